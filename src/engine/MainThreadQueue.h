@@ -1,0 +1,36 @@
+#pragma once
+// Work handed over from other threads (service answers). Post from any thread;
+// the scene runs the queue on the main thread at the start of each frame.
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace zaz {
+
+class MainThreadQueue {
+ public:
+  void Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(work));
+  }
+  /// Runs everything posted so far; work posted while running waits a frame.
+  void Drain() {
+    std::vector<std::function<void()>> batch;
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(pending_);
+    }
+    for (auto& w : batch) w();
+  }
+  size_t size() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::function<void()>> pending_;
+};
+
+}  // namespace zaz

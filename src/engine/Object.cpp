@@ -1,0 +1,207 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+
+namespace zaz {
+
+// Matrix3 ------------------------------------------------------------------
+
+Matrix3 Matrix3::operator*(const Matrix3& o) const {
+  Matrix3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+  return r;
+}
+
+Matrix3 Matrix3::Transposed() const {
+  Matrix3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = m[j][i];
+  return r;
+}
+
+Matrix3 Matrix3::Inverse() const {
+  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
+              h = m[2][1], i = m[2][2];
+  const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  const float det = a * A + b * B + c * C;
+  Matrix3 r;
+  if (std::fabs(det) < 1e-12f) return r;  // singular: identity is the least surprising answer
+  const float inv = 1.0f / det;
+  r.m[0][0] = A * inv;
+  r.m[0][1] = -(b * i - c * h) * inv;
+  r.m[0][2] = (b * f - c * e) * inv;
+  r.m[1][0] = B * inv;
+  r.m[1][1] = (a * i - c * g) * inv;
+  r.m[1][2] = -(a * f - c * d) * inv;
+  r.m[2][0] = C * inv;
+  r.m[2][1] = -(a * h - b * g) * inv;
+  r.m[2][2] = (a * e - b * d) * inv;
+  return r;
+}
+
+Matrix3 Matrix3::FromEuler(Vector3 e) {
+  const float x = e.x * Mathf::Deg2Rad, y = e.y * Mathf::Deg2Rad, z = e.z * Mathf::Deg2Rad;
+  const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z),
+              sz = std::sin(z);
+  Matrix3 rx, ry, rz;
+  rx.m[1][1] = cx; rx.m[1][2] = -sx; rx.m[2][1] = sx; rx.m[2][2] = cx;
+  ry.m[0][0] = cy; ry.m[0][2] = sy; ry.m[2][0] = -sy; ry.m[2][2] = cy;
+  rz.m[0][0] = cz; rz.m[0][1] = -sz; rz.m[1][0] = sz; rz.m[1][1] = cz;
+  return ry * rx * rz;  // z first, then x, then y
+}
+
+Matrix3 Matrix3::FromScale(Vector3 s) {
+  Matrix3 r;
+  r.m[0][0] = s.x;
+  r.m[1][1] = s.y;
+  r.m[2][2] = s.z;
+  return r;
+}
+
+Vector3 Matrix3::ToEuler() const {
+  auto wrap = [](float deg) {
+    float d = std::fmod(deg, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 360.0f - 1e-4f) d = 0;
+    return d;
+  };
+  const float sx = Mathf::Clamp(-m[1][2], -1.0f, 1.0f);
+  const float x = std::asin(sx);
+  float y, z;
+  if (std::fabs(sx) < 0.99999f) {
+    y = std::atan2(m[0][2], m[2][2]);
+    z = std::atan2(m[1][0], m[1][1]);
+  } else {
+    y = std::atan2(-m[2][0], m[0][0]);
+    z = 0;
+  }
+  return {wrap(x * Mathf::Rad2Deg), wrap(y * Mathf::Rad2Deg), wrap(z * Mathf::Rad2Deg)};
+}
+
+// Transform ------------------------------------------------------------------
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+Matrix3 Transform::LocalLinear() const { return Matrix3::FromEuler(localEulerAngles) * Matrix3::FromScale(localScale); }
+
+Matrix3 Transform::WorldLinear() const {
+  return parent_ ? parent_->WorldLinear() * LocalLinear() : LocalLinear();
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
+Vector3 Transform::TransformPoint(Vector3 local) const { return position() + WorldLinear() * local; }
+
+// Walks down the chain undoing each level; a zero scale on an axis leaves that
+// axis at 0 instead of dividing by zero (objects are often flattened in z).
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  p = Matrix3::FromEuler(localEulerAngles).Transposed() * (p - localPosition);
+  auto safeDiv = [](float v, float s) { return std::fabs(s) < 1e-12f ? 0.0f : v / s; };
+  return {safeDiv(p.x, localScale.x), safeDiv(p.y, localScale.y), safeDiv(p.z, localScale.z)};
+}
+
+void Transform::SetPosition(Vector3 world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+namespace {
+bool ChainHasRotation(const Transform* t) {
+  for (; t; t = t->parent())
+    if (t->localEulerAngles != Vector3{}) return true;
+  return false;
+}
+Matrix3 WorldRotation(const Transform* t) {
+  Matrix3 r;
+  for (; t; t = t->parent()) r = Matrix3::FromEuler(t->localEulerAngles) * r;
+  return r;
+}
+}  // namespace
+
+Vector3 Transform::eulerAngles() const {
+  // With no rotation above us the stored angles are the world angles; keeping
+  // them as written avoids turning (180, 0, 0) into (0, 180, 180).
+  if (!ChainHasRotation(parent_)) return localEulerAngles;
+  return WorldRotation(this).ToEuler();
+}
+
+void Transform::SetEulerAngles(Vector3 worldEuler) {
+  if (!ChainHasRotation(parent_)) {
+    localEulerAngles = worldEuler;
+    return;
+  }
+  localEulerAngles = (WorldRotation(parent_).Transposed() * Matrix3::FromEuler(worldEuler)).ToEuler();
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = localScale;
+  for (const Transform* t = parent_; t; t = t->parent()) s = Vector3::Scale(s, t->localScale);
+  return s;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (Transform* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Vector3 worldPos = position();
+  const Vector3 worldEuler = eulerAngles();
+  const Vector3 worldScale = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetEulerAngles(worldEuler);
+    const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+    auto safeDiv = [](float v, float s) { return std::fabs(s) < 1e-12f ? v : v / s; };
+    localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+  }
+}
+
+// Component ------------------------------------------------------------------
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+void Component::StartRoutine(Routine routine) { scene().StartRoutine(*this, std::move(routine)); }
+void Component::StopAllRoutines() { scene().StopAllRoutines(*this); }
+
+// SceneObject ------------------------------------------------------------------
+
+SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().active_) return false;
+  return true;
+}
+
+void SceneObject::SetActive(bool active) { active_ = active; }
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+  c->object_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  scene_->RegisterComponent(ref);
+  ref.Awake();
+}
+
+}  // namespace zaz

@@ -1,0 +1,255 @@
+#pragma once
+// Scene objects, their transforms and components.
+//
+// A SceneObject has a name, a tag, an active flag, a parent and an ordered list
+// of children, a Transform and components. Anything that outlives a frame
+// (tweens, routines, service answers) refers to an object through an
+// ObjectHandle, which stops resolving once the object is gone.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace zaz {
+
+class Scene;
+class SceneObject;
+class Component;
+class Collider2D;
+class Routine;
+
+/// Weak reference to a scene object: slot index plus generation.
+class ObjectHandle {
+ public:
+  ObjectHandle() = default;
+  ObjectHandle(Scene* scene, uint32_t index, uint32_t generation)
+      : scene_(scene), index_(index), generation_(generation) {}
+
+  /// The object, or nullptr once it has been removed from its scene.
+  SceneObject* Get() const;
+  bool Alive() const { return Get() != nullptr; }
+  explicit operator bool() const { return Alive(); }
+  bool operator==(const ObjectHandle& o) const {
+    return scene_ == o.scene_ && index_ == o.index_ && generation_ == o.generation_;
+  }
+  uint32_t index() const { return index_; }
+  uint32_t generation() const { return generation_; }
+
+ private:
+  Scene* scene_ = nullptr;
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+/// 3x3 matrix used for rotations and scale; row-major.
+struct Matrix3 {
+  float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Vector3 operator*(Vector3 v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
+  Matrix3 operator*(const Matrix3& o) const;
+  Matrix3 Transposed() const;
+  Matrix3 Inverse() const;
+  /// Rotation from Euler angles in degrees, applied z first, then x, then y.
+  static Matrix3 FromEuler(Vector3 eulerDegrees);
+  static Matrix3 FromScale(Vector3 s);
+  /// Euler angles (degrees, each in [0, 360)) of a pure rotation matrix.
+  Vector3 ToEuler() const;
+};
+
+/// Position, rotation (Euler degrees) and scale, local to the parent.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : object_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& gameObject() const { return *object_; }
+
+  Vector3 localPosition;
+  Vector3 localEulerAngles;
+  Vector3 localScale{1, 1, 1};
+
+  Transform* parent() const { return parent_; }
+  /// Re-parents; keeps the world position (and rotation, scale) when asked.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+
+  // World values through the parent chain.
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Vector3 eulerAngles() const;
+  void SetEulerAngles(Vector3 worldEuler);
+  Vector3 lossyScale() const;
+  Matrix3 WorldLinear() const;  ///< rotation * scale of the whole chain
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Matrix3 LocalLinear() const;
+
+ private:
+  friend class Scene;
+  friend class SceneObject;
+  SceneObject* object_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+/// Base of every behaviour attached to an object. Hooks run in the frame order
+/// documented on Scene::Step.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  /// Runs when the component is added (controllers register `instance` here).
+  virtual void Awake() {}
+  /// Runs once, on the first frame the component is active and enabled.
+  virtual void Start() {}
+  /// Runs every frame while active and enabled.
+  virtual void Update() {}
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+  /// Runs when the component or its object is removed.
+  virtual void OnDestroy() {}
+
+  SceneObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  bool enabled() const { return enabled_; }
+  virtual void SetEnabled(bool e) { enabled_ = e; }
+  bool pendingDestroy() const { return pendingDestroy_; }
+  /// Unique for the life of the process; identifies a component in routines.
+  uint64_t serial() const { return serial_; }
+
+  /// Starts a timed routine owned by this component: it runs at once up to its
+  /// first wait, and ends when stopped or when the component goes.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool pendingDestroy_ = false;
+  uint64_t serial_ = 0;
+};
+
+class SceneObject {
+ public:
+  SceneObject(Scene& scene, std::string name);
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
+
+  std::string name;
+  std::string tag;
+
+  Scene& scene() const { return *scene_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  ObjectHandle handle() const { return handle_; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  bool pendingDestroy() const { return pendingDestroy_; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  /// First live component of type T (components pending removal are skipped).
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->pendingDestroy_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->pendingDestroy_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  /// Searches this object, then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = true) {
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children()) {
+      SceneObject& o = child->gameObject();
+      if (!includeInactive && !o.activeSelf()) continue;
+      if (auto* t = o.GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren() {
+    std::vector<T*> out = GetComponents<T>();
+    for (Transform* child : transform_.children()) {
+      auto sub = child->gameObject().GetComponentsInChildren<T>();
+      out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+  }
+  /// Searches this object, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() {
+    for (Transform* t = &transform_; t; t = t->parent())
+      if (auto* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  void Attach(std::unique_ptr<Component> c);
+
+  Scene* scene_;
+  Transform transform_;
+  ObjectHandle handle_;
+  bool active_ = true;
+  bool pendingDestroy_ = false;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+/// Weak reference to a component of type T.
+template <class T>
+class ComponentHandle {
+ public:
+  ComponentHandle() = default;
+  explicit ComponentHandle(T* c) : object_(c ? c->gameObject().handle() : ObjectHandle{}), serial_(c ? c->serial() : 0) {}
+  T* Get() const {
+    SceneObject* o = object_.Get();
+    if (!o) return nullptr;
+    for (auto& c : o->components())
+      if (c->serial() == serial_ && !c->pendingDestroy()) return static_cast<T*>(c.get());
+    return nullptr;
+  }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  ObjectHandle object_;
+  uint64_t serial_ = 0;
+};
+
+}  // namespace zaz

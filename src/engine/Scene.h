@@ -1,0 +1,187 @@
+#pragma once
+// The scene: owner of every object, the clock, the random source, the log,
+// routines, trigger contacts and the frame loop.
+//
+// Frame order (Scene::Step), kept exactly:
+//   1. Work queued from other threads runs; input events reach buttons and
+//      the game's key handlers.
+//   2. First-update hooks (Start) of components created since the last frame.
+//   3. Every-frame hooks (Update).
+//   4. Timed routines whose wait has run out resume, in start order.
+//   5. Systems advance (the tweening library: tweens move, callbacks run).
+//   6. Audio playback advances (unscaled time).
+//   7. Triggers: overlaps of enabled colliders on active objects are compared
+//      with last frame's; begin and end hooks run.
+//   8. Objects and components destroyed during the frame are removed.
+// The front end draws and mixes after Step returns (headless: nothing).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+
+namespace zaz {
+
+class Camera;
+class Button;
+class Collider2D;
+
+struct Time {
+  float deltaTime = 0;          ///< scaled seconds of this frame
+  float unscaledDeltaTime = 0;  ///< real seconds of this frame
+  double time = 0;              ///< scaled seconds since the scene started
+  double unscaledTime = 0;
+  float timeScale = 1;  ///< 0 pauses tweens and waits
+  uint64_t frameCount = 0;
+};
+
+/// A per-frame system run at step 5 (the tweening library registers one).
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  virtual void Update(float scaledDelta) = 0;
+  /// The object is about to be removed.
+  virtual void OnObjectRemoved(SceneObject& /*object*/) {}
+};
+
+/// A template: builds a fresh object (with children) under a parent.
+using Prefab = std::function<SceneObject&(Scene&, Transform* parent)>;
+
+class Scene {
+ public:
+  explicit Scene(uint64_t seed = 1);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  // Objects -------------------------------------------------------------
+  SceneObject& CreateObject(const std::string& name, Transform* parent = nullptr);
+  /// Copies a template under parent (Unity's Instantiate).
+  SceneObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+  /// Removes the object (and its children) at the end of the frame.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+  /// First active object with that name, in creation order.
+  SceneObject* Find(const std::string& name) const;
+  /// First object with that name, active or not.
+  SceneObject* FindIncludingInactive(const std::string& name) const;
+  std::vector<SceneObject*> FindObjectsWithTag(const std::string& tag) const;
+  SceneObject* Resolve(uint32_t index, uint32_t generation) const;
+  /// Every live object in creation order.
+  std::vector<SceneObject*> Objects() const;
+  size_t objectCount() const { return liveCount_; }
+  template <class T>
+  T* FindComponent() const {
+    for (SceneObject* o : Objects())
+      if (auto* c = o->GetComponent<T>()) return c;
+    return nullptr;
+  }
+
+  // Frame ---------------------------------------------------------------
+  /// One frame of dt real seconds (see the frame order above).
+  void Step(float dt);
+  /// Steps fixed frames until `seconds` of real time have passed.
+  void Advance(double seconds, float step = 1.0f / 60.0f);
+  Time time;
+
+  // Input ---------------------------------------------------------------
+  void PushInput(const InputEvent& e) { inputQueue_.push_back(e); }
+  /// Key handlers see every key event (the game binds moves, pause, ...).
+  std::vector<std::function<void(const InputEvent&)>> keyHandlers;
+  /// Topmost interactable button under a screen point, or nullptr.
+  class Button* ButtonAt(Vector2 screenPoint) const;
+
+  // Services of the scene -------------------------------------------------
+  Random random;
+  Log log;
+  MainThreadQueue mainThread;
+  float screenWidth = 1080;
+  float screenHeight = 1920;
+  void SetScreenSize(float w, float h);
+  Camera* mainCamera = nullptr;
+
+  // Systems -------------------------------------------------------------
+  template <class T>
+  T& GetSystem() {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    systems_.push_back(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Routines (used by Component) --------------------------------------------
+  void StartRoutine(Component& owner, Routine routine);
+  void StopAllRoutines(const Component& owner);
+  size_t routineCount(const Component* owner = nullptr) const;
+
+  // Physics (used by colliders) ---------------------------------------------
+  /// Ends every contact of the collider now, running end hooks.
+  void EndContacts(Collider2D& collider);
+  std::vector<Collider2D*> Colliders() const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  void Register(SceneObject& o);
+  void RegisterComponent(Component& c);
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines();
+  void RunTriggers();
+  void RunDestroys();
+  void DispatchInput();
+  void RemoveObject(SceneObject& o);
+  void CollectForRemoval(SceneObject& o, std::vector<SceneObject*>& out);
+  void KillRoutinesOf(uint64_t ownerSerial);
+
+  struct Slot {
+    std::unique_ptr<SceneObject> object;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<SceneObject*> order_;  // creation order, compacted at removal
+  size_t liveCount_ = 0;
+  bool destroyQueued_ = false;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<Component*> unstarted_;
+
+  struct RoutineEntry {
+    Routine::Handle handle;
+    uint64_t ownerSerial;
+    double resumeAt;
+    uint64_t startedFrame;
+  };
+  std::vector<RoutineEntry> routines_;
+  uint64_t runningOwner_ = 0;
+  bool runningKilled_ = false;
+  ComponentHandle<Button> pressedButton_;
+
+  std::set<std::pair<uint64_t, uint64_t>> contacts_;
+  std::map<uint64_t, Collider2D*> colliderBySerial_;
+
+  std::vector<InputEvent> inputQueue_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  uint64_t nextSerial_ = 1;
+  bool tearingDown_ = false;
+};
+
+}  // namespace zaz
