@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# One entry point: ./zaz.sh play | test | build | bench | headless ARGS...
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${ZAZ_BUILD_DIR:-$root/build}"
+cmd="${1:-play}"
+shift || true
+
+configure() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+compile() { cmake --build "$build" --parallel "$(nproc)" "$@"; }
+
+case "$cmd" in
+  setup)
+    "$root/scripts/setup.sh" ;;
+  build)
+    "$root/scripts/setup.sh"; configure; compile ;;
+  play)
+    "$root/scripts/setup.sh"; configure; compile --target zaz
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      exec "$build/zaz" "$@"
+    else
+      echo "No display found: running a short headless game instead (set DISPLAY to play in a window)."
+      exec "$build/zaz" headless --seed 1 --script "$root/data/scripts/demo.zaz"
+    fi ;;
+  test)
+    "$root/scripts/setup.sh"
+    configure -DZAZ_WERROR=ON
+    compile
+    ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+    if [ -x "$root/fuzz/run.sh" ]; then "$root/fuzz/run.sh" 20; fi ;;
+  bench)
+    "$root/scripts/setup.sh"; configure; compile
+    for b in "$build"/bench/bench_*; do echo "== $(basename "$b")"; "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done ;;
+  headless)
+    "$root/scripts/setup.sh"; configure; compile --target zaz
+    exec "$build/zaz" headless "$@" ;;
+  *)
+    echo "usage: $0 play|test|build|bench|headless ARGS" >&2; exit 2 ;;
+esac
