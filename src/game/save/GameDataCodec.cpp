@@ -1,0 +1,220 @@
+#include "game/save/GameDataCodec.h"
+
+#include <climits>
+#include <string_view>
+
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
+
+namespace zaz {
+
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::MemberType;
+using nrbf::OutMember;
+using nrbf::PrimitiveType;
+
+MemberType Primitive(PrimitiveType type) { return MemberType{BinaryType::Primitive, type, {}, 0}; }
+MemberType StringType() { return MemberType{BinaryType::String, PrimitiveType::Int32, {}, 0}; }
+
+OutMember Flag(const char* name, bool value) { return {name, Primitive(PrimitiveType::Boolean), value, {}}; }
+OutMember Number(const char* name, int value) { return {name, Primitive(PrimitiveType::Int32), std::int32_t{value}, {}}; }
+OutMember StringMember(const char* name, const std::optional<std::string>& value) {
+  return {name, StringType(), value ? nrbf::OutValue{*value} : nrbf::OutValue{nrbf::OutNull{}}, {}};
+}
+
+}  // namespace
+
+std::size_t StringListCapacity(std::size_t count) {
+  if (count == 0) return 0;
+  std::size_t capacity = 4;
+  while (capacity < count) capacity *= 2;
+  return capacity;
+}
+
+std::vector<std::uint8_t> EncodeGameData(const GameData& data) {
+  // The list as .NET keeps it: slots past the size are null, and a list only
+  // ever filled by Add has been changed once per item.
+  nrbf::OutStringArray items;
+  items.items.assign(data.UnlockedSkinName.begin(), data.UnlockedSkinName.end());
+  items.items.resize(StringListCapacity(data.UnlockedSkinName.size()));
+  auto size = static_cast<std::int32_t>(data.UnlockedSkinName.size());
+  nrbf::OutClass list{kStringListClass, "", {
+      {"_items", MemberType{BinaryType::StringArray, PrimitiveType::Int32, {}, 0}, static_cast<const nrbf::OutStringArray*>(&items), {}},
+      {"_size", Primitive(PrimitiveType::Int32), size, {}},
+      {"_version", Primitive(PrimitiveType::Int32), size, {}},
+  }};
+  nrbf::OutClass record{kGameDataClass, kGameDataLibrary, {
+      Flag("soundOn", data.soundOn),
+      Flag("musicOn", data.musicOn),
+      Flag("ZazOn", data.ZazOn),
+      Flag("AlreadyPlayed", data.AlreadyPlayed),
+      StringMember("PlayerName", data.PlayerName),
+      {"UnlockedSkinName", MemberType{BinaryType::SystemClass, PrimitiveType::Int32, kStringListClass, 0}, static_cast<const nrbf::OutClass*>(&list), {}},
+      Number("MoneyCount", data.MoneyCount),
+      Number("BestScore", data.BestScore),
+      StringMember("ActualSkinName", data.ActualSkinName),
+      Number("TotalScore", data.TotalScore),
+      Number("TotalMoney", data.TotalMoney),
+      Number("TotalGame", data.TotalGame),
+      Number("TraveledDistance", data.TraveledDistance),
+      Number("LaserDeath", data.LaserDeath),
+      Number("VoidDeath", data.VoidDeath),
+  }};
+  return nrbf::Write(record);
+}
+
+namespace {
+
+// Maps the read object graph onto a GameData, collecting the first error.
+class GameDataMapper {
+ public:
+  GameDataMapper(const nrbf::Document& document, GameDataDecodeResult& result) : document_(document), result_(result) {}
+
+  void Map() {
+    const nrbf::ClassObject* root = document_.FindClass(document_.rootId);
+    if (!root) return Fail("the root object is not a class");
+    if (root->Name() != kGameDataClass) return Fail("the root object is a " + root->Name() + ", not a GameData");
+    root_ = root;
+    GameData data;
+    Flag("soundOn", data.soundOn);
+    Flag("musicOn", data.musicOn);
+    Flag("ZazOn", data.ZazOn);
+    Flag("AlreadyPlayed", data.AlreadyPlayed);
+    PlayerName(data.PlayerName);
+    Skins(data.UnlockedSkinName);
+    Number("MoneyCount", data.MoneyCount);
+    Number("BestScore", data.BestScore);
+    OptionalText("ActualSkinName", data.ActualSkinName);
+    Number("TotalScore", data.TotalScore);
+    Number("TotalMoney", data.TotalMoney);
+    Number("TotalGame", data.TotalGame);
+    Number("TraveledDistance", data.TraveledDistance);
+    Number("LaserDeath", data.LaserDeath);
+    Number("VoidDeath", data.VoidDeath);
+    if (result_.error.empty()) result_.data = std::move(data);
+  }
+
+ private:
+  void Fail(const std::string& error) {
+    if (result_.error.empty()) result_.error = error;
+  }
+
+  // A member another version of the class lacks keeps its constructed value.
+  const nrbf::Value* Member(const char* name) {
+    const nrbf::Value* value = root_->Member(name);
+    if (!value) result_.notes.push_back(std::string("member ") + name + " missing, constructed value kept");
+    return value;
+  }
+
+  void Flag(const char* name, bool& field) {
+    const nrbf::Value* value = Member(name);
+    if (!value) return;
+    const bool* flag = std::get_if<bool>(value);
+    if (!flag) return Fail(std::string("member ") + name + " is not a Boolean");
+    field = *flag;
+  }
+
+  void Number(const char* name, int& field) {
+    const nrbf::Value* value = Member(name);
+    if (!value) return;
+    if (const std::int64_t* number = std::get_if<std::int64_t>(value); number && *number >= INT_MIN && *number <= INT_MAX) {
+      field = static_cast<int>(*number);
+    } else if (const std::uint64_t* unsignedNumber = std::get_if<std::uint64_t>(value); unsignedNumber && *unsignedNumber <= INT_MAX) {
+      field = static_cast<int>(*unsignedNumber);
+    } else {
+      Fail(std::string("member ") + name + " is not an Int32");
+    }
+  }
+
+  void OptionalText(const char* name, std::optional<std::string>& field) {
+    const nrbf::Value* value = Member(name);
+    if (!value) return;
+    if (std::holds_alternative<nrbf::Null>(*value)) {
+      field.reset();
+    } else if (const std::string* text = document_.FindString(*value)) {
+      field = *text;
+    } else {
+      Fail(std::string("member ") + name + " is not a string");
+    }
+  }
+
+  // .NET can store a null name; the game treats it as no name yet.
+  void PlayerName(std::string& field) {
+    std::optional<std::string> name = field;
+    OptionalText("PlayerName", name);
+    if (name) {
+      field = *name;
+      return;
+    }
+    field.clear();
+    result_.playerNameWasNull = true;
+    result_.notes.push_back("PlayerName is null, read as empty");
+  }
+
+  void Skins(std::vector<std::string>& field) {
+    const nrbf::Value* value = Member("UnlockedSkinName");
+    if (!value) return;
+    if (std::holds_alternative<nrbf::Null>(*value)) {
+      result_.notes.push_back("UnlockedSkinName is null, read as empty");
+      return;
+    }
+    const nrbf::Ref* ref = std::get_if<nrbf::Ref>(value);
+    const nrbf::ClassObject* list = ref ? document_.FindClass(ref->id) : nullptr;
+    if (!list || !IsStringList(list->Name())) return Fail("member UnlockedSkinName is not a List<string>");
+    ListItems(*list, field);
+  }
+
+  static bool IsStringList(std::string_view name) {
+    std::string_view prefix = "System.Collections.Generic.List`1[[System.String, ";
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    return (name.starts_with("mscorlib") || name.starts_with("System.Private.CoreLib")) && name.ends_with("]]");
+  }
+
+  void ListItems(const nrbf::ClassObject& list, std::vector<std::string>& field) {
+    int size = 0;
+    const nrbf::Value* sizeValue = list.Member("_size");
+    const std::int64_t* sizeNumber = sizeValue ? std::get_if<std::int64_t>(sizeValue) : nullptr;
+    const nrbf::Value* itemsValue = list.Member("_items");
+    if (!sizeNumber || !itemsValue) return Fail("the skin list lacks _items or _size");
+    const nrbf::ArrayObject* items = nullptr;
+    if (const nrbf::Ref* ref = std::get_if<nrbf::Ref>(itemsValue)) items = document_.FindArray(ref->id);
+    else if (!std::holds_alternative<nrbf::Null>(*itemsValue)) return Fail("the skin list's _items is not an array");
+    std::size_t slots = items ? items->items.size() : 0;
+    if (*sizeNumber < 0 || static_cast<std::uint64_t>(*sizeNumber) > slots) return Fail("the skin list's _size does not fit its items");
+    size = static_cast<int>(*sizeNumber);
+    for (int i = 0; i < size; ++i) ListItem(items->items[static_cast<std::size_t>(i)], field);
+  }
+
+  void ListItem(const nrbf::Value& item, std::vector<std::string>& field) {
+    if (std::holds_alternative<nrbf::Null>(item)) {
+      result_.notes.push_back("a null skin name was dropped");
+    } else if (const std::string* text = document_.FindString(item)) {
+      field.push_back(*text);
+    } else {
+      Fail("a skin name is not a string");
+    }
+  }
+
+  const nrbf::Document& document_;
+  GameDataDecodeResult& result_;
+  const nrbf::ClassObject* root_ = nullptr;
+};
+
+}  // namespace
+
+GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
+  GameDataDecodeResult result;
+  nrbf::ReadResult read = nrbf::Read(bytes);
+  if (!read.ok()) {
+    result.error = read.error;
+    return result;
+  }
+  GameDataMapper(*read.document, result).Map();
+  if (!result.ok()) result.notes.clear();
+  return result;
+}
+
+}  // namespace zaz
