@@ -1,0 +1,10 @@
+#include "content/Art.h"
+#include "platform/sdl/Frontend.h"
+
+namespace zaz::sdl {
+
+ImageLookup DefaultImageLookup() {
+  return [](std::string_view name) { return content::FindImage(name); };
+}
+
+}  // namespace zaz::sdl

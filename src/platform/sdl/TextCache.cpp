@@ -1,0 +1,111 @@
+#include "platform/sdl/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace zaz::sdl {
+
+namespace {
+constexpr int kMinPixels = 4;
+constexpr int kMaxPixels = 512;
+constexpr size_t kMaxFonts = 24;
+
+std::string MakeKey(const std::string& utf8, int px, int wrap, TextAlign align) {
+  return std::to_string(px) + '/' + std::to_string(wrap) + '/' + std::to_string(static_cast<int>(align)) + '/' + utf8;
+}
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, size_t capacity)
+    : renderer_(renderer), fontPath_(std::move(fontPath)), capacity_(std::max<size_t>(capacity, 1)) {
+  // TTF_Init counts its callers, so several caches may live at once.
+  ttfReady_ = TTF_Init() == 0;
+}
+
+TextCache::~TextCache() {
+  for (auto& e : entries_) SDL_DestroyTexture(e.value.texture);
+  for (auto& [px, font] : fonts_) TTF_CloseFont(font);
+  if (ttfReady_) TTF_Quit();
+}
+
+bool TextCache::hasFont() { return ttfReady_ && !fontPath_.empty() && !fontFailed_; }
+
+TTF_Font* TextCache::Font(int px, Log* log) {
+  if (!hasFont()) return nullptr;
+  auto it = fonts_.find(px);
+  if (it != fonts_.end()) return it->second;
+  if (fonts_.size() >= kMaxFonts) {  // sizes animate rarely; drop the oldest open sizes
+    TTF_CloseFont(fonts_.begin()->second);
+    fonts_.erase(fonts_.begin());
+  }
+  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), px);
+  if (!font) {
+    fontFailed_ = true;
+    if (log) log->Error("cannot open font " + fontPath_ + " (" + TTF_GetError() + "); drawing no text");
+    return nullptr;
+  }
+  fonts_[px] = font;
+  return font;
+}
+
+const TextTexture* TextCache::Get(const std::string& utf8, int px, int wrap, TextAlign align, Log* log) {
+  if (utf8.empty()) return nullptr;
+  px = std::clamp(px, kMinPixels, kMaxPixels);
+  wrap = std::max(wrap, 0);
+  const std::string key = MakeKey(utf8, px, wrap, align);
+  auto it = index_.find(key);
+  if (it != index_.end()) {
+    entries_.splice(entries_.begin(), entries_, it->second);  // now the most recent
+    return &entries_.front().value;
+  }
+  TextTexture t = Render(utf8, px, wrap, align, log);
+  if (!t.texture) return nullptr;
+  entries_.push_front({key, t});
+  index_[key] = entries_.begin();
+  EvictOverCapacity();
+  return &entries_.front().value;
+}
+
+TextTexture TextCache::Render(const std::string& utf8, int px, int wrap, TextAlign align, Log* log) {
+  TTF_Font* font = Font(px, log);
+  if (!font) return {};
+  const SDL_Color white{255, 255, 255, 255};
+  const bool multiline = wrap > 0 || utf8.find('\n') != std::string::npos;
+  SDL_Surface* surface = nullptr;
+  if (multiline) {
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_CENTER);
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrap));
+  } else {
+    surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  }
+  if (!surface) {
+    if (log) log->Warning(std::string("cannot render text: ") + TTF_GetError());
+    return {};
+  }
+  TextTexture t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  t.width = surface->w;
+  t.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (t.texture) {
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+void TextCache::EvictOverCapacity() {
+  while (entries_.size() > capacity_) {
+    Entry& last = entries_.back();
+    SDL_DestroyTexture(last.value.texture);
+    index_.erase(last.key);
+    entries_.pop_back();
+  }
+}
+
+}  // namespace zaz::sdl

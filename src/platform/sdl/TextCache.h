@@ -1,0 +1,64 @@
+#pragma once
+// Rendered text as textures. Text is rasterised once in white and tinted when
+// drawn, so colour and alpha tweens reuse the same texture; the cache keeps
+// the most recently used strings up to a cap.
+
+#include <cstddef>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace zaz {
+class Log;
+}
+
+namespace zaz::sdl {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+class TextCache {
+ public:
+  /// Opens the font lazily; with no font every Get returns nullptr.
+  TextCache(SDL_Renderer* renderer, std::string fontPath, size_t capacity = 256);
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+  ~TextCache();
+
+  /// White text of `pixelSize`, wrapped at wrapWidth pixels (0: only at
+  /// line breaks), lines aligned as asked. Null for empty text or no font.
+  const TextTexture* Get(const std::string& utf8, int pixelSize, int wrapWidth, TextAlign align, Log* log);
+  bool hasFont();
+  size_t size() const { return entries_.size(); }
+  size_t capacity() const { return capacity_; }
+
+ private:
+  struct Entry {
+    std::string key;
+    TextTexture value;
+  };
+  TTF_Font* Font(int pixelSize, Log* log);
+  TextTexture Render(const std::string& utf8, int pixelSize, int wrapWidth, TextAlign align, Log* log);
+  void EvictOverCapacity();
+
+  SDL_Renderer* renderer_;
+  std::string fontPath_;
+  size_t capacity_;
+  bool ttfReady_ = false;
+  bool fontFailed_ = false;
+  std::map<int, TTF_Font*> fonts_;
+  std::list<Entry> entries_;  // most recent first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+}  // namespace zaz::sdl

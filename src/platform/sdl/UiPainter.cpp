@@ -1,0 +1,171 @@
+#include "platform/sdl/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Scene.h"
+#include "platform/sdl/DrawColor.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/TextureCache.h"
+
+namespace zaz::sdl {
+
+namespace {
+constexpr float kPressedShade = 0.7f;
+constexpr float kDisabledShade = 0.78f;
+constexpr float kDisabledAlpha = 0.5f;
+constexpr float kPlaceholderAlpha = 0.5f;
+constexpr double kCaretBlink = 0.53;  // seconds on, then off
+constexpr float kFieldPadding = 0.05f;  // of the field's width, left and right
+
+TextAlign Horizontal(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return TextAlign::Left;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return TextAlign::Right;
+    default: return TextAlign::Center;
+  }
+}
+int Vertical(TextAnchor a) {  // 0 top, 1 middle, 2 bottom
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 0;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 2;
+    default: return 1;
+  }
+}
+bool NineSliceByName(const std::string& name) { return name == "panel" || name == "button"; }
+}  // namespace
+
+UiPainter::UiPainter(SDL_Renderer* renderer, TextureCache& textures, TextCache& text)
+    : renderer_(renderer), textures_(textures), text_(text) {}
+
+void UiPainter::Draw(Scene& scene, int /*w*/, int h) {
+  scene_ = &scene;
+  height_ = static_cast<float>(h);
+  for (SceneObject* o : scene.Objects()) {
+    if (o->transform().parent()) continue;
+    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->enabled()) Visit(*o, *canvas);
+  }
+}
+
+SDL_FRect UiPainter::ToSdlRect(const RectTransform& rect) const {
+  Vector2 min, max;
+  rect.ScreenRect(min, max);
+  return {min.x, height_ - max.y, max.x - min.x, max.y - min.y};  // SDL counts y from the top
+}
+
+void UiPainter::Visit(SceneObject& object, const Canvas& canvas) {
+  if (!object.activeSelf() || object.pendingDestroy()) return;
+  if (auto* rt = object.GetComponent<RectTransform>()) {
+    const SDL_FRect rect = ToSdlRect(*rt);
+    const auto* button = object.GetComponent<Button>();
+    const auto* field = object.GetComponent<InputField>();
+    if (auto* image = object.GetComponent<Image>(); image && image->enabled())
+      DrawImage(*image, rect, canvas, ButtonTint(button && button->enabled() ? button : nullptr));
+    if (field && field->enabled()) {
+      DrawInputField(*field, rect, canvas);
+    } else if (auto* text = object.GetComponent<Text>(); text && text->enabled()) {
+      const float rel = std::fabs(object.transform().lossyScale().y) / std::max(canvas.scaleFactor(), 1e-6f);
+      DrawString(text->text, {text->fontSize, text->alignment, text->color}, rect, canvas, rel);
+    }
+  }
+  for (Transform* child : object.transform().children()) Visit(child->gameObject(), canvas);
+}
+
+Color UiPainter::ButtonTint(const Button* button) const {
+  if (!button) return Color::white();
+  if (!button->interactable) return {kDisabledShade, kDisabledShade, kDisabledShade, kDisabledAlpha};
+  const double since = scene_->time.unscaledTime - button->lastPressedAt;
+  if (since >= 0 && since < kPressedLook) return {kPressedShade, kPressedShade, kPressedShade, 1};
+  return Color::white();
+}
+
+void UiPainter::DrawImage(const Image& image, const SDL_FRect& rect, const Canvas& canvas, Color tint) {
+  const Color color = Multiply(image.color, tint);
+  const SDL_Color c = ToSdl(color);
+  if (c.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+  if (!image.sprite) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+    return;
+  }
+  const SpriteTexture& tex = textures_.Get(image.sprite->name, &scene_->log);
+  SetTextureTint(tex.texture, color);
+  int border = tex.border;
+  if (border == 0 && NineSliceByName(image.sprite->name) && !tex.placeholder) border = std::min(tex.width, tex.height) / 3;
+  if (border > 0) {
+    // Borders keep their size on screen the way a sprite's pixels would at
+    // 100 pixels per canvas unit, so corners never stretch with the rect.
+    const float ppu = image.sprite->pixelsPerUnit > 0 ? image.sprite->pixelsPerUnit : 100;
+    DrawNineSlice(tex.texture, tex.width, tex.height, border, border * (100.0f / ppu) * canvas.scaleFactor(), rect);
+  } else {
+    SDL_RenderCopyF(renderer_, tex.texture, nullptr, &rect);
+  }
+}
+
+void UiPainter::DrawNineSlice(SDL_Texture* texture, int tw, int th, int border, float screenBorder,
+                              const SDL_FRect& rect) {
+  const float d = std::min({screenBorder, rect.w * 0.5f, rect.h * 0.5f});
+  const int sx[4] = {0, border, tw - border, tw};
+  const int sy[4] = {0, border, th - border, th};
+  const float dx[4] = {rect.x, rect.x + d, rect.x + rect.w - d, rect.x + rect.w};
+  const float dy[4] = {rect.y, rect.y + d, rect.y + rect.h - d, rect.y + rect.h};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    }
+}
+
+SDL_FRect UiPainter::DrawString(const std::string& utf8, const Style& style, const SDL_FRect& rect,
+                                const Canvas& canvas, float rel) {
+  const SDL_Color c = ToSdl(style.color);
+  if (utf8.empty() || c.a == 0 || rel <= 0) return {rect.x, rect.y, 0, 0};
+  // Rasterise at the canvas scale only; scale tweens on the element stretch
+  // the cached texture instead of rendering a new size every frame.
+  const float scale = canvas.scaleFactor();
+  const int px = static_cast<int>(std::lround(static_cast<float>(style.fontSize) * scale));
+  const int wrap = static_cast<int>(rect.w / rel);
+  const TextAlign align = Horizontal(style.alignment);
+  const TextTexture* t = text_.Get(utf8, px, wrap, align, &scene_->log);
+  if (!t) return {rect.x, rect.y, 0, 0};
+  const float w = static_cast<float>(t->width) * rel, h = static_cast<float>(t->height) * rel;
+  float x = rect.x + (rect.w - w) * 0.5f;
+  if (align == TextAlign::Left) x = rect.x;
+  if (align == TextAlign::Right) x = rect.x + rect.w - w;
+  const int v = Vertical(style.alignment);
+  const float y = v == 0 ? rect.y : v == 2 ? rect.y + rect.h - h : rect.y + (rect.h - h) * 0.5f;
+  const SDL_FRect dst{x, y, w, h};
+  SetTextureTint(t->texture, style.color);
+  SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+  return dst;
+}
+
+// A field shows its text (or the placeholder, fainter) in the style of a Text
+// on the same object when there is one, and a blinking caret while focused.
+void UiPainter::DrawInputField(const InputField& field, const SDL_FRect& rect, const Canvas& canvas) {
+  const auto* own = field.gameObject().GetComponent<Text>();
+  const float scale = std::max(canvas.scaleFactor(), 1e-6f);
+  Style style{own ? own->fontSize : static_cast<int>(rect.h / scale * 0.5f), own ? own->alignment : TextAnchor::MiddleLeft,
+              own ? own->color : Color::white()};
+  const float pad = rect.w * kFieldPadding;
+  const SDL_FRect inner{rect.x + pad, rect.y, std::max(0.0f, rect.w - 2 * pad), rect.h};
+  const bool empty = field.text.empty();
+  Style shown = style;
+  if (empty) shown.color.a *= kPlaceholderAlpha;
+  const SDL_FRect box = DrawString(empty ? field.placeholder : field.text, shown, inner, canvas, 1.0f);
+  if (!field.focused || std::fmod(scene_->time.unscaledTime, 2 * kCaretBlink) >= kCaretBlink) return;
+  const float caretH = static_cast<float>(style.fontSize) * scale * 0.9f;
+  float x = empty ? inner.x : box.x + box.w;
+  if (empty && Horizontal(style.alignment) == TextAlign::Center) x = inner.x + inner.w * 0.5f;
+  if (empty && Horizontal(style.alignment) == TextAlign::Right) x = inner.x + inner.w;
+  const SDL_FRect caret{x + 1, rect.y + (rect.h - caretH) * 0.5f, std::max(2.0f, scale * 4), caretH};
+  const SDL_Color c = ToSdl(style.color);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(renderer_, &caret);
+}
+
+}  // namespace zaz::sdl

@@ -1,0 +1,172 @@
+#include "platform/sdl/WindowApp.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+#include "engine/UI.h"
+#include "platform/sdl/SceneRenderer.h"
+
+namespace zaz::sdl {
+
+WindowApp::WindowApp(Scene& scene, WindowOptions options) : scene_(scene), options_(std::move(options)) {
+  overlay_.visible = options_.showDebugOverlay;
+}
+
+WindowApp::~WindowApp() {
+  mixer_.Close();
+  drawer_.reset();  // textures go before their renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+float WindowApp::ClampFrameTime(double seconds) {
+  return static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(kMaxFrameSeconds)));
+}
+
+bool WindowApp::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    scene_.log.Error(std::string("cannot start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options_.width, 1), std::max(options_.height, 1),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    scene_.log.Error(std::string("cannot open the window: ") + SDL_GetError());
+    return false;
+  }
+  const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (!renderer_) {
+    scene_.log.Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    scene_.log.Error(std::string("cannot create a renderer: ") + SDL_GetError());
+    return false;
+  }
+  drawer_ = std::make_unique<SceneRenderer>(renderer_, options_.images);
+  mixer_.Open();
+  UpdateGeometry();
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+int WindowApp::Run() {
+  if (!renderer_ && !Open()) return 1;
+  while (RunFrame()) {
+  }
+  return 0;
+}
+
+bool WindowApp::RunFrame() {
+  if (quit_) return false;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double real = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  PollEvents();
+  if (quit_) return false;
+  UpdateGeometry();
+  const float dt = ClampFrameTime(real);
+  if (options_.onFrame) options_.onFrame(dt);
+  scene_.Step(dt);
+  overlay_.CountFrame(real);
+  Draw();
+  mixer_.Update(scene_);
+  ++frames_;
+  if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) quit_ = true;
+  return !quit_;
+}
+
+void WindowApp::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void WindowApp::Handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    quit_ = true;
+    return;
+  }
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateGeometry();
+  std::optional<InputEvent> event = input_.Translate(e);
+  if (!event) return;
+  if (event->type == InputEvent::Type::Key && event->key == Key::Debug) overlay_.Toggle();
+  if (event->type == InputEvent::Type::PointerDown) FocusFieldAt(event->position);
+  if (FeedField(*event)) return;
+  scene_.PushInput(*event);
+}
+
+InputField* WindowApp::FocusedField() const {
+  for (SceneObject* o : scene_.Objects())
+    if (auto* f = o->GetComponent<InputField>(); f && f->focused && f->enabled() && o->activeInHierarchy()) return f;
+  return nullptr;
+}
+
+void WindowApp::FocusFieldAt(Vector2 p) {
+  InputField* hit = nullptr;
+  for (SceneObject* o : scene_.Objects()) {
+    auto* f = o->GetComponent<InputField>();
+    auto* rect = o->GetComponent<RectTransform>();
+    if (f && rect && f->enabled() && o->activeInHierarchy() && rect->ContainsScreenPoint(p)) hit = f;
+  }
+  for (SceneObject* o : scene_.Objects())
+    if (auto* f = o->GetComponent<InputField>()) f->focused = (f == hit);
+}
+
+bool WindowApp::FeedField(const InputEvent& e) {
+  if (e.type != InputEvent::Type::Key) return false;
+  InputField* field = FocusedField();
+  if (!field) return false;
+  switch (e.key) {
+    case Key::Text: field->Type(e.text); return true;
+    case Key::Backspace: field->Backspace(); return true;
+    case Key::Enter:
+      field->focused = false;
+      field->Submit();
+      return true;
+    case Key::Escape: field->focused = false; return true;
+    case Key::Debug: return false;
+    default: return true;  // letters typed into the field are not moves
+  }
+}
+
+void WindowApp::UpdateGeometry() {
+  int dw = 0, dh = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (dw <= 0 || dh <= 0) return;  // minimised: keep the last layout
+  input_.SetGeometry(ww, wh, dw, dh, box_);
+  if (dw == drawableW_ && dh == drawableH_) return;
+  drawableW_ = dw;
+  drawableH_ = dh;
+  box_ = Letterbox::Fit(dw, dh);
+  input_.SetGeometry(ww, wh, dw, dh, box_);
+  scene_.SetScreenSize(static_cast<float>(box_.area.w), static_cast<float>(box_.area.h));
+}
+
+void WindowApp::Draw() {
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);  // the bars
+  SDL_RenderSetViewport(renderer_, &box_.area);
+  const SDL_Rect clip{0, 0, box_.area.w, box_.area.h};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  drawer_->Draw(scene_, box_.area.w, box_.area.h);
+  overlay_.Draw(renderer_, drawer_->text(), scene_, box_.area.w, box_.area.h, options_.tweenCount);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (options_.afterDraw) options_.afterDraw(renderer_);
+  SDL_RenderPresent(renderer_);
+}
+
+int RunWindow(Scene& scene, const WindowOptions& options) {
+  WindowApp app(scene, options);
+  if (!app.Open()) return 1;
+  return app.Run();
+}
+
+}  // namespace zaz::sdl

@@ -1,0 +1,81 @@
+#pragma once
+// The window build's loop: one SDL window (portrait, resizable, high-DPI),
+// real frame time clamped to [0, 0.1] s fed to the scene, SDL input turned
+// into scene input, the scene drawn letterboxed, the F3 overlay on top.
+//
+// Each frame: events -> scene.PushInput, geometry (resize) -> SetScreenSize,
+// options.onFrame(dt), scene.Step(dt), draw, options.afterDraw, present.
+//
+// While an InputField is focused (a pointer press on it focuses it), typed
+// text, Backspace and Enter go to that field and not to the game's keys, so
+// typing a name never moves the avatar.
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/sdl/DebugOverlay.h"
+#include "platform/sdl/Frontend.h"
+#include "platform/sdl/InputMapper.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/Mixer.h"
+
+namespace zaz {
+class InputField;
+}
+
+namespace zaz::sdl {
+
+class SceneRenderer;
+
+class WindowApp {
+ public:
+  /// The most one frame may advance the game, so a stall never skips turns.
+  static constexpr float kMaxFrameSeconds = 0.1f;
+
+  WindowApp(Scene& scene, WindowOptions options);
+  WindowApp(const WindowApp&) = delete;
+  WindowApp& operator=(const WindowApp&) = delete;
+  ~WindowApp();
+
+  /// Creates the window and renderer; false (with a log line) on failure.
+  bool Open();
+  /// One frame; false once the window has been asked to close.
+  bool RunFrame();
+  /// Frames until closed (or maxFrames); the process exit code.
+  int Run();
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  const Letterbox& letterbox() const { return box_; }
+  DebugOverlay& overlay() { return overlay_; }
+
+  static float ClampFrameTime(double seconds);
+
+ private:
+  void PollEvents();
+  void Handle(const SDL_Event& e);
+  bool FeedField(const InputEvent& e);
+  void FocusFieldAt(Vector2 screenPoint);
+  InputField* FocusedField() const;
+  void UpdateGeometry();
+  void Draw();
+
+  Scene& scene_;
+  WindowOptions options_;
+  bool sdlStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> drawer_;
+  InputMapper input_;
+  Letterbox box_;
+  DebugOverlay overlay_;
+  Mixer mixer_;
+  int drawableW_ = 0;
+  int drawableH_ = 0;
+  Uint64 lastCounter_ = 0;
+  int frames_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace zaz::sdl
