@@ -1,0 +1,239 @@
+// The save file: path, atomic replacement, failed saves that keep the last
+// good file, and unreadable files kept aside while the game starts afresh.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "SampleRecords.h"
+#include "TempDir.h"
+#include "TestFiles.h"
+#include "game/save/GameDataCodec.h"
+#include "game/save/GameDataFile.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+zaz::GameData Starting() {
+  zaz::GameData data;
+  data.soundOn = data.musicOn = data.ZazOn = true;
+  data.UnlockedSkinName = {"Basic"};
+  data.ActualSkinName = "Basic";
+  return data;
+}
+
+zaz::GameData Progress(int money) {
+  zaz::GameData data = Starting();
+  data.AlreadyPlayed = true;
+  data.PlayerName = "Zoé";
+  data.MoneyCount = money;
+  data.UnlockedSkinName = Skins(money % 40 + 1);
+  return data;
+}
+
+class SaveFile : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  std::string path_ = dir_ / "filesGD";
+  zaz::Log log_;
+};
+
+TEST(SaveFilePath, AppendsGDWithNoSeparator) {
+  EXPECT_EQ(zaz::SaveFilePath("/data/user/0/zaz/files"), "/data/user/0/zaz/filesGD");
+  EXPECT_EQ(zaz::SaveFilePath("/data/user/0/zaz/files/"), "/data/user/0/zaz/files/GD");
+}
+
+TEST_F(SaveFile, WithoutAFileTheStartingRecordIsUsedAndTheFirstSaveCreatesIt) {
+  EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Starting());
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+  ASSERT_TRUE(zaz::SaveGameDataFile(path_, Progress(7), log_));
+  EXPECT_TRUE(log_.Contains("on a save"));
+  EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Progress(7));
+  EXPECT_EQ(FilesStartingWith(dir_.path(), ""), std::vector<std::string>{path_}) << "no temporary file is left behind";
+}
+
+TEST_F(SaveFile, AnEmptyFileIsIgnoredAndLeftAlone) {
+  WriteBytes(path_, {});
+  EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Starting());
+  EXPECT_EQ(FilesStartingWith(dir_.path(), ""), std::vector<std::string>{path_});
+}
+
+TEST_F(SaveFile, ANullPlayerNameLoadsAsEmptyWithALogLine) {
+  Bytes bytes = zaz::EncodeGameData(Progress(3));
+  // "Zoé" as the name's string record (06, id 3, length 4) becomes ObjectNull.
+  Bytes name = {6, 3, 0, 0, 0, 4, 'Z', 'o', 0xC3, 0xA9};
+  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(name.size()));
+  bytes.insert(at, 10);
+  WriteBytes(path_, bytes);
+  zaz::GameData expected = Progress(3);
+  expected.PlayerName.clear();
+  EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), expected);
+  EXPECT_TRUE(log_.Contains("PlayerName is null, read as empty"));
+}
+
+struct CorruptFile {
+  std::string name;
+  Bytes bytes;
+};
+
+std::vector<CorruptFile> CorruptFiles() {
+  Bytes good = zaz::EncodeGameData(Progress(12));
+  std::vector<CorruptFile> files;
+  for (std::size_t length = 1; length < good.size(); ++length) {
+    files.push_back({"truncated to " + std::to_string(length), Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))});
+  }
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 20; ++i) {
+    Bytes noise(static_cast<std::size_t>(random() % 2000 + 1));
+    for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+    files.push_back({"random bytes " + std::to_string(i), noise});
+  }
+  Bytes otherClass = good;
+  std::copy_n("Settings", 8, std::search(otherClass.begin(), otherClass.end(), "GameData", "GameData" + 8));
+  files.push_back({"another class", otherClass});
+  Bytes wrongHeader = good;
+  wrongHeader[13] = 2;  // major version
+  files.push_back({"wrong header", wrongHeader});
+  Bytes longString = good;
+  // PlayerName's length byte (after 06 and the id) claims 2 GB.
+  Bytes name = {6, 3, 0, 0, 0, 4};
+  auto at = std::search(longString.begin(), longString.end(), name.begin(), name.end()) + 5;
+  at = longString.erase(at);
+  longString.insert(at, {0xFF, 0xFF, 0xFF, 0xFF, 0x07});
+  files.push_back({"absurd string length", longString});
+  Bytes longArray = good;
+  Bytes items = {17, 6, 0, 0, 0};
+  auto array = std::find_end(longArray.begin(), longArray.end(), items.begin(), items.end()) + 5;
+  std::fill_n(array, 4, 0xFF);
+  array[3] = 0x7F;
+  files.push_back({"absurd array length", longArray});
+  files.push_back({"text file", Bytes{'{', '"', 'a', '"', ':', '1', '}', '\n'}});
+  files.push_back({"too big to be a save", Bytes(2 << 20, 0)});
+  return files;
+}
+
+TEST_F(SaveFile, AnUnreadableFileIsKeptAsideAndTheStartingRecordIsUsed) {
+  for (const CorruptFile& corrupt : CorruptFiles()) {
+    WriteBytes(path_, corrupt.bytes);
+    log_.Clear();
+    ASSERT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Starting()) << corrupt.name;
+    EXPECT_TRUE(log_.Contains("sauvegarde illisible")) << corrupt.name;
+    EXPECT_FALSE(std::filesystem::exists(path_)) << corrupt.name;
+    std::vector<std::string> aside = FilesStartingWith(dir_.path(), "filesGD.corrupt-");
+    ASSERT_EQ(aside.size(), 1u) << corrupt.name;
+    EXPECT_EQ(ReadBytes(aside[0]), corrupt.bytes) << corrupt.name;
+    std::filesystem::remove(aside[0]);
+  }
+}
+
+TEST_F(SaveFile, TwoBadFilesInOneSecondAreBothKept) {
+  for (int i = 0; i < 2; ++i) {
+    WriteBytes(path_, {0, 1, 2, static_cast<std::uint8_t>(i)});
+    zaz::LoadGameDataFile(path_, Starting(), log_);
+  }
+  EXPECT_EQ(FilesStartingWith(dir_.path(), "filesGD.corrupt-").size(), 2u);
+}
+
+// Each failure point of a save, faked through the system-call seam.
+TEST_F(SaveFile, AFailedSaveReturnsFalseLogsAndKeepsTheLastGoodFile) {
+  ASSERT_TRUE(zaz::SaveGameDataFile(path_, Progress(1), log_));
+  Bytes lastGood = ReadBytes(path_);
+  auto fail = [](int error) {
+    errno = error;
+    return -1;
+  };
+  std::vector<std::pair<const char*, zaz::SaveFileSystem>> failures(4);
+  failures[0].first = "disk full after 100 bytes";
+  failures[0].second.write = [fail](int fd, const void* data, size_t size) -> ssize_t {
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 100) return fail(ENOSPC);
+    return ::write(fd, data, std::min<size_t>(size, static_cast<size_t>(100 - at)));
+  };
+  failures[1].first = "write error";
+  failures[1].second.write = [fail](int, const void*, size_t) -> ssize_t { return fail(EIO); };
+  failures[2].first = "flush error";
+  failures[2].second.fsync = [fail](int) { return fail(EIO); };
+  failures[3].first = "rename error";
+  failures[3].second.rename = [fail](const char*, const char*) { return fail(EXDEV); };
+  for (const auto& [name, system] : failures) {
+    log_.Clear();
+    EXPECT_FALSE(zaz::SaveGameDataFile(path_, Progress(2), log_, system)) << name;
+    EXPECT_TRUE(log_.Contains("échec de la sauvegarde")) << name;
+    EXPECT_FALSE(log_.Contains("on a save")) << name;
+    EXPECT_EQ(ReadBytes(path_), lastGood) << name;
+    EXPECT_FALSE(std::filesystem::exists(zaz::TemporarySavePath(path_))) << name;
+  }
+}
+
+TEST_F(SaveFile, SavingIntoAMissingFolderFailsCleanly) {
+  EXPECT_FALSE(zaz::SaveGameDataFile(dir_ / "no/such/folderGD", Progress(1), log_));
+  EXPECT_TRUE(log_.Contains("échec de la sauvegarde"));
+}
+
+// A real full disk: a 64 KiB tmpfs filled to the last byte.
+TEST_F(SaveFile, AFullDiskKeepsTheLastGoodFile) {
+  std::string mountPoint = dir_ / "tiny";
+  std::filesystem::create_directory(mountPoint);
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "); the faked full disk above still runs";
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+  std::string path = mountPoint + "/filesGD";
+  ASSERT_TRUE(zaz::SaveGameDataFile(path, Progress(5), log_));
+  Bytes lastGood = ReadBytes(path);
+  {
+    std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+    std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+  }
+  zaz::GameData bigger = Progress(6);
+  bigger.ActualSkinName = std::string(20000, 'w');
+  log_.Clear();
+  EXPECT_FALSE(zaz::SaveGameDataFile(path, bigger, log_));
+  EXPECT_TRUE(log_.Contains("No space left on device")) << ::testing::PrintToString(log_.Lines());
+  EXPECT_EQ(ReadBytes(path), lastGood);
+  EXPECT_EQ(zaz::LoadGameDataFile(path, Starting(), log_), Progress(5));
+  std::filesystem::remove(mountPoint + "/filler");
+  EXPECT_TRUE(zaz::SaveGameDataFile(path, bigger, log_));
+  EXPECT_EQ(zaz::LoadGameDataFile(path, Starting(), log_), bigger);
+}
+
+// A process killed at any point of a save leaves a readable file.
+TEST_F(SaveFile, KillingTheProcessMidSaveNeverLeavesAnUnreadableFile) {
+  ASSERT_TRUE(zaz::SaveGameDataFile(path_, Progress(0), log_));
+  std::mt19937 random(7);
+  int lastMoney = 0;
+  for (int round = 0; round < 40; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      zaz::Log log;
+      for (int money = lastMoney + 1;; ++money) zaz::SaveGameDataFile(path_, Progress(money), log);
+    }
+    ::usleep(static_cast<useconds_t>(random() % 20000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    zaz::GameDataDecodeResult result = zaz::DecodeGameData(ReadBytes(path_));
+    ASSERT_TRUE(result.ok()) << "round " << round << ": " << result.error;
+    EXPECT_EQ(*result.data, Progress(result.data->MoneyCount)) << "round " << round;
+    EXPECT_GE(result.data->MoneyCount, lastMoney) << "round " << round;
+    lastMoney = result.data->MoneyCount;
+  }
+  EXPECT_GT(lastMoney, 0) << "the child never finished a save";
+}
+
+}  // namespace
