@@ -1,7 +1,17 @@
-// zaz: the window build, and `zaz headless ...` for scripted runs.
+// zaz: the window build, `zaz headless ...` for scripted runs and
+// `zaz save ...` for the save file.
 #include <iostream>
+#include <string>
+#include <vector>
 
-int main(int, char**) {
-  std::cout << "zaz\n";
-  return 0;
+#include "app/Headless.h"
+#include "app/SaveTool.h"
+#include "app/Window.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "headless")
+    return zaz::RunHeadless({args.begin() + 1, args.end()}, std::cout, std::cerr, zaz::OffscreenScreenshotFunction());
+  if (!args.empty() && args[0] == "save") return zaz::RunSaveTool({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  return zaz::RunWindowGame(args);
 }

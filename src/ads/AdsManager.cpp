@@ -1,0 +1,5 @@
+#include "ads/AdsManager.h"
+
+namespace zaz {
+AdsManager* AdsManager::instance = nullptr;
+}

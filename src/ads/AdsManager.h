@@ -1,0 +1,24 @@
+#pragma once
+// Advertising hooks. No advertising service is wired in this build, so no
+// interstitial is ever loaded unless a test says so.
+
+#include "engine/Object.h"
+
+namespace zaz {
+
+class AdsManager : public Component {
+ public:
+  static AdsManager* instance;
+  void Awake() override { instance = this; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+
+  bool interstitialLoaded = false;
+  bool HasInterstitial() const { return interstitialLoaded; }
+  bool CanShowInterstitial() const { return interstitialLoaded; }
+  void ShowInterstitialAd() { ++interstitialRequests; }
+  int interstitialRequests = 0;  ///< how often the reset asked for one
+};
+
+}  // namespace zaz

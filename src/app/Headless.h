@@ -1,0 +1,79 @@
+#pragma once
+// The headless, scripted build: the same scene with no window, stepped by a
+// fixed clock and driven by a small script language, one command a line:
+//
+//   wait SECONDS              run the game for that long
+//   call Class.Operation ARGS call a scene binding (see Bindings.cpp)
+//   set Class.field VALUE     set a field, for test set-up
+//   press NAME                click the interface button of that name, or
+//                             press a key (Up, Down, Left, Right, Escape)
+//   dump                      print one JSON line of the live state
+//   # ...                     a comment
+//
+// Tile operations take cell indices (x y) rather than world points.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Scene.h"
+#include "scene/MainScene.h"
+
+namespace zaz {
+
+struct ScreenshotRequest {
+  double atSeconds = 0;
+  std::string path;
+};
+
+struct HeadlessOptions {
+  uint64_t seed = 1;
+  std::string dataDir;     ///< the files folder (saves go there); empty: no saves
+  std::string scriptPath;  ///< "-" or empty: standard input
+  std::vector<ScreenshotRequest> screenshots;
+  float step = 1.0f / 60.0f;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool echoLog = false;
+};
+
+/// Renders the scene to a PNG; provided by the front end when it is built.
+using ScreenshotFunction = std::function<bool(Scene&, int w, int h, const std::string& path)>;
+
+/// A game scene with its script interpreter.
+class ScriptedGame {
+ public:
+  ScriptedGame(const HeadlessOptions& options, ScreenshotFunction screenshot = {});
+  /// Runs one command line; false with `error` set when it cannot be run.
+  bool RunLine(const std::string& line, std::ostream& out, std::string& error);
+  /// Runs a whole script; stops at the first bad line.
+  bool RunScript(std::istream& in, std::ostream& out, std::ostream& err);
+  void Wait(double seconds);
+  nlohmann::json Dump() const;
+
+  Scene& scene() { return *scene_; }
+  const MainScene& refs() const { return refs_; }
+  double elapsed() const { return elapsed_; }
+
+ private:
+  bool Call(const std::string& target, const std::vector<std::string>& args, std::string& error);
+  bool Set(const std::string& target, const std::string& value, std::string& error);
+  bool Press(const std::string& name, std::string& error);
+  void TakeDueScreenshots();
+
+  HeadlessOptions options_;
+  ScreenshotFunction screenshot_;
+  std::unique_ptr<Scene> scene_;
+  MainScene refs_;
+  double elapsed_ = 0;
+  size_t nextShot_ = 0;
+};
+
+/// `zaz headless ...`: parses the arguments and runs the script.
+int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                ScreenshotFunction screenshot = {});
+
+}  // namespace zaz

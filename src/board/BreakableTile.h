@@ -1,0 +1,15 @@
+#pragma once
+// A breakable wall: counts the hits it can still take.
+
+#include "engine/Object.h"
+
+namespace zaz {
+
+class BreakableTile : public Component {
+ public:
+  int ProtectionLeft = 2;
+  /// Takes damage; at 0 or below the wall asks the director to remove it.
+  void Dammaged(int dammageCount);
+};
+
+}  // namespace zaz

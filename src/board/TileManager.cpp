@@ -1,0 +1,197 @@
+#include "board/TileManager.h"
+#include "engine/Physics.h"
+
+#include <cmath>
+
+#include "director/GameAlgorithm.h"
+#include "game/GameManager.h"
+#include "tween/Tween.h"
+#include "ui/UIManager.h"
+
+namespace zaz {
+
+TileManager* TileManager::Instance = nullptr;
+
+void TileManager::Awake() {
+  Instance = this;
+  mainCam = scene().mainCamera;
+  if (!mainCam) return;
+  const Vector3 corner = mainCam->ScreenToWorldPoint({scene().screenWidth, scene().screenHeight, 0});
+  MaxX = corner.x + 1 + tileSize;
+  MaxY = corner.y + 1 + tileSize;
+}
+
+void TileManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void TileManager::Start() {
+  gameAlgo = GameAlgorithm::instance;
+  gameManager = GameManager::instance;
+  if (!mainCam) return;
+  CamSize = mainCam->orthographicSize;
+  camBasePos = mainCam->transform().position();
+}
+
+void TileManager::CellOf(float wx, float wy, int& cx, int& cy) const {
+  cx = Mathf::Trunc(wx / tileSize) + actualLevelSize / 2;
+  cy = Mathf::Trunc(wy / tileSize) + actualLevelSize / 2;
+}
+
+void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
+  ChangingGrid = true;
+
+  // Camera zoom: a fresh board always ends at 16.25; a growth zooms out by 5.
+  if (mainCam) {
+    const float target = HasBoard() ? mainCam->orthographicSize + 5 : 16.25f;
+    if (!HasBoard()) firstSize = size;
+    tween::DOOrthoSize(*mainCam, target, 1).OnComplete([this] {
+      if (mainCam) CamSize = mainCam->orthographicSize;
+    });
+  } else if (!HasBoard()) {
+    firstSize = size;
+  }
+
+  const int oldSize = HasBoard() ? actualLevelSize : 0;
+  Tiles.assign(static_cast<size_t>(size), std::vector<SceneObject*>(static_cast<size_t>(size), nullptr));
+  actualLevelSize = size;
+  const float off = Offset(size);
+  const float t = tileSize;
+  const float delayStep = 1.0f / static_cast<float>(size * size - oldSize * oldSize);
+  int k = 0;
+  const bool growth = size != firstSize;
+
+  for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < size; ++y) {
+      const bool inner = x != 0 && y != 0 && x < size - 1 && y < size - 1;
+      if (inner && growth) {
+        // Same world position as the old tile one cell down and to the left.
+        SceneObject* old = scene().FindIncludingInactive("tile" + std::to_string(x - 1) + "," + std::to_string(y - 1));
+        Tiles[static_cast<size_t>(x)][static_cast<size_t>(y)] = old;
+        continue;
+      }
+      SceneObject& tile = scene().Instantiate(TilePrefab, MainTileParent);
+      const Vector2 p{Mathf::RoundToTenth(off + static_cast<float>(x) * t), Mathf::RoundToTenth(off + static_cast<float>(y) * t)};
+      if (p == Vector2{0, 0} && playerTransform) {
+        playerTransform->SetParent(&tile.transform(), false);
+        playerTransform->localPosition = {0, 0, 0};
+        playerTransform->localScale = {1, 1, 0};
+      }
+      const bool innerRow = y != 0 && y < size - 1;
+      if (innerRow)
+        tile.transform().localPosition = {p.x < 0 ? -MaxX : MaxX, off + static_cast<float>(y) * t, 0};
+      else
+        tile.transform().localPosition = {off + static_cast<float>(x) * t, p.y > 0 ? MaxY - camBasePos.y : camBasePos.y - MaxY, 0};
+
+      const bool last = x == size - 1 && y == size - 1;
+      const ObjectHandle handle = tile.handle();
+      tween::DOLocalMove(tile.transform(), {p.x, p.y, 0}, 0.2f)
+          .SetDelay(static_cast<float>(k) * delayStep)
+          .OnComplete([this, last, p, handle, size] {
+            if (last) {
+              if (gameAlgo) gameAlgo->ComputePos();
+              ChangingGrid = false;
+              const bool tuto = UIManager::instance && UIManager::instance->playingTuto;
+              if (size == 3 && !tuto && gameAlgo) gameAlgo->StartWaveRoutine(*this, 0, true);
+            } else if (p == Vector2{0, 0} && playerTransform) {
+              SceneObject* self = handle.Get();
+              if (self && playerTransform->parent() == &self->transform()) playerTransform->SetParent(nullptr, true);
+            }
+          });
+
+      // Checkerboard by visiting count: even counts take the second colour.
+      if ((x * size + y + 1) % 2 == 0)
+        if (auto* face = tile.GetComponent<SpriteRenderer>()) face->color = TileColor2;
+      Tiles[static_cast<size_t>(x)][static_cast<size_t>(y)] = &tile;
+      ++k;
+    }
+  }
+
+  for (int x = 0; x < size; ++x)
+    for (int y = 0; y < size; ++y)
+      if (SceneObject* tile = Tiles[static_cast<size_t>(x)][static_cast<size_t>(y)])
+        tile->name = "tile" + std::to_string(x) + "," + std::to_string(y);
+
+  // Breakable walls of a growth: never on the centre; a wall already there is
+  // only taken again when it lies in the avatar's row or column.
+  const Vector3 avatar = playerTransform ? playerTransform->position() : Vector3{};
+  for (int i = 0; i < BlockedTileCount; ++i) {
+    int x = 0, y = 0;
+    for (int guard = 0; guard < 10000; ++guard) {
+      x = scene().random.Range(0, size);
+      y = scene().random.Range(0, size);
+      if (x == size / 2 && y == size / 2) continue;
+      SceneObject* tile = GetTile(x, y);
+      const bool blocked = tile && tile->GetComponent<Collider2D>();
+      const bool offAvatarLines = std::fabs(off + static_cast<float>(x) * t - avatar.x) > 1e-4f &&
+                                  std::fabs(off + static_cast<float>(y) * t - avatar.y) > 1e-4f;
+      if (blocked && offAvatarLines) continue;
+      break;
+    }
+    if (SceneObject* tile = GetTile(x, y); tile && gameAlgo) gameAlgo->CreateBlockedTile(*tile, true);
+  }
+}
+
+void TileManager::DeleteAllTile() {
+  const int n = actualLevelSize;
+  if (HasBoard()) {
+    const float off = Offset(n);
+    for (int x = 0; x < n; ++x) {
+      for (int y = 0; y < n; ++y) {
+        SceneObject* tile = GetTile(x, y);
+        if (!tile) continue;
+        const int r = x * n + y;
+        const Vector3 world = tile->transform().position();
+        Vector3 end;
+        if (y != 0 && y < n - 1)
+          end = {world.x < 0 ? MaxX : -MaxX, off + static_cast<float>(y) * tileSize, 0};
+        else
+          end = {off + static_cast<float>(x) * tileSize, world.y > 0 ? -MaxY : MaxY, 0};
+        const ObjectHandle h = tile->handle();
+        tween::DOLocalMove(tile->transform(), end, 0.2f)
+            .SetDelay(static_cast<float>(r) * 0.5f / static_cast<float>(n * n))
+            .OnComplete([this, h] {
+              if (SceneObject* o = h.Get()) scene().Destroy(*o);
+            });
+      }
+    }
+  }
+  Tiles.clear();
+  actualLevelSize = 0;
+  firstSize = 0;
+}
+
+SceneObject* TileManager::GetTile(int x, int y) const {
+  if (x < 0 || y < 0 || x >= static_cast<int>(Tiles.size()) || y >= static_cast<int>(Tiles[static_cast<size_t>(x)].size()))
+    return nullptr;  // every caller checks; an answer of none beats a crash
+  return Tiles[static_cast<size_t>(x)][static_cast<size_t>(y)];
+}
+
+SceneObject* TileManager::GetTileFromWPos(float x, float y) const {
+  int cx, cy;
+  CellOf(x, y, cx, cy);
+  return GetTile(cx, cy);
+}
+
+bool TileManager::DoesTileExist(float x, float y) const {
+  if (!HasBoard()) return false;
+  const int n = actualLevelSize;
+  SceneObject* a = GetTile(0, 0);
+  SceneObject* b = GetTile(n - 1, 0);
+  SceneObject* c = GetTile(0, n - 1);
+  if (!a || !b || !c) return false;
+  auto tenth = [](float v) { return static_cast<float>(std::nearbyint(static_cast<double>(v) * 10.0) / 10.0); };
+  const float left = tenth(a->transform().position().x);
+  const float right = tenth(b->transform().position().x);
+  const float bottom = tenth(a->transform().position().y);
+  const float top = tenth(c->transform().position().y);
+  return left <= x && x <= right && bottom <= y && y <= top;
+}
+
+void TileManager::SetDangerOnTile(int x, int y, bool state) {
+  SceneObject* tile = GetTile(x, y);
+  if (!tile) return;
+  if (Transform* marker = tile->transform().GetChild(1)) tween::DOScale(*marker, state ? 0.9f : 0.0f, 0.2f);
+}
+
+}  // namespace zaz

@@ -1,0 +1,63 @@
+#pragma once
+// The board: a square grid of tiles centred on the world origin. Builds it
+// with a fly-in and a camera zoom, grows it by one ring, flies it out, and
+// converts between world points and cells.
+//
+// Cell convention: (x, y) from 0 to n - 1, x to the right, y upward; the
+// centre of a cell lies at (offset + x t, offset + y t) rounded to a tenth,
+// offset = t/2 - t n/2; a world point belongs to cell
+// (trunc(x / t) + n div 2, trunc(y / t) + n div 2).
+
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+
+namespace zaz {
+
+class GameAlgorithm;
+class GameManager;
+
+class TileManager : public Component {
+ public:
+  static TileManager* Instance;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  GameAlgorithm* gameAlgo = nullptr;
+  GameManager* gameManager = nullptr;
+  Prefab TilePrefab;  ///< scene
+  Color TileColor1{0.11f, 0.15f, 0.25f, 1};
+  Color TileColor2{0.15f, 0.20f, 0.34f, 1};
+  /// Tiles[x][y]; empty while no board exists.
+  std::vector<std::vector<SceneObject*>> Tiles;
+  Transform* MainTileParent = nullptr;  ///< scene
+  Camera* mainCam = nullptr;
+  int actualLevelSize = 0;
+  int firstSize = 0;
+  float tileSize = 3;  ///< scene
+  float CamSize = 0;
+  float MaxX = 0;
+  float MaxY = 0;
+  Vector3 camBasePos;
+  bool ChangingGrid = false;
+  /// Scene: the avatar's object, carried in by the centre tile.
+  Transform* playerTransform = nullptr;
+
+  void PlaceAllTiles(int size, int BlockedTileCount);
+  void DeleteAllTile();
+  SceneObject* GetTile(int x, int y) const;
+  SceneObject* GetTileFromWPos(float x, float y) const;
+  bool DoesTileExist(float x, float y) const;
+  void SetDangerOnTile(int x, int y, bool state);
+
+  bool HasBoard() const { return !Tiles.empty(); }
+  /// The cell of a world point by the grid rule (may lie off the board).
+  void CellOf(float wx, float wy, int& cx, int& cy) const;
+  float Offset(int n) const { return tileSize / 2 - tileSize * static_cast<float>(n) / 2; }
+};
+
+}  // namespace zaz

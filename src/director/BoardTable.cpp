@@ -1,0 +1,212 @@
+// The laser slots around the board and the board table of unsafe cells.
+#include <algorithm>
+#include <sstream>
+
+#include "board/TileManager.h"
+#include "engine/Physics.h"
+#include "commentator/ZazVoiceController.h"
+#include "director/GameAlgorithm.h"
+#include "game/GameManager.h"
+#include "hazards/BombTrigger.h"
+#include "player/Player.h"
+#include "ui/UIManager.h"
+
+namespace zaz {
+
+GameAlgorithm* GameAlgorithm::instance = nullptr;
+
+void GameAlgorithm::Awake() { instance = this; }
+
+void GameAlgorithm::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameAlgorithm::Start() {
+  gameManager = GameManager::instance;
+  tileManager = TileManager::Instance;
+  player = Player::instance;
+  ZAZ = ZazVoiceController::instance;
+  UI = UIManager::instance;
+}
+
+int GameAlgorithm::BoardSize() const { return tileManager ? tileManager->actualLevelSize : 0; }
+float GameAlgorithm::TileSizeValue() const { return tileManager ? tileManager->tileSize : 3.0f; }
+
+void GameAlgorithm::ComputePos() {
+  PotentialPos.clear();
+  LaserOccupedPos.clear();
+  PotenTialRotation.clear();
+  const float t = TileSizeValue();
+  const int n = BoardSize();
+  const float h = t * static_cast<float>(n + 1) / 2;
+  auto c = [&](int i) { return t * static_cast<float>(i) - t * static_cast<float>((n - 1) / 2); };
+  for (int i = 0; i < n; ++i) {
+    PotentialPos.push_back({c(i), h});
+    PotenTialRotation.push_back(-90);
+    LaserOccupedPos.push_back(false);
+    PotentialPos.push_back({c(i), -h});
+    PotenTialRotation.push_back(90);
+    LaserOccupedPos.push_back(false);
+  }
+  for (int i = 0; i < n; ++i) {
+    PotentialPos.push_back({-h, c(i)});
+    PotenTialRotation.push_back(0);
+    LaserOccupedPos.push_back(false);
+    PotentialPos.push_back({h, c(i)});
+    PotenTialRotation.push_back(180);
+    LaserOccupedPos.push_back(false);
+  }
+  BoardTable.assign(static_cast<size_t>(n), std::vector<int>(static_cast<size_t>(n), 0));
+  offset = t / 2 - t * static_cast<float>(n) / 2;
+  RecountStandingHazards();
+}
+
+// A fresh table must still see the walls, holes and bombs standing on the
+// board (a growth places three walls just before the table is rebuilt);
+// dropping their marks would let a hazard's cell read as safe, and its later
+// removal would drive the count below zero.
+void GameAlgorithm::RecountStandingHazards() {
+  std::vector<ObjectHandle> standing;
+  for (const ObjectHandle& h : CountedHazards) {
+    SceneObject* tile = h.Get();
+    if (!tile || !tile->GetComponent<Collider2D>()) continue;
+    if (std::find(standing.begin(), standing.end(), h) != standing.end()) continue;
+    standing.push_back(h);
+    AddToCell(tile->transform().position(), +1);
+  }
+  CountedHazards = standing;
+  if (!LaserParent) return;
+  for (Transform* child : LaserParent->children()) {
+    auto* bomb = child->gameObject().GetComponent<BombTrigger>();
+    if (!bomb || bomb->exploding || child->gameObject().pendingDestroy()) continue;
+    int cx = 0, cy = 0;
+    if (tileManager) tileManager->CellOf(child->position().x, child->position().y, cx, cy);
+    SetBombState({static_cast<float>(cx), static_cast<float>(cy)}, true);
+  }
+}
+
+Vector2 GameAlgorithm::GetLaserPos(int index) const {
+  if (index < 0 || index >= static_cast<int>(PotentialPos.size())) return {};
+  return PotentialPos[static_cast<size_t>(index)];
+}
+
+int GameAlgorithm::GetLaserRot(int index) const {
+  if (index < 0 || index >= static_cast<int>(PotenTialRotation.size())) return 0;
+  return PotenTialRotation[static_cast<size_t>(index)];
+}
+
+void GameAlgorithm::SetLaserPos(int index, bool state) {
+  if (index < 0 || index >= static_cast<int>(PotentialPos.size())) return;
+  const int d = state ? 1 : -1;
+  const int n = static_cast<int>(BoardTable.size());
+  const float t = TileSizeValue();
+  const Vector2 slot = PotentialPos[static_cast<size_t>(index)];
+  const int rot = PotenTialRotation[static_cast<size_t>(index)];
+  if (rot == 90 || rot == -90) {
+    const int x = Mathf::Trunc(slot.x / t) + n / 2;
+    if (x < 0 || x >= n) return;
+    for (int y = 0; y < n; ++y) BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)] += d;
+  } else {
+    const int y = Mathf::Trunc(slot.y / t) + n / 2;
+    if (y < 0 || y >= n) return;
+    for (int x = 0; x < n; ++x) BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)] += d;
+  }
+}
+
+void GameAlgorithm::AddToCell(Vector3 worldPos, int delta) {
+  if (!tileManager) return;
+  int cx, cy;
+  tileManager->CellOf(worldPos.x, worldPos.y, cx, cy);
+  const int n = static_cast<int>(BoardTable.size());
+  if (cx < 0 || cy < 0 || cx >= n || cy >= n) return;
+  BoardTable[static_cast<size_t>(cx)][static_cast<size_t>(cy)] += delta;
+}
+
+int GameAlgorithm::GetPlayerIndexPos() {
+  if (!player || !tileManager) return 0;
+  const Vector3 p = player->transform().position();
+  if (!tileManager->DoesTileExist(p.x, p.y)) return 0;
+  const float t = TileSizeValue();
+  const int n = BoardSize();
+  int k;
+  if (scene().random.value() > 0.5f)
+    k = Mathf::Trunc(p.x / t) + n / 2;
+  else
+    k = Mathf::Trunc(p.y / t) + n / 2 + n;
+  return scene().random.value() > 0.5f ? 2 * k : 2 * k + 1;
+}
+
+bool GameAlgorithm::CanPlayerMove() const {
+  if (!player || !tileManager) return false;
+  const float t = TileSizeValue();
+  const Vector3 p = player->transform().position();
+  int ax, ay;
+  tileManager->CellOf(p.x, p.y, ax, ay);
+  const int n = static_cast<int>(BoardTable.size());
+  struct Neighbour {
+    float wx, wy;
+    int cx, cy;
+  };
+  const Neighbour around[4] = {{p.x - t, p.y, ax - 1, ay}, {p.x + t, p.y, ax + 1, ay}, {p.x, p.y + t, ax, ay + 1},
+                               {p.x, p.y - t, ax, ay - 1}};
+  for (const Neighbour& nb : around) {
+    if (!tileManager->DoesTileExist(nb.wx, nb.wy)) continue;
+    if (nb.cx < 0 || nb.cy < 0 || nb.cx >= n || nb.cy >= n) continue;
+    if (BoardTable[static_cast<size_t>(nb.cx)][static_cast<size_t>(nb.cy)] > 0) continue;
+    return true;
+  }
+  return false;
+}
+
+bool GameAlgorithm::InElements(const SceneObject& tile) const {
+  for (const ObjectHandle& h : ElementOccupedPos)
+    if (h.Get() == &tile) return true;
+  return false;
+}
+
+void GameAlgorithm::RemoveFromElements(const SceneObject& tile) {
+  for (auto it = ElementOccupedPos.begin(); it != ElementOccupedPos.end(); ++it)
+    if (it->Get() == &tile) {
+      ElementOccupedPos.erase(it);
+      return;
+    }
+}
+
+Vector2 GameAlgorithm::GetUnoccupiedPos() {
+  const int n = BoardSize();
+  if (!tileManager || n == 0) return {kNoFreeCell, 0};
+  if (static_cast<int>(ElementOccupedPos.size()) == n * n - 1) return {kNoFreeCell, 0};
+  const Vector3 avatar = player ? player->transform().position() : Vector3{kNoFreeCell, 0, 0};
+  auto isFree = [&](int a, int b) {
+    SceneObject* tile = tileManager->GetTile(a, b);
+    return tile && !InElements(*tile) && tile->transform().position() != avatar;
+  };
+  // Random draws first, as the board is usually roomy; then one sweep, so a
+  // board whose last free cells all lie under the avatar cannot spin forever.
+  for (int draw = 0; draw < 4 * n * n + 16; ++draw) {
+    const int a = scene().random.Range(0, n);
+    const int b = scene().random.Range(0, n);
+    if (isFree(a, b)) return {static_cast<float>(a), static_cast<float>(b)};
+  }
+  std::vector<Vector2> free;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      if (isFree(a, b)) free.push_back({static_cast<float>(a), static_cast<float>(b)});
+  if (free.empty()) return {kNoFreeCell, 0};
+  return free[static_cast<size_t>(scene().random.Range(0, static_cast<int>(free.size())))];
+}
+
+void GameAlgorithm::PrintBoard() {
+  auto cell = [&](int x, int y) -> std::string {
+    const int n = static_cast<int>(BoardTable.size());
+    if (x >= n || y >= n) return "-";
+    return std::to_string(BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)]);
+  };
+  std::ostringstream out;
+  out << cell(0, 2) << ' ' << cell(1, 2) << ' ' << cell(2, 2) << '\n'
+      << cell(0, 1) << ' ' << cell(1, 1) << ' ' << cell(2, 1) << '\n'
+      << cell(0, 0) << ' ' << cell(1, 0) << ' ' << cell(2, 0);
+  scene().log.Write(out.str());
+}
+
+}  // namespace zaz

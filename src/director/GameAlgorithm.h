@@ -1,0 +1,131 @@
+#pragma once
+// The laser director: laser slots and the board table of unsafe cells, the
+// wave loop and its difficulty rules, the simulation change, and the turning
+// of tiles into hazards and back with the laying of pickups.
+
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+
+namespace zaz {
+
+class GameManager;
+class TileManager;
+class Player;
+class ZazVoiceController;
+class UIManager;
+
+class GameAlgorithm : public Component {
+ public:
+  static GameAlgorithm* instance;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  GameManager* gameManager = nullptr;
+  TileManager* tileManager = nullptr;
+  Player* player = nullptr;
+  ZazVoiceController* ZAZ = nullptr;
+  UIManager* UI = nullptr;
+
+  // Board table and laser slots -------------------------------------------
+  std::vector<Vector2> PotentialPos;
+  std::vector<int> PotenTialRotation;
+  std::vector<bool> LaserOccupedPos;
+  /// BoardTable[x][y]: how many things make the cell unsafe; > 0 is unsafe.
+  std::vector<std::vector<int>> BoardTable;
+  float offset = 0;
+  std::vector<ObjectHandle> ElementOccupedPos;  ///< tiles carrying a hazard or pickup
+  std::vector<ObjectHandle> BonusPos;           ///< coin and shield objects on the board
+
+  void ComputePos();
+  Vector2 GetLaserPos(int index) const;
+  int GetLaserRot(int index) const;
+  void SetLaserPos(int index, bool state);
+  int GetPlayerIndexPos();
+  bool CanPlayerMove() const;
+  Vector2 GetUnoccupiedPos();
+  void PrintBoard();
+  static constexpr float kNoFreeCell = 80;  ///< x of GetUnoccupiedPos's "board full" answer
+  static bool IsNoFreeCell(Vector2 cell) { return cell.x == kNoFreeCell; }
+
+  // Wave loop ---------------------------------------------------------------
+  float TimeBetween = 2;
+  float DifficultyOnTen = 10;
+  int simulationCount = 0;
+  int ActualStageCount = 0;
+  std::vector<int> NextGrid;  ///< scene
+  int LaserCountPerShot = 0;
+  std::vector<int> AlreadyLaserPerShotCount;
+  bool Wait = false;
+  bool DolaserSequence = false;
+  Prefab LaserPrefab;        ///< scene
+  Transform* LaserParent = nullptr;  ///< scene
+  AudioSource* SimulationChangeSound = nullptr;  ///< scene
+  Text* SimulationCOuntText = nullptr;           ///< scene
+
+  void IniTializeGame();
+  Routine GameCoroutine(float TimeBefore, bool canSetNext);
+  /// Starts GameCoroutine owned by `owner`, unless a wave routine is already
+  /// running: two loops side by side would double every wave.
+  void StartWaveRoutine(Component& owner, float TimeBefore, bool canSetNext);
+  void NextStage();
+  void SpawnLaser(Vector2 pos, int rotation, int index, bool nextGrid, bool _isMain);
+  bool ChangeTimeBetween();
+  int GetAdditionalLaserCount();
+  bool TemporaryAdditionalLaserInstance();
+  void SetDifficultyOnTen();
+  int GetLaserCount();
+  void ChangeSimulation();
+  bool waveRoutineRunning = false;  ///< a GameCoroutine is alive (waiting or shooting)
+
+  // Tile hazards and pickups ---------------------------------------------------
+  SpritePtr BasicTileSprite, BasicOutlineSprite, WallTileSprite, BreakableTileSprite;  ///< scene
+  Prefab moneyPrefab, shieldPrefab, BombPrefab;  ///< scene
+  /// Bombs join the simulation change from this count on, each hazard having
+  /// this chance of being a bomb instead.
+  int BombFromSimulation = 12;
+  float BombChancePerHazard = 0.15f;
+
+  void TurnToBasicTile(SceneObject& tile);
+  void CreateBlockedTile(SceneObject& tile, bool Breakable);
+  void DestroyBlockedTile(SceneObject& tile);
+  void CreateBadTile(SceneObject& tile);
+  void DestroyBadTile(SceneObject& tile);
+  void SpawnMoney(Vector2 pos);
+  void SpawnShield(Vector2 pos);
+  void SpawnBomb(Vector2 pos);
+  void SetBombState(Vector2 pos, bool state);
+
+  /// One entry per +1 a standing wall or hole holds in the table: removal
+  /// takes back only what was added, and a rebuilt table counts them again.
+  std::vector<ObjectHandle> CountedHazards;
+
+  // Helpers shared by the director's parts.
+  int BoardSize() const;
+  float TileSizeValue() const;
+  void AddToCell(Vector3 worldPos, int delta);
+  bool InElements(const SceneObject& tile) const;
+  void RemoveFromElements(const SceneObject& tile);
+  Vector2 CellToWorld(Vector2 cell) const { return {cell.x * TileSizeValue() + offset, cell.y * TileSizeValue() + offset}; }
+  /// Attempts counted in the last accepted shot (the benchmark reads it).
+  int lastShotAttempts = 0;
+  /// Called with the picked slots just before a shot fires (bots, tests).
+  std::function<void(const std::vector<int>&)> onShotPicked;
+
+ private:
+  void RecountStandingHazards();
+  void PickShot(std::vector<int>& picked);
+  bool TrappedByBoard(const std::vector<int>& picked);
+  void SpeakGrowthLine();
+  Routine WavesAfterGrowth();
+  uint64_t waveGeneration_ = 0;
+};
+
+}  // namespace zaz

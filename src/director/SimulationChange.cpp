@@ -1,0 +1,130 @@
+// Between two waves the board becomes a new "simulation": the old hazards go,
+// new ones come, one coin or shield is laid and the difficulty rises.
+#include <algorithm>
+
+#include "board/TileManager.h"
+#include "commentator/ZazVoiceController.h"
+#include "director/GameAlgorithm.h"
+#include "game/GameManager.h"
+#include "hazards/BombTrigger.h"
+#include "player/Player.h"
+#include "tween/Tween.h"
+
+namespace zaz {
+
+namespace {
+int HazardCount(Random& rng, int c) {
+  if (c <= 6) return 1;
+  if (c <= 8) return rng.Range(1, 3);
+  if (c <= 10) return 1;
+  if (c <= 13) return 2;
+  if (c <= 18) return rng.Range(2, 4);
+  if (c <= 25) return 3;
+  if (c <= 33) return rng.Range(3, 5);
+  if (c <= 40) return rng.Range(0, 5);
+  return rng.Range(4, 6);
+}
+}  // namespace
+
+void GameAlgorithm::ChangeSimulation() {
+  Random& rng = scene().random;
+  const bool soundOn = gameManager && gameManager->GD.soundOn;
+
+  // 1. Sound.
+  if (soundOn && SimulationChangeSound) {
+    SimulationChangeSound->pitch = 1 + rng.Range(-0.2f, 0.2f);
+    SimulationChangeSound->Play();
+  }
+  // 2. Count.
+  ++simulationCount;
+  if (SimulationCOuntText) SimulationCOuntText->text = std::to_string(simulationCount);
+
+  // 3. Old hazards. Tiles under a standing bomb stay taken: nothing may be
+  // laid under a bomb that has not gone off.
+  std::vector<ObjectHandle> oldElements = ElementOccupedPos;
+  ElementOccupedPos.clear();
+  if (LaserParent && tileManager)
+    for (Transform* child : LaserParent->children()) {
+      auto* bomb = child->gameObject().GetComponent<BombTrigger>();
+      if (!bomb || bomb->exploding || child->gameObject().pendingDestroy()) continue;
+      if (SceneObject* tile = tileManager->GetTileFromWPos(child->position().x, child->position().y))
+        ElementOccupedPos.push_back(tile->handle());
+    }
+
+  // 4. Pickups still lying on the board.
+  for (const ObjectHandle& h : BonusPos)
+    if (SceneObject* o = h.Get()) {
+      tween::Kill(o->transform());
+      scene().Destroy(*o);
+    }
+  BonusPos.clear();
+
+  // 5. New hazards.
+  const int hazards = HazardCount(rng, simulationCount);
+  for (int i = 0; i < hazards; ++i) {
+    const int a = rng.Range(1, 101);
+    const Vector2 cell = GetUnoccupiedPos();
+    if (IsNoFreeCell(cell)) break;  // a full board takes no more hazards
+    SceneObject* tile = tileManager ? tileManager->GetTile(Mathf::Trunc(cell.x), Mathf::Trunc(cell.y)) : nullptr;
+    if (!tile) break;
+    if (simulationCount >= BombFromSimulation && rng.value() < BombChancePerHazard) {
+      SpawnBomb(CellToWorld(cell));
+      continue;
+    }
+    TurnToBasicTile(*tile);
+    if (a <= 30)
+      CreateBadTile(*tile);
+    else
+      CreateBlockedTile(*tile, a <= 65);
+  }
+
+  // 6. Remove the old hazards that no new one took over.
+  for (const ObjectHandle& h : oldElements) {
+    SceneObject* tile = h.Get();
+    if (!tile || InElements(*tile)) continue;
+    SpriteRenderer* face = tile->GetComponent<SpriteRenderer>();
+    if (face && face->color == Color::white())
+      DestroyBlockedTile(*tile);
+    else if (face && !face->sprite)
+      DestroyBadTile(*tile);
+    if (auto* col = tile->GetComponent<Collider2D>()) scene().Destroy(*col);
+  }
+
+  // 7. Next wave's kind.
+  DolaserSequence = TemporaryAdditionalLaserInstance();
+  LaserCountPerShot = GetAdditionalLaserCount();
+  bool spoken = DolaserSequence;
+
+  // 8. More lasers.
+  if (!DolaserSequence && std::find(AlreadyLaserPerShotCount.begin(), AlreadyLaserPerShotCount.end(),
+                                    LaserCountPerShot) == AlreadyLaserPerShotCount.end()) {
+    AlreadyLaserPerShotCount.push_back(LaserCountPerShot);
+    if (ZAZ) ZAZ->Speak(&ZAZ->MoreLaserClip, &ZAZ->ViciousExpression, "");
+    Wait = true;
+    spoken = true;
+  }
+
+  // 9. Interval.
+  if (ChangeTimeBetween()) spoken = true;
+
+  // 10. One pickup.
+  const int r = rng.Range(0, 5);
+  const int shields = player ? player->shieldCount : 0;
+  const Vector2 cell = GetUnoccupiedPos();
+  if (IsNoFreeCell(cell)) return;
+  if (r != 0 || shields > 2) {
+    SpawnMoney(CellToWorld(cell));
+    const int q = rng.Range(0, 2);
+    if (!spoken && ZAZ) {
+      if (q == 0)
+        ZAZ->Speak(&ZAZ->MoneyClip, &ZAZ->MoneyExpression, "");
+      else
+        ZAZ->Speak(&ZAZ->NewSimulationClip, &ZAZ->ViciousExpression, "");
+    }
+  } else {
+    SpawnShield(CellToWorld(cell));
+    if (!spoken && ZAZ) ZAZ->Speak(&ZAZ->ShieldClip, &ZAZ->HappyExpression, "");
+  }
+}
+
+}  // namespace zaz

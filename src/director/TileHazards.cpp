@@ -1,0 +1,173 @@
+// Turning tiles into walls, breakable walls and holes and back, and laying
+// coins, shields and bombs. Every change of kind shows as a quick flip of the
+// tile about its horizontal axis.
+#include <algorithm>
+#include <string>
+
+#include "board/BreakableTile.h"
+#include "board/TileManager.h"
+#include "engine/Physics.h"
+#include "director/GameAlgorithm.h"
+#include "tween/Tween.h"
+
+namespace zaz {
+
+namespace {
+constexpr float kFlip = 0.1f;
+
+SpriteRenderer* Face(SceneObject& tile) { return tile.GetComponent<SpriteRenderer>(); }
+SpriteRenderer* Outline(SceneObject& tile) {
+  Transform* child = tile.transform().GetChild(0);
+  return child ? child->gameObject().GetComponent<SpriteRenderer>() : nullptr;
+}
+
+// "tile3,4" -> (3, 4); anything else leaves the defaults.
+void ParseTileName(const std::string& name, int& x, int& y) {
+  const auto comma = name.find(',');
+  if (comma == std::string::npos || name.rfind("tile", 0) != 0) return;
+  try {
+    x = std::stoi(name.substr(4, comma - 4));
+    y = std::stoi(name.substr(comma + 1));
+  } catch (...) {
+  }
+}
+}  // namespace
+
+void GameAlgorithm::TurnToBasicTile(SceneObject& tile) {
+  Transform& tr = tile.transform();
+  if (tween::IsTweening(tr)) {
+    tween::Kill(tr);
+    tr.localScale = {1, 1, 0};
+    tr.localEulerAngles = {0, 0, 0};
+  }
+  int x = 0, y = 0;
+  ParseTileName(tile.name, x, y);
+  if (SpriteRenderer* face = Face(tile)) {
+    face->color = (x + y) % 2 != 0 ? (tileManager ? tileManager->TileColor2 : face->color)
+                                   : (tileManager ? tileManager->TileColor1 : face->color);
+    face->sprite = BasicTileSprite;
+    face->sortingOrder = 0;
+  }
+  if (SpriteRenderer* outline = Outline(tile)) outline->sprite = BasicOutlineSprite;
+  if (auto* col = tile.GetComponent<Collider2D>()) scene().Destroy(*col);
+  if (auto* breakable = tile.GetComponent<BreakableTile>()) scene().Destroy(*breakable);
+}
+
+void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
+  ElementOccupedPos.push_back(tile.handle());
+  AddToCell(tile.transform().position(), +1);
+  CountedHazards.push_back(tile.handle());
+  PrintBoard();
+  tile.AddComponent<BoxCollider2D>().isTrigger = true;
+  const ObjectHandle h = tile.handle();
+  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([this, h, Breakable] {
+    SceneObject* t = h.Get();
+    if (!t) return;
+    if (SpriteRenderer* face = Face(*t)) {
+      face->sortingOrder = 7;
+      face->color = Color::white();
+      face->sprite = Breakable ? BreakableTileSprite : WallTileSprite;
+    }
+    if (Breakable) t->AddComponent<BreakableTile>();
+    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete([h] {
+      if (SceneObject* t2 = h.Get()) t2->transform().localEulerAngles = {0, 0, 0};
+    });
+  });
+}
+
+// Takes back the tile's count only when the tile still holds one: a wall hit
+// again before its removal has finished must not lower its cell twice.
+void GameAlgorithm::DestroyBlockedTile(SceneObject& tile) {
+  RemoveFromElements(tile);
+  auto counted = std::find(CountedHazards.begin(), CountedHazards.end(), tile.handle());
+  if (counted != CountedHazards.end()) {
+    CountedHazards.erase(counted);
+    AddToCell(tile.transform().position(), -1);
+  }
+  const ObjectHandle h = tile.handle();
+  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([this, h] {
+    SceneObject* t = h.Get();
+    if (!t) return;
+    TurnToBasicTile(*t);
+    if (auto* col = t->GetComponent<Collider2D>()) scene().Destroy(*col);
+    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete([h] {
+      if (SceneObject* t2 = h.Get()) t2->transform().localEulerAngles = {0, 0, 0};
+    });
+  });
+}
+
+void GameAlgorithm::CreateBadTile(SceneObject& tile) {
+  ElementOccupedPos.push_back(tile.handle());
+  AddToCell(tile.transform().position(), +1);
+  CountedHazards.push_back(tile.handle());
+  PrintBoard();
+  tile.AddComponent<BoxCollider2D>().isTrigger = true;
+  const ObjectHandle h = tile.handle();
+  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([h] {
+    SceneObject* t = h.Get();
+    if (!t) return;
+    if (SpriteRenderer* face = Face(*t)) face->sprite = nullptr;
+    if (SpriteRenderer* outline = Outline(*t)) outline->sprite = nullptr;
+  });
+}
+
+void GameAlgorithm::DestroyBadTile(SceneObject& tile) {
+  TurnToBasicTile(tile);
+  auto counted = std::find(CountedHazards.begin(), CountedHazards.end(), tile.handle());
+  if (counted != CountedHazards.end()) {
+    CountedHazards.erase(counted);
+    AddToCell(tile.transform().position(), -1);
+  }
+  PrintBoard();
+  RemoveFromElements(tile);
+  const ObjectHandle h = tile.handle();
+  tween::DOLocalRotate(tile.transform(), {180, 0, 0}, kFlip).OnComplete([h] {
+    if (SceneObject* t = h.Get()) t->transform().localEulerAngles = {0, 0, 0};
+  });
+}
+
+void GameAlgorithm::SpawnMoney(Vector2 pos) {
+  SceneObject* tile = tileManager ? tileManager->GetTileFromWPos(pos.x, pos.y) : nullptr;
+  if (!tile || !moneyPrefab) return;
+  ElementOccupedPos.push_back(tile->handle());
+  SceneObject& coin = scene().Instantiate(moneyPrefab, LaserParent);
+  tween::DOScale(coin.transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack);
+  BonusPos.push_back(coin.handle());
+  coin.transform().SetPosition({pos.x, pos.y, 0});
+  coin.name = "Money" + std::to_string(scene().random.Range(1, 6));
+}
+
+void GameAlgorithm::SpawnShield(Vector2 pos) {
+  SceneObject* tile = tileManager ? tileManager->GetTileFromWPos(pos.x, pos.y) : nullptr;
+  if (!tile || !shieldPrefab) return;
+  ElementOccupedPos.push_back(tile->handle());
+  SceneObject& shield = scene().Instantiate(shieldPrefab, LaserParent);
+  shield.transform().SetPosition({pos.x, pos.y, 0});
+  BonusPos.push_back(shield.handle());
+}
+
+// A bomb raises the table over its area when it is laid, so that its
+// explosion, which lowers the same area, leaves the table as it found it.
+void GameAlgorithm::SpawnBomb(Vector2 pos) {
+  SceneObject* tile = tileManager ? tileManager->GetTileFromWPos(pos.x, pos.y) : nullptr;
+  if (!tile || !BombPrefab) return;
+  ElementOccupedPos.push_back(tile->handle());
+  SceneObject& bomb = scene().Instantiate(BombPrefab, LaserParent);
+  bomb.transform().SetPosition({pos.x, pos.y, 0});
+  int cx = 0, cy = 0;
+  tileManager->CellOf(pos.x, pos.y, cx, cy);
+  SetBombState({static_cast<float>(cx), static_cast<float>(cy)}, true);
+}
+
+void GameAlgorithm::SetBombState(Vector2 pos, bool state) {
+  const int n = static_cast<int>(BoardTable.size());
+  const int px = Mathf::Trunc(pos.x), py = Mathf::Trunc(pos.y);
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      const int x = px + dx, y = py + dy;
+      if (x < 0 || y < 0 || x >= n || y >= n) continue;
+      BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)] += state ? 1 : -1;
+    }
+}
+
+}  // namespace zaz

@@ -1,0 +1,115 @@
+#pragma once
+// The game controller: state of the run and of the current game, start-up
+// wiring, moves, score and coins, the saved record, and the end of a game.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+#include "game/save/GameData.h"
+#include "skins/SkinData.h"
+
+namespace zaz {
+
+class Player;
+class TileManager;
+class GameAlgorithm;
+class UIManager;
+class ZazVoiceController;
+
+class GameManager : public Component {
+ public:
+  static GameManager* instance;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  Player* player = nullptr;
+  TileManager* tileManager = nullptr;
+  GameAlgorithm* gameAlgo = nullptr;
+  UIManager* UI = nullptr;
+  Camera* Cam = nullptr;
+  ZazVoiceController* ZAZ = nullptr;
+  int tutoMoveCount = 0;
+  int CurrentGameMoveCount = 0;
+  bool isLaserPlaying = false;
+  bool isGamePlaying = false;
+  bool BrokenRecord = false;
+  int Score = 0;
+  int actualRespawnMoenyIndex = 0;
+  int gameMoney = 0;
+  int gameCount = 0;
+  ParticleSystem* NewBestScoreParticle = nullptr;
+  std::string perstitentDataPath;
+  GameData GD;
+  SkinData ActualSkin;
+  Text* MainMoneyText = nullptr;
+  Text* newRecordText = nullptr;
+  bool isLoading = false;
+  bool StopLoadingLeaderBoard = false;
+  Prefab CommentaryPrefrab;
+  SceneObject* retryButton = nullptr;
+  SceneObject* statInfo = nullptr;
+  Transform* GameUI = nullptr;
+  Transform* leaderboardMenu = nullptr;
+  Transform* LoadingScreen = nullptr;
+  Text* ScoreText = nullptr;
+  Text* InGameMoneyText = nullptr;
+  Text* FinalScoreText = nullptr;
+  Text* FinalMoneyText = nullptr;
+  Text* TotalGOMoney = nullptr;
+  Text* RespawnMoneyText = nullptr;
+  std::vector<Transform*> _entryTextObjects;
+  Color CantBuyColor{0.55f, 0.55f, 0.6f, 1};
+  Color canBuyColor{0.35f, 1.0f, 0.55f, 1};
+  float BasicCamSize = 16.25f;
+  bool firstGame = false;
+  std::vector<int> RespawnMoneyList{10};
+  Text* InfoText = nullptr;
+
+  /// The platform's application files folder (an absolute path).
+  std::function<std::string()> filesFolder;
+
+  // Start of a game.
+  void PlayGame();
+  void ResetCam();
+
+  // Moves.
+  void MoveCharacter(const std::string& direction);
+  Vector3 GetPos(const std::string& dir) const;
+  std::string GetOppositeDir(const std::string& dir) const;
+  Vector3 GetOppositRotation(const std::string& dir) const;
+
+  // Score and coins.
+  void UpdateScore(int count);
+  void NewBestScore();
+  void UpdateGameMoney(int money);
+  void UpdateSavedMoney(int money);
+
+  // Saved record.
+  void SaveGameData();
+  void LoadGameData();
+
+  // Sign-in and leaderboard (no online service in this build).
+  void LoginGameServices();
+  void CheckLeaderBoardUpdate();
+  int leaderboardChecks = 0;
+
+  // Pop-up texts.
+  void NewCommentary(const std::string& message, const std::vector<std::string>& array);
+
+  // End of a game.
+  void GameOver(bool quit);
+  void ResetGame();
+  void OnClickMoneyToRespawn();
+  void RespawnPlayer();
+  /// Whether the game-over panel is in its "Continuer ?" or "Perdu !" state.
+  bool gameOverShown = false;
+};
+
+}  // namespace zaz

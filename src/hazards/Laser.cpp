@@ -1,0 +1,167 @@
+#include "hazards/Laser.h"
+
+#include <cmath>
+
+#include "board/BreakableTile.h"
+#include "board/TileManager.h"
+#include "commentator/ZazVoiceController.h"
+#include "director/GameAlgorithm.h"
+#include "engine/Camera.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "game/GameManager.h"
+#include "hazards/LaserTrigger.h"
+#include "tween/Tween.h"
+#include "ui/UIManager.h"
+
+namespace zaz {
+
+namespace {
+bool SoundOn(GameManager* gm) { return gm && gm->GD.soundOn; }
+bool Tutorial() { return UIManager::instance && UIManager::instance->playingTuto; }
+}  // namespace
+
+void Laser::Awake() {
+  gameManager = GameManager::instance;
+  tileManager = TileManager::Instance;
+  gameAlgo = GameAlgorithm::instance;
+  trigger = gameObject().GetComponentInChildren<LaserTrigger>();
+}
+
+void Laser::Initialize(int rot, int index, bool nextStage, bool isMain) {
+  if (!trigger) trigger = gameObject().GetComponentInChildren<LaserTrigger>();
+  rot_ = rot;
+  state = State::Charging;
+  if ((rot == 90 || rot == -90) && StartBeam) StartBeam->localScale = {1, 4, 0};
+  _index = index;
+  _isMain = isMain;
+  _nextStage = nextStage;
+  point = transform().GetChild(1);
+  if (_isMain && SoundOn(gameManager) && ChargeAudioSource) ChargeAudioSource->Play();
+  tween::DOShakePosition(transform(), 1, 0.2f, 90, 180, false, false);
+  tween::DOScale(transform(), 0.8f, 0.2f);
+  tween::DOScale(transform(), 1.0f, 0.8f).SetDelay(0.2f).OnComplete([this] { MeasurePath(); });
+}
+
+void Laser::MeasurePath() {
+  const float rad = static_cast<float>(rot_) * 0.017453292f;
+  const Vector2 d{std::cos(rad), std::sin(rad)};
+  const float maxX = tileManager ? tileManager->MaxX : 20.0f;
+  const float maxY = tileManager ? tileManager->MaxY : 20.0f;
+  pos = {Vector2::Distance(transform().localPosition.xy(), {maxX, maxY}), 0};
+
+  const float t = tileManager ? tileManager->tileSize : 3.0f;
+  const int n = tileManager ? tileManager->actualLevelSize : 3;
+  const Vector2 from = transform().position().xy();
+  // Only walls stop a beam: a hit counts when the tile has a collider and a
+  // face. Holes lie edge-on and have no area, so beams cross them.
+  Transform* wall = nullptr;
+  for (const RaycastHit2D& hit : Physics2D::BoxCastAll(scene(), from, {1, 1}, 0, d, t * static_cast<float>(n) + t * 0.5f)) {
+    if (!hit.collider || hit.collider->gameObject().tag != "Tile") continue;
+    auto* face = hit.collider->gameObject().GetComponent<SpriteRenderer>();
+    if (!face || !face->sprite) continue;
+    wall = hit.transform;
+    break;
+  }
+  if (wall) {
+    auto* face = wall->gameObject().GetComponent<SpriteRenderer>();
+    if (gameAlgo && face && face->sprite == gameAlgo->BasicTileSprite) {
+      gameAlgo->TurnToBasicTile(wall->gameObject());  // a wall that does not look like one: the beam passes
+    } else {
+      pos = {Vector2::Distance(from, wall->position().xy()) - 0.5f * t, 0};
+      wallEncountered.push_back(wall);
+    }
+  }
+  if (Tutorial()) {
+    state = State::Held;
+    tween::DOShakePosition(transform(), 1, 0.2f, 90, 180, false, false).SetLoops(-1, tween::LoopType::Restart);
+    return;
+  }
+  ThrowLaser();
+}
+
+void Laser::ThrowLaser() {
+  state = State::Firing;
+  const float T = pos.x / static_cast<float>(ConstantSpeed > 0 ? ConstantSpeed : 1);
+  ZazVoiceController* zaz = ZazVoiceController::instance;
+  if (_isMain && SoundOn(gameManager)) {
+    if (ChargeAudioSource)
+      tween::DOFade(*ChargeAudioSource, 0.1f, 0.2f).OnComplete([this] {
+        if (ChargeAudioSource) ChargeAudioSource->Stop();
+      });
+    if (zaz) zaz->PlaySound(ShotSound);
+  }
+  tween::DOShakePosition(transform(), T, 1, 90, 180, false, false);
+  tween::DOScale(transform(), 1.1f, 0.1f).OnComplete([this] { tween::DOScale(transform(), 1.0f, 0.1f); });
+  if (ThrowParticle) ThrowParticle->Play();
+  if (_isMain)
+    if (Camera* cam = scene().mainCamera) {
+      tween::DOShakePosition(cam->transform(), T, 0.5f, 90, 180, false, false);
+      tween::DOShakeRotation(cam->transform(), T, 1, 90, 180, false);
+    }
+  if (!point) {
+    CompleteBeam();
+    return;
+  }
+  tween::DOLocalMove(*point, {pos.x, pos.y, 0}, T).SetEase(tween::Ease::Linear).OnComplete([this] { CompleteBeam(); });
+}
+
+void Laser::CompleteBeam() {
+  ZazVoiceController* zaz = ZazVoiceController::instance;
+  for (Transform* wall : wallEncountered) {
+    if (!wall) continue;
+    if (WallEncounterParticle) {
+      WallEncounterParticle->gameObject().SetActive(true);
+      WallEncounterParticle->localPosition = {pos.x + 0.2f, pos.y, 0};
+      if (auto* ps = WallEncounterParticle->gameObject().GetComponent<ParticleSystem>()) ps->Play();
+    }
+    if (auto* breakable = wall->gameObject().GetComponent<BreakableTile>()) {
+      breakable->Dammaged(damage);
+      if (breakable->ProtectionLeft <= 0) {
+        for (ParticleSystem* ps : wall->gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Play();
+        if (zaz && BreakWallSounds.size() >= 2) zaz->PlaySound(BreakWallSounds[static_cast<size_t>(scene().random.Range(0, 2))]);
+        continue;
+      }
+    }
+    wall->localScale = {1, 1, 0};
+    wall->localEulerAngles = {};
+    tween::DOShakeScale(*wall, 0.2f, 0.4f, 45, 135, true).OnComplete([wall] { wall->localScale = {1, 1, 0}; });
+    tween::DOShakeRotation(*wall, 0.2f, 5, 45, 135, true).OnComplete([wall] { wall->localEulerAngles = {}; });
+  }
+  LaserThrowFinished = true;
+  state = State::Finished;
+  if (trigger && trigger->KilledPlayer) {
+    if (gameManager) gameManager->isLaserPlaying = false;
+    tween::DOShakePosition(transform(), 3, 0.2f, 90, 180, false, false);
+    return;
+  }
+  tween::DOShakePosition(transform(), 0.2f, 0.2f, 90, 180, false, false);
+  tween::DOShakeScale(transform(), 0.2f, 0.1f, 10, 90, true).OnComplete([this] { Retire(); });
+}
+
+void Laser::Retire() {
+  state = State::Retiring;
+  if (WallEncounterParticle) WallEncounterParticle->gameObject().SetActive(false);
+  tween::DOScale(transform(), 0.0f, 0.2f).OnComplete([this] {
+    if (_nextStage && gameManager && gameManager->isGamePlaying && gameAlgo) gameAlgo->NextStage();
+    if (Tutorial()) scene().log.Write("tutoriel : laser esquive");
+    DestroyLaser();
+  });
+}
+
+void Laser::DestroyLaser() {
+  if (destroyed_) return;  // the game over and the retirement may both ask
+  destroyed_ = true;
+  if (gameAlgo) {
+    gameAlgo->SetLaserPos(_index, false);
+    if (_index >= 0 && _index < static_cast<int>(gameAlgo->LaserOccupedPos.size()))
+      gameAlgo->LaserOccupedPos[static_cast<size_t>(_index)] = false;
+  }
+  scene().Destroy(gameObject());
+}
+
+void Laser::Update() {
+  if (point && laserLine) laserLine->SetPosition(1, point->localPosition);
+}
+
+}  // namespace zaz

@@ -1,0 +1,62 @@
+#pragma once
+// One laser: charges for a second, measures its path to the first wall,
+// fires a beam at a constant speed, damages or shakes the wall, then retires
+// and frees its slot. A laser that killed the avatar stays.
+
+#include <vector>
+
+#include "commentator/Sound.h"
+#include "engine/Audio.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+
+namespace zaz {
+
+class GameManager;
+class GameAlgorithm;
+class TileManager;
+class LaserTrigger;
+
+class Laser : public Component {
+ public:
+  void Awake() override;
+  void Update() override;
+
+  LineRenderer* laserLine = nullptr;  ///< template
+  Transform* point = nullptr;
+  GameManager* gameManager = nullptr;
+  GameAlgorithm* gameAlgo = nullptr;
+  TileManager* tileManager = nullptr;
+  int ConstantSpeed = 40;  ///< template
+  int damage = 1;          ///< template
+  std::vector<Transform*> wallEncountered;
+  bool LaserThrowFinished = false;
+  Transform* StartBeam = nullptr;              ///< template
+  Transform* WallEncounterParticle = nullptr;  ///< template
+  ParticleSystem* ThrowParticle = nullptr;     ///< template
+  LaserTrigger* trigger = nullptr;
+  Vector2 pos;
+  bool _isMain = false;
+  bool _nextStage = false;
+  int _index = 0;
+  Sound ShotSound;                    ///< template
+  std::vector<Sound> BreakWallSounds;  ///< template
+  AudioSource* ChargeAudioSource = nullptr;  ///< template
+
+  /// Where the laser is in its life (the dump and the front end read it).
+  enum class State { Charging, Held, Firing, Finished, Retiring };
+  State state = State::Charging;
+
+  void Initialize(int rot, int index, bool nextStage, bool isMain);
+  void ThrowLaser();
+  void DestroyLaser();
+
+ private:
+  void MeasurePath();
+  void CompleteBeam();
+  void Retire();
+  int rot_ = 0;
+  bool destroyed_ = false;
+};
+
+}  // namespace zaz

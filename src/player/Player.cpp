@@ -1,0 +1,202 @@
+#include "player/Player.h"
+
+#include <algorithm>
+
+#include "board/TileManager.h"
+#include "commentator/ZazVoiceController.h"
+#include "director/GameAlgorithm.h"
+#include "engine/Scene.h"
+#include "game/GameManager.h"
+#include "hazards/ShieldTrigger.h"
+#include "ui/UIManager.h"
+
+namespace zaz {
+
+Player* Player::instance = nullptr;
+
+void Player::Awake() {
+  instance = this;
+  FetchControllers();
+}
+
+void Player::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Player::FetchControllers() {
+  gameManager = GameManager::instance;
+  gameAlgo = GameAlgorithm::instance;
+  tileManager = TileManager::Instance;
+  UI = UIManager::instance;
+  ZAZ = ZazVoiceController::instance;
+  cam = scene().mainCamera;
+  _renderer = gameObject().GetComponent<SpriteRenderer>();
+}
+
+namespace {
+void Play(ZazVoiceController* zaz, const Sound& s) {
+  if (zaz) zaz->PlaySound(s);
+}
+bool Tutorial(UIManager* ui) { return ui && ui->playingTuto; }
+}  // namespace
+
+void Player::SetBasePlayer(Vector2 pos, bool respawn) {
+  if (!gameManager) FetchControllers();
+  Speed = tileManager ? tileManager->tileSize : Speed;
+  wantedPos = {pos.x, pos.y, 0};
+  if (_renderer) _renderer->color = Color::white();
+  if (!respawn) {
+    if (UI)
+      for (int i = 0; i < 3; ++i) UI->SetShieldUI(i, false);
+    shieldCount = 0;
+  }
+  dead = false;
+  canDie = true;
+  if (_renderer) _renderer->sprite = BasicSkin;
+  moveDirection = "";
+  DeathCause = "";
+  if (idleSequence) idleSequence.Kill();
+  transform().localScale = {1, 1, 0};
+  IdleAnimation();
+}
+
+void Player::IdleAnimation() {
+  idleSequence = tween::NewSequence(scene(), &transform(), gameObject().handle());
+  idleSequence.Append(tween::DOScaleY(transform(), 1.05f, 1));
+  idleSequence.SetLoops(-1, tween::LoopType::Yoyo);
+}
+
+bool Player::OnDammaged() {
+  if (dead || !canDie) return false;
+  if (shieldCount <= 0) {
+    dead = true;
+    LaserDeath();
+    return true;
+  }
+  Play(ZAZ, BrokeShieldSound);
+  ShieldBreakAnimation();
+  --shieldCount;
+  if (UI) UI->SetShieldUI(shieldCount, false);
+  StartRoutine(ImmunityCoroutine());
+  return false;
+}
+
+void Player::ShieldBreakAnimation() {
+  if (!BreakShield) return;
+  BreakShield->localScale = {1, 1, 0};
+  BreakShield->gameObject().SetActive(true);
+  tween::DOShakePosition(*BreakShield, 0.5f, 0.2f, 90, 180, false, false);
+  const ObjectHandle h = BreakShield->gameObject().handle();
+  tween::DOScale(*BreakShield, 1.4f, 0.5f).OnComplete([h] {
+    if (SceneObject* o = h.Get()) o->SetActive(false);
+  });
+}
+
+Routine Player::ImmunityCoroutine() {
+  canDie = false;
+  const float alphas[5] = {0, 1, 0, 1, 0};
+  for (float a : alphas) {
+    if (_renderer) _renderer->color = {1, 1, 1, a};
+    co_await Wait(0.1);
+  }
+  if (_renderer) _renderer->color = Color::white();
+  canDie = true;
+}
+
+void Player::OnTriggerEnter2D(Collider2D& c) {
+  SceneObject& other = c.gameObject();
+  if (other.tag == "Shield" && shieldCount + 1 <= 3) {
+    Play(ZAZ, AcquiredShieldSound);
+    ++shieldCount;
+    tween::Kill(other.transform());
+    if (auto* st = other.GetComponent<ShieldTrigger>()) st->TakeShieldAnimation();
+    RemoveFromBookkeeping(other);
+    if (UI) UI->SetShieldUI(shieldCount - 1, true);
+  }
+  if (other.tag == "Money") {
+    Play(ZAZ, MoneySound);
+    std::string digits = other.name;
+    for (size_t at; (at = digits.find("Money")) != std::string::npos;) digits.erase(at, 5);
+    int value = 0;
+    try {
+      value = std::stoi(digits);
+    } catch (...) {
+      scene().log.Write("piece sans valeur : " + other.name);
+    }
+    if (gameManager) gameManager->UpdateGameMoney(value);
+    RemoveFromBookkeeping(other);
+    if (gameManager) gameManager->NewCommentary("+" + std::to_string(value), {});
+    scene().Destroy(other);
+  }
+}
+
+void Player::RemoveFromBookkeeping(SceneObject& pickup) {
+  if (!gameAlgo) return;
+  const Vector3 p = pickup.transform().position();
+  if (tileManager)
+    if (SceneObject* tile = tileManager->GetTileFromWPos(p.x, p.y)) gameAlgo->RemoveFromElements(*tile);
+  auto& bonus = gameAlgo->BonusPos;
+  for (auto it = bonus.begin(); it != bonus.end(); ++it) {
+    SceneObject* o = it->Get();
+    if (o && o->transform().position() == p) {
+      bonus.erase(it);
+      break;
+    }
+  }
+}
+
+void Player::LaserDeath() {
+  DeathCause = "Laser";
+  Play(ZAZ, LaserDeathSound);
+  if (gameManager) gameManager->isGamePlaying = false;
+  if (ZAZ) ZAZ->Speak(&ZAZ->LaserDeathClip, &ZAZ->GameOverExpression, "ShowGameOver");
+  const Vector3 p = transform().position();
+  if (cam) tween::DOMove(cam->transform(), {p.x, p.y, -10}, 0.2f);
+  tween::DOShakePosition(transform(), 5, 0.5f, 45, 90, false, true);
+  tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.1f);
+  if (!cam) return;
+  tween::DOOrthoSize(*cam, 8, 0.2f).SetDelay(0.8f).OnComplete([this] {
+    if (Tutorial(UI)) scene().log.Write("tutoriel : nouvel essai du laser");
+  });
+  const float r = p.x > 0 ? static_cast<float>(scene().random.Range(10, 20))
+                          : static_cast<float>(scene().random.Range(-20, -10));
+  tween::DORotate(cam->transform(), {0, 0, r}, 0.2f).SetDelay(0.8f);
+}
+
+void Player::VoidDeath(Vector3 DeathPos) {
+  DeathCause = "Void";
+  Play(ZAZ, FallSound);
+  if (gameManager) gameManager->isGamePlaying = false;
+  if (!Tutorial(UI) && ZAZ) ZAZ->Speak(&ZAZ->VoidDeathClip, &ZAZ->GameOverExpression, "ShowGameOver");
+  dead = true;
+  if (cam) {
+    const float size = cam->orthographicSize;
+    const Vector3 where = cam->transform().position();
+    Camera* c = cam;
+    const ObjectHandle camHandle = cam->gameObject().handle();
+    tween::DOOrthoSize(*cam, 11, 0.2f).SetEase(tween::Ease::InOutCubic).OnComplete([this, c, camHandle, size, where] {
+      if (!camHandle.Alive()) return;
+      tween::DOOrthoSize(*c, 10, 1).OnComplete([this, c, camHandle, size, where] {
+        if (!camHandle.Alive()) return;
+        tween::DOOrthoSize(*c, size, 1);
+        tween::DOMove(c->transform(), where, 1).OnComplete([this] {
+          if (Tutorial(UI)) Respawn();
+        });
+      });
+    });
+    tween::DOMove(cam->transform(), {DeathPos.x, DeathPos.y, -10}, 0.2f);
+  }
+  tween::DOScale(transform(), 0.0f, 0.4f);
+}
+
+void Player::Respawn() {
+  tween::Kill(transform());
+  if (idleSequence) idleSequence.Kill();
+  tween::DOScale(transform(), 1.0f, 0.4f).OnComplete([this] {
+    if (gameManager) gameManager->isGamePlaying = true;
+    SetBasePlayer({lastPos.x, lastPos.y}, true);
+  });
+  transform().SetPosition(lastPos);
+}
+
+}  // namespace zaz

@@ -1,0 +1,579 @@
+#include "scene/MainScene.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ads/AdsManager.h"
+#include "board/TileManager.h"
+#include "commentator/ZazVoiceController.h"
+#include "content/Art.h"
+#include "director/GameAlgorithm.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+#include "game/GameManager.h"
+#include "hazards/BombTrigger.h"
+#include "hazards/Laser.h"
+#include "hazards/LaserTrigger.h"
+#include "hazards/ShieldTrigger.h"
+#include "player/Player.h"
+#include "skins/SKinManager.h"
+#include "ui/UIManager.h"
+
+namespace zaz {
+
+using nlohmann::json;
+
+std::string DefaultDataFolder() { return ZAZ_DATA_DIR; }
+
+namespace {
+
+json ReadJson(const std::string& path, Log& log) {
+  std::ifstream in(path);
+  if (!in) {
+    log.Write("fichier de donnees introuvable : " + path + " (valeurs par defaut)");
+    return json::object();
+  }
+  json j = json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    log.Write("fichier de donnees illisible : " + path + " (valeurs par defaut)");
+    return json::object();
+  }
+  return j;
+}
+
+template <class T>
+T Get(const json& j, const char* key, T fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  try {
+    return it->get<T>();
+  } catch (const json::exception&) {
+    return fallback;
+  }
+}
+
+Color GetColor(const json& j, const char* key, Color fallback) {
+  auto it = j.find(key);
+  return (it != j.end() && it->is_string()) ? Color::FromHex(it->get<std::string>()) : fallback;
+}
+
+Vector2 GetVec2(const json& j, const char* key, Vector2 fallback) {
+  auto v = Get<std::vector<float>>(j, key, {});
+  return v.size() == 2 ? Vector2{v[0], v[1]} : fallback;
+}
+
+/// Everything the builder needs while it wires objects together.
+struct Builder {
+  Scene& scene;
+  json values;
+  json voice;
+  std::map<std::string, SpritePtr> sprites;
+  std::map<std::string, AudioClipPtr> clips;
+
+  SpritePtr SpriteOf(const std::string& name) {
+    if (auto it = sprites.find(name); it != sprites.end()) return it->second;
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    if (const content::Image* img = content::FindImage(name)) {
+      s->width = img->width;
+      s->height = img->height;
+      s->pixelsPerUnit = img->pixelsPerUnit;
+    }
+    // Gameplay sizes come from the data, not from the art.
+    const json sizes = values.value("spriteWorldSizes", json::object());
+    if (auto it = sizes.find(name); it != sizes.end() && it->is_array() && it->size() == 2) {
+      const float w = (*it)[0].get<float>();
+      if (w > 0) s->pixelsPerUnit = static_cast<float>(s->width) / w;
+    }
+    sprites[name] = s;
+    return s;
+  }
+
+  AudioClipPtr ClipOf(const std::string& name, float fallbackLength = 0.5f) {
+    if (auto it = clips.find(name); it != clips.end()) return it->second;
+    const json lengths = values.value("sounds", json::object());
+    auto c = std::make_shared<AudioClip>(AudioClip{name, Get<float>(lengths, name.c_str(), fallbackLength)});
+    clips[name] = c;
+    return c;
+  }
+
+  Sound SoundOf(const std::string& name, float volume = 1) { return {ClipOf(name), volume}; }
+
+  ClipList Lines(const std::string& list) {
+    ClipList out;
+    auto it = voice.find(list);
+    if (it != voice.end() && it->is_array()) {
+      int i = 0;
+      for (const json& line : *it) {
+        if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_number()) continue;
+        // The clip's name is its subtitle, so the line shows as it is spoken.
+        out.push_back(std::make_shared<AudioClip>(AudioClip{line[0].get<std::string>(), line[1].get<float>()}));
+        ++i;
+      }
+    }
+    if (out.empty()) out.push_back(std::make_shared<AudioClip>(AudioClip{"…", 1.5f}));
+    return out;
+  }
+
+  // Interface helpers ----------------------------------------------------
+  SceneObject& UiObject(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    SceneObject& o = scene.CreateObject(name, parent);
+    auto& r = o.AddComponent<RectTransform>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.sizeDelta = size;
+    r.SetAnchoredPosition(pos);
+    return o;
+  }
+  SceneObject& FullScreen(const std::string& name, Transform* parent) {
+    SceneObject& o = scene.CreateObject(name, parent);
+    auto& r = o.AddComponent<RectTransform>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = {0, 0};
+    return o;
+  }
+  Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+              const std::string& text, int fontSize, Color color = Color::white()) {
+    SceneObject& o = UiObject(name, parent, anchor, pos, size);
+    auto& t = o.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = color;
+    return t;
+  }
+  Image& Picture(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                 const std::string& sprite, Color color = Color::white()) {
+    SceneObject& o = UiObject(name, parent, anchor, pos, size);
+    auto& i = o.AddComponent<Image>();
+    i.sprite = sprite.empty() ? nullptr : SpriteOf(sprite);
+    i.color = color;
+    return i;
+  }
+};
+
+// Templates ------------------------------------------------------------------
+
+Prefab TileTemplate(Builder& b, Color faceColour) {
+  SpritePtr face = b.SpriteOf("tile_basic"), outline = b.SpriteOf("tile_outline"), danger = b.SpriteOf("tile_danger");
+  SpritePtr spark = b.SpriteOf("particle");
+  return [face, outline, danger, spark, faceColour](Scene& scene, Transform* parent) -> SceneObject& {
+    SceneObject& tile = scene.CreateObject("Tile", parent);
+    tile.tag = "Tile";
+    auto& r = tile.AddComponent<SpriteRenderer>();
+    r.sprite = face;
+    r.color = faceColour;
+    SceneObject& o = scene.CreateObject("Outline", &tile.transform());
+    auto& ro = o.AddComponent<SpriteRenderer>();
+    ro.sprite = outline;
+    ro.sortingOrder = 1;
+    SceneObject& d = scene.CreateObject("Danger", &tile.transform());
+    auto& rd = d.AddComponent<SpriteRenderer>();
+    rd.sprite = danger;
+    rd.sortingOrder = 8;
+    d.transform().localScale = {0, 0, 0};
+    SceneObject& bits = scene.CreateObject("BreakParticle", &tile.transform());
+    auto& ps = bits.AddComponent<ParticleSystem>();
+    ps.burstCount = 18;
+    ps.speed = 6;
+    ps.lifetime = 0.6f;
+    ps.size = 0.5f;
+    ps.color = {1.0f, 0.75f, 0.35f, 1};
+    ps.sprite = spark;
+    return tile;
+  };
+}
+
+Prefab LaserTemplate(Builder& b) {
+  SpritePtr emitter = b.SpriteOf("laser_emitter"), start = b.SpriteOf("laser_start"), end = b.SpriteOf("laser_end");
+  SpritePtr spark = b.SpriteOf("particle");
+  const int speed = Get<int>(b.values, "ConstantSpeed", 36);
+  const int damage = Get<int>(b.values, "damage", 1);
+  const float beam = Get<float>(b.values, "beamHeight", 0.8f);
+  AudioClipPtr charge = b.ClipOf("laser_charge", 1.0f);
+  Sound shot = b.SoundOf("laser_shot", 0.7f);
+  std::vector<Sound> breaks{b.SoundOf("wall_break1", 0.8f), b.SoundOf("wall_break2", 0.8f)};
+  return [=](Scene& scene, Transform* parent) -> SceneObject& {
+    SceneObject& root = scene.CreateObject("Laser", parent);
+    root.tag = "Laser";
+    auto& body = root.AddComponent<SpriteRenderer>();
+    body.sprite = emitter;
+    body.sortingOrder = 22;
+    auto& line = root.AddComponent<LineRenderer>();
+    line.startWidth = line.endWidth = beam;
+    line.startColor = {1.0f, 0.25f, 0.45f, 1};
+    line.endColor = {1.0f, 0.55f, 0.75f, 1};
+    line.sortingOrder = 19;
+    auto& chargeSource = root.AddComponent<AudioSource>();
+    chargeSource.clip = charge;
+
+    SceneObject& startBeam = scene.CreateObject("StartBeam", &root.transform());
+    auto& rs = startBeam.AddComponent<SpriteRenderer>();
+    rs.sprite = start;
+    rs.sortingOrder = 21;
+    SceneObject& point = scene.CreateObject("Point", &root.transform());
+    auto& rp = point.AddComponent<SpriteRenderer>();
+    rp.sprite = end;
+    rp.sortingOrder = 21;
+    SceneObject& hit = scene.CreateObject("Trigger", &root.transform());
+    auto& box = hit.AddComponent<BoxCollider2D>();
+    box.size = {0, beam};
+    auto& lt = hit.AddComponent<LaserTrigger>();
+    lt.parent = &point;
+    SceneObject& wallFx = scene.CreateObject("WallEncounterParticle", &root.transform());
+    auto& wp = wallFx.AddComponent<ParticleSystem>();
+    wp.burstCount = 14;
+    wp.speed = 5;
+    wp.lifetime = 0.4f;
+    wp.loop = true;
+    wp.color = {1.0f, 0.4f, 0.6f, 1};
+    wp.sprite = spark;
+    wallFx.SetActive(false);
+    SceneObject& throwFx = scene.CreateObject("ThrowParticle", &root.transform());
+    auto& tp = throwFx.AddComponent<ParticleSystem>();
+    tp.burstCount = 16;
+    tp.speed = 7;
+    tp.lifetime = 0.35f;
+    tp.color = {1.0f, 0.5f, 0.7f, 1};
+    tp.sprite = spark;
+
+    auto& laser = root.AddComponent<Laser>();
+    laser.laserLine = &line;
+    laser.ConstantSpeed = speed;
+    laser.damage = damage;
+    laser.StartBeam = &startBeam.transform();
+    laser.WallEncounterParticle = &wallFx.transform();
+    laser.ThrowParticle = &tp;
+    laser.ShotSound = shot;
+    laser.BreakWallSounds = breaks;
+    laser.ChargeAudioSource = &chargeSource;
+    return root;
+  };
+}
+
+Prefab PickupTemplate(Builder& b, const std::string& tag, const std::string& spriteName, Vector2 collider,
+                      int kind /*0 coin, 1 shield, 2 bomb*/) {
+  SpritePtr sprite = b.SpriteOf(spriteName), burst = b.SpriteOf("bomb_explosion"), spark = b.SpriteOf("particle");
+  return [=](Scene& scene, Transform* parent) -> SceneObject& {
+    SceneObject& o = scene.CreateObject(tag, parent);
+    o.tag = tag;
+    auto& r = o.AddComponent<SpriteRenderer>();
+    r.sprite = sprite;
+    r.sortingOrder = 10;
+    o.transform().localScale = {0.2f, 0.2f, 1};
+    auto& box = o.AddComponent<BoxCollider2D>();
+    box.size = collider;
+    if (kind == 1) o.AddComponent<ShieldTrigger>();
+    if (kind == 2) {
+      SceneObject& blast = scene.CreateObject("ExplosionParticle", &o.transform());
+      auto& br = blast.AddComponent<SpriteRenderer>();
+      br.sprite = burst;
+      br.sortingOrder = 23;
+      blast.SetActive(false);
+      SceneObject& frag = scene.CreateObject("FragmentParticle", &o.transform());
+      auto& fp = frag.AddComponent<ParticleSystem>();
+      fp.burstCount = 24;
+      fp.speed = 9;
+      fp.lifetime = 0.8f;
+      fp.color = {1.0f, 0.6f, 0.2f, 1};
+      fp.sprite = spark;
+      frag.SetActive(false);
+      auto& bomb = o.AddComponent<BombTrigger>();
+      bomb.ExplosionParticle = &blast;
+      bomb.fragmetnParticle = &frag;
+    }
+    return o;
+  };
+}
+
+Prefab PopupTemplate() {
+  return [](Scene& scene, Transform* parent) -> SceneObject& {
+    SceneObject& o = scene.CreateObject("Commentary", parent);
+    auto& r = o.AddComponent<RectTransform>();
+    r.sizeDelta = {300, 120};
+    auto& t = o.AddComponent<Text>();
+    t.fontSize = 80;
+    t.color = {1.0f, 0.87f, 0.3f, 1};
+    o.transform().localScale = {0.2f, 0.2f, 1};
+    return o;
+  };
+}
+
+// The interface ----------------------------------------------------------------
+
+struct Interface {
+  Transform* canvas = nullptr;
+};
+
+void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui, ZazVoiceController& zaz,
+                    GameAlgorithm& algo) {
+  const Color accent{0.35f, 0.95f, 1.0f, 1};
+  SceneObject& gameUi = b.FullScreen("GameUI", canvas);
+  gm.GameUI = &gameUi.transform();
+
+  // Score panel: hidden above the screen until a game starts.
+  SceneObject& score = b.FullScreen("ScorePanel", canvas);
+  ui.scoreMenu = &score.transform();
+  gm.ScoreText = &b.Label("ScoreText", ui.scoreMenu, {0.5f, 1}, {0, -170}, {600, 170}, "0", 150, accent);
+  ui.BestScoreText = &b.Label("BestScoreText", ui.scoreMenu, {0.5f, 1}, {0, -290}, {800, 70}, "BEST : 0", 52);
+  gm.InGameMoneyText = &b.Label("InGameMoneyText", ui.scoreMenu, {1, 1}, {-150, -90}, {160, 80}, "0", 64,
+                                {1.0f, 0.87f, 0.3f, 1});
+  b.Picture("CoinIcon", ui.scoreMenu, {1, 1}, {-60, -90}, {80, 80}, "coin");
+  algo.SimulationCOuntText =
+      &b.Label("SimulationCOuntText", ui.scoreMenu, {0, 1}, {110, -90}, {200, 80}, "0", 56, {0.8f, 0.5f, 1.0f, 1});
+  SceneObject& shields = b.UiObject("ShieldCount", ui.scoreMenu, {1, 1}, {-150, -190}, {300, 90});
+  for (int i = 0; i < 3; ++i) {
+    Image& icon = b.Picture("Shield" + std::to_string(i), &shields.transform(), {0, 0.5f},
+                            {50.0f + 100.0f * static_cast<float>(i), 0}, {90, 90}, "shield_icon", ui.NoShieldCOlor);
+    icon.transform().localScale = {0, 0, 1};
+    ui.ShieldUIObject.push_back(&icon);
+  }
+  score.transform().localPosition.y = 1920;
+
+  // Arrow panel: hidden below the screen until a game starts.
+  SceneObject& arrows = b.FullScreen("ArrowPanel", canvas);
+  ui.arrowMenu = &arrows.transform();
+  struct Arrow {
+    const char* word;
+    const char* sprite;
+    Vector2 pos;
+  };
+  const Arrow pad[4] = {{"Up", "arrow_up", {0, 560}},
+                        {"Bottom", "arrow_down", {0, 200}},
+                        {"Left", "arrow_left", {-290, 380}},
+                        {"Right", "arrow_right", {290, 380}}};
+  for (const Arrow& a : pad) {
+    Image& img = b.Picture(std::string("Arrow") + a.word, ui.arrowMenu, {0.5f, 0}, a.pos, {220, 220}, a.sprite);
+    auto& button = img.gameObject().AddComponent<Button>();
+    const std::string word = a.word;
+    GameManager* g = &gm;
+    button.AddListener([g, word] { g->MoveCharacter(word); });
+  }
+  arrows.transform().localPosition.y = -1920;
+
+  // Game-over panel, parked above the screen.
+  SceneObject& over = b.FullScreen("GameOverPanel", canvas);
+  ui.GameOverTransform = &over.transform();
+  b.Picture("GameOverMask", ui.GameOverTransform, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, "", {0, 0, 0, 0.55f});
+  b.Picture("GameOverFrame", ui.GameOverTransform, {0.5f, 0.5f}, {0, 60}, {900, 1080}, "panel");
+  ui.GamerOverTitle = &b.Label("GamerOverTitle", ui.GameOverTransform, {0.5f, 0.5f}, {0, 480}, {800, 160},
+                               "Continuer ?", 110, accent);
+  SceneObject& stats = b.UiObject("statInfo", ui.GameOverTransform, {0.5f, 0.5f}, {0, 140}, {800, 500});
+  gm.statInfo = &stats;
+  b.Label("ScoreCaption", &stats.transform(), {0.5f, 0.5f}, {-170, 150}, {380, 90}, "SCORE", 56);
+  gm.FinalScoreText = &b.Label("FinalScoreText", &stats.transform(), {0.5f, 0.5f}, {200, 150}, {300, 90}, "0", 70, accent);
+  b.Label("MoneyCaption", &stats.transform(), {0.5f, 0.5f}, {-170, 20}, {380, 90}, "PIÈCES", 56);
+  gm.FinalMoneyText = &b.Label("FinalMoneyText", &stats.transform(), {0.5f, 0.5f}, {200, 20}, {300, 90}, "0", 70,
+                               {1.0f, 0.87f, 0.3f, 1});
+  b.Label("TotalCaption", &stats.transform(), {0.5f, 0.5f}, {-170, -110}, {380, 90}, "TOTAL", 56);
+  gm.TotalGOMoney = &b.Label("TotalGOMoney", &stats.transform(), {0.5f, 0.5f}, {200, -110}, {300, 90}, "0", 70,
+                             {1.0f, 0.87f, 0.3f, 1});
+  stats.SetActive(false);
+
+  Image& retryImage = b.Picture("retryButton", ui.GameOverTransform, {0.5f, 0.5f}, {0, 150}, {640, 200}, "button",
+                                {0.25f, 0.9f, 0.6f, 1});
+  gm.retryButton = &retryImage.gameObject();
+  auto& retry = gm.retryButton->AddComponent<Button>();
+  GameManager* g = &gm;
+  retry.AddListener([g] { g->OnClickMoneyToRespawn(); });
+  gm.RespawnMoneyText = &b.Label("RespawnMoneyText", &gm.retryButton->transform(), {0.5f, 0.5f}, {-40, 0},
+                                 {460, 120}, "Acheter : 0", 64, gm.canBuyColor);
+  b.Picture("RetryCoin", &gm.retryButton->transform(), {0.5f, 0.5f}, {230, 0}, {100, 100}, "coin");
+
+  Image& menuImage = b.Picture("MenuButton", ui.GameOverTransform, {0.5f, 0.5f}, {0, -300}, {520, 170}, "button",
+                               {0.55f, 0.45f, 1.0f, 1});
+  auto& menu = menuImage.gameObject().AddComponent<Button>();
+  UIManager* u = &ui;
+  menu.AddListener([u] { u->ReturnToMenu(0); });
+  b.Label("MenuLabel", &menuImage.transform(), {0.5f, 0.5f}, {0, 0}, {480, 120}, "MENU", 64);
+  over.transform().localPosition.y = 1920;
+
+  // Zaz, off screen at the top until a game starts.
+  SceneObject& figure = b.UiObject("Zaz", canvas, {0.5f, 1}, {-2000, -260}, {420, 420});
+  zaz.ZazTransform = figure.GetComponent<RectTransform>();
+  figure.transform().localScale = {0.5f, 0.5f, 1};
+  Image& face = b.Picture("ZazFace", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {420, 420}, "zaz_normal");
+  zaz.ZazFace = &face;
+  zaz.normalZazFace = b.SpriteOf("zaz_normal");
+  b.Picture("ZazFrame", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_body");
+  Image& shadow = b.Picture("ZazFrontShadow", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {420, 420}, "",
+                            {0, 0, 0, 0.5f});
+  zaz.ZazFrontShadow = &shadow;
+
+  Text& record = b.Label("newRecordText", canvas, {0.5f, 1}, {0, -420}, {900, 120}, "NOUVEAU RECORD !", 84,
+                         {1.0f, 0.87f, 0.3f, 1});
+  gm.newRecordText = &record;
+  record.gameObject().SetActive(false);
+  gm.MainMoneyText = &b.Label("MainMoneyText", canvas, {0.5f, 0}, {0, 80}, {900, 80}, "VOUS AVEZ : 0", 48);
+}
+
+}  // namespace
+
+MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
+  const std::string folder = options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
+  Builder b{scene, ReadJson(folder + "/scene.json", scene.log), ReadJson(folder + "/voice.json", scene.log), {}, {}};
+  const json& v = b.values;
+  scene.SetScreenSize(options.screenWidth, options.screenHeight);
+
+  // Camera first: the board measures the screen through it when created.
+  SceneObject& camObj = scene.CreateObject("Main Camera");
+  auto& cam = camObj.AddComponent<Camera>();
+  cam.orthographicSize = Get<float>(v, "BasicCamSize", 16.25f);
+  camObj.transform().localPosition = {0, 0, Get<float>(v, "cameraZ", -10)};
+  scene.mainCamera = &cam;
+
+  SceneObject& canvasObj = scene.CreateObject("Canvas");
+  auto& canvas = canvasObj.AddComponent<Canvas>();
+  canvas.Fit();
+
+  MainScene out;
+  // Controllers register in this order; the avatar, created last, fetches them.
+  auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
+  out.gameManager = &gm;
+  const float tileSize = Get<float>(v, "tileSize", 3);
+  SceneObject& tmObj = scene.CreateObject("TileManager");
+  auto& tm = tmObj.AddComponent<TileManager>();
+  tm.tileSize = tileSize;
+  tm.Awake();  // measures the screen again with the scene's tile size
+  out.tileManager = &tm;
+  auto& algo = scene.CreateObject("GameAlgorithm").AddComponent<GameAlgorithm>();
+  out.gameAlgo = &algo;
+  SceneObject& uiObj = b.FullScreen("UIManager", &canvasObj.transform());
+  auto& ui = uiObj.AddComponent<UIManager>();
+  out.ui = &ui;
+  SceneObject& zazObj = scene.CreateObject("ZazVoiceController");
+  auto& zaz = zazObj.AddComponent<ZazVoiceController>();
+  out.zaz = &zaz;
+  auto& skins = scene.CreateObject("SKinManager").AddComponent<SKinManager>();
+  out.skins = &skins;
+  out.ads = &scene.CreateObject("AdsManager").AddComponent<AdsManager>();
+
+  // Scene values of the controllers.
+  tm.TileColor1 = GetColor(v, "TileColor1", tm.TileColor1);
+  tm.TileColor2 = GetColor(v, "TileColor2", tm.TileColor2);
+  tm.TilePrefab = TileTemplate(b, tm.TileColor1);
+  tm.MainTileParent = &scene.CreateObject("MainTileParent").transform();
+  algo.LaserParent = &scene.CreateObject("LaserParent").transform();
+  algo.NextGrid = Get<std::vector<int>>(v, "NextGrid", {8, 20, 34});
+  algo.LaserPrefab = LaserTemplate(b);
+  algo.BasicTileSprite = b.SpriteOf("tile_basic");
+  algo.BasicOutlineSprite = b.SpriteOf("tile_outline");
+  algo.WallTileSprite = b.SpriteOf("tile_wall");
+  algo.BreakableTileSprite = b.SpriteOf("tile_breakable");
+  algo.moneyPrefab = PickupTemplate(b, "Money", "coin", GetVec2(v, "coinCollider", {1.2f, 1.2f}), 0);
+  algo.shieldPrefab = PickupTemplate(b, "Shield", "shield", GetVec2(v, "shieldCollider", {1.4f, 1.4f}), 1);
+  algo.BombPrefab = PickupTemplate(b, "Bomb", "bomb", GetVec2(v, "bombCollider", {2, 2}), 2);
+  algo.BombFromSimulation = Get<int>(v, "BombFromSimulation", algo.BombFromSimulation);
+  algo.BombChancePerHazard = Get<float>(v, "BombChancePerHazard", algo.BombChancePerHazard);
+  auto& simSound = algo.gameObject().AddComponent<AudioSource>();
+  simSound.clip = b.ClipOf("simulation_change", 0.7f);
+  algo.SimulationChangeSound = &simSound;
+
+  gm.RespawnMoneyList = Get<std::vector<int>>(v, "RespawnMoneyList", {10, 25, 50, 100});
+  if (gm.RespawnMoneyList.empty()) gm.RespawnMoneyList = {10};
+  gm.canBuyColor = GetColor(v, "canBuyColor", gm.canBuyColor);
+  gm.CantBuyColor = GetColor(v, "CantBuyColor", gm.CantBuyColor);
+  gm.CommentaryPrefrab = PopupTemplate();
+  const std::string files = options.filesFolder;
+  gm.filesFolder = [files] { return files; };
+  {
+    const json rec = v.value("startingRecord", json::object());
+    GameData& gd = gm.GD;
+    gd.soundOn = Get<bool>(rec, "soundOn", true);
+    gd.musicOn = Get<bool>(rec, "musicOn", true);
+    gd.ZazOn = Get<bool>(rec, "ZazOn", true);
+    gd.AlreadyPlayed = Get<bool>(rec, "AlreadyPlayed", true);
+    gd.PlayerName = Get<std::string>(rec, "PlayerName", "");
+    gd.UnlockedSkinName = Get<std::vector<std::string>>(rec, "UnlockedSkinName", {"Classique"});
+    gd.MoneyCount = Get<int>(rec, "MoneyCount", 0);
+    gd.BestScore = Get<int>(rec, "BestScore", 0);
+    gd.ActualSkinName = Get<std::string>(rec, "ActualSkinName", "Classique");
+  }
+  for (const json& s : v.value("skins", json::array()))
+    skins.Skins.push_back({Get<int>(s, "price", 0), Get<std::string>(s, "name", ""),
+                           Get<std::string>(s, "description", ""), b.SpriteOf(Get<std::string>(s, "sprite", "avatar_default"))});
+  if (skins.Skins.empty()) skins.Skins.push_back({0, "Classique", "", b.SpriteOf("avatar_default")});
+
+  // The commentator's lines, faces and audio.
+  zaz.MoneyClip = b.Lines("MoneyClip");
+  zaz.TimeClip = b.Lines("TimeClip");
+  zaz.NewSimulationClip = b.Lines("NewSimulationClip");
+  zaz.NewGridClip = b.Lines("NewGridClip");
+  zaz.ShieldClip = b.Lines("ShieldClip");
+  zaz.LaserDeathClip = b.Lines("LaserDeathClip");
+  zaz.VoidDeathClip = b.Lines("VoidDeathClip");
+  zaz.PlayClip = b.Lines("PlayClip");
+  zaz.ReplayClip = b.Lines("ReplayClip");
+  zaz.NewSkinClip = b.Lines("NewSkinClip");
+  zaz.SequenceClip = b.Lines("SequenceClip");
+  zaz.MoreLaserClip = b.Lines("MoreLaserClip");
+  zaz.RecordClip = b.Lines("RecordClip");
+  zaz.TutoClip = b.Lines("TutoClip");
+  zaz.HappyExpression = {b.SpriteOf("zaz_happy")};
+  zaz.MoneyExpression = {b.SpriteOf("zaz_money")};
+  zaz.ViciousExpression = {b.SpriteOf("zaz_vicious")};
+  zaz.GameOverExpression = {b.SpriteOf("zaz_gameover")};
+  zaz.IntroExpression = {b.SpriteOf("zaz_normal")};
+  zaz.PausedVolume = Get<float>(v, "PausedVolume", 0.1f);
+  zaz.inGameVolume = Get<float>(v, "inGameVolume", 0.35f);
+  auto source = [&](const std::string& name, const std::string& clip, bool loop) {
+    auto& s = scene.CreateObject(name, &zazObj.transform()).AddComponent<AudioSource>();
+    if (!clip.empty()) s.clip = b.ClipOf(clip);
+    s.loop = loop;
+    return &s;
+  };
+  zaz.soundSource = source("SoundSource", "", false);
+  zaz.GameSource = source("GameSource", "music_game", true);
+  zaz.IntroSource = source("IntroSource", "music_intro", false);
+  zaz.MenuSource = source("MenuSource", "music_menu", true);
+  zaz.ZazMoveSource = source("ZazMoveSource", "zaz_move", true);
+  zaz.ZazAudioSource = source("ZazAudioSource", "", false);
+  zaz.GlitchSound = b.ClipOf("glitch");
+  zaz.PlayerMovementSound = {b.SoundOf("move", 0.5f)};
+  zaz.ZazActivatedSOund = b.SoundOf("zaz_activated", 0.8f);
+  zaz.recordSound = b.SoundOf("record");
+
+  ui.NoShieldCOlor = GetColor(v, "NoShieldCOlor", ui.NoShieldCOlor);
+  BuildInterface(b, &canvasObj.transform(), gm, ui, zaz, algo);
+
+  SceneObject& record = scene.CreateObject("NewBestScoreParticle");
+  auto& confetti = record.AddComponent<ParticleSystem>();
+  confetti.burstCount = 40;
+  confetti.speed = 12;
+  confetti.lifetime = 1.2f;
+  confetti.color = {1.0f, 0.87f, 0.3f, 1};
+  confetti.sprite = b.SpriteOf("particle");
+  gm.NewBestScoreParticle = &confetti;
+
+  // The avatar, created last so that every controller is registered.
+  SceneObject& avatar = scene.CreateObject("Player");
+  avatar.tag = "Player";
+  auto& look = avatar.AddComponent<SpriteRenderer>();
+  look.sprite = b.SpriteOf("avatar_default");
+  look.sortingOrder = 15;
+  auto& detection = avatar.AddComponent<BoxCollider2D>();
+  detection.size = GetVec2(v, "avatarCollider", {1.6f, 1.6f});
+  SceneObject& crack = scene.CreateObject("BreakShield", &avatar.transform());
+  auto& crackLook = crack.AddComponent<SpriteRenderer>();
+  crackLook.sprite = b.SpriteOf("shield_break");
+  crackLook.sortingOrder = 16;
+  crack.SetActive(false);
+  auto& player = avatar.AddComponent<Player>();
+  player.DetectionCollider = &detection;
+  player.BreakShield = &crack.transform();
+  player.BasicSkin = look.sprite;
+  player.FallSound = b.SoundOf("fall");
+  player.MoneySound = b.SoundOf("money");
+  player.AcquiredShieldSound = b.SoundOf("shield_get");
+  player.BrokeShieldSound = b.SoundOf("shield_break");
+  player.LaserDeathSound = b.SoundOf("laser_death");
+  avatar.transform().localPosition = {tm.MaxX, 0, 0};
+  tm.playerTransform = &avatar.transform();
+  out.player = &player;
+  gm.player = &player;
+  return out;
+}
+
+}  // namespace zaz

@@ -1,0 +1,49 @@
+#pragma once
+// Builds the main scene in code: camera, controllers, board parents, the
+// avatar, the templates (tile, laser, coin, shield, bomb, pop-up text) and
+// the interface, with the scene values read from data/scene.json.
+
+#include <string>
+
+#include "engine/Scene.h"
+
+namespace zaz {
+
+class GameManager;
+class TileManager;
+class GameAlgorithm;
+class Player;
+class UIManager;
+class ZazVoiceController;
+class SKinManager;
+class AdsManager;
+
+struct MainSceneOptions {
+  /// Folder with scene.json and voice.json; empty: the build's data folder.
+  std::string dataFolder;
+  /// The application's files folder (the save goes beside it, see SaveFilePath).
+  /// Empty: nothing is saved.
+  std::string filesFolder;
+  float screenWidth = 1080;
+  float screenHeight = 1920;
+};
+
+struct MainScene {
+  GameManager* gameManager = nullptr;
+  TileManager* tileManager = nullptr;
+  GameAlgorithm* gameAlgo = nullptr;
+  Player* player = nullptr;
+  UIManager* ui = nullptr;
+  ZazVoiceController* zaz = nullptr;
+  SKinManager* skins = nullptr;
+  AdsManager* ads = nullptr;
+};
+
+/// Builds every object of the main scene into an empty scene. Bad or missing
+/// data files are logged and the built-in values are used.
+MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options = {});
+
+/// The data folder of this build.
+std::string DefaultDataFolder();
+
+}  // namespace zaz
