@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
@@ -19,8 +20,6 @@
 #include "game/save/GameDataFile.h"
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 zaz::GameData Starting() {
   zaz::GameData data;
@@ -220,6 +219,7 @@ TEST_F(SaveFile, KillingTheProcessMidSaveNeverLeavesAnUnreadableFile) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a failed test
       zaz::Log log;
       for (int money = lastMoney + 1;; ++money) zaz::SaveGameDataFile(path_, Progress(money), log);
     }

@@ -207,7 +207,11 @@ class GameDataMapper {
 
 GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
   GameDataDecodeResult result;
-  nrbf::ReadResult read = nrbf::Read(bytes);
+  // A save holds a few dozen values; this still leaves room for 30,000 skins
+  // while keeping what a hostile file can make us allocate to a few MB.
+  nrbf::ReadLimits limits;
+  limits.maxValues = 1u << 16;
+  nrbf::ReadResult read = nrbf::Read(bytes, limits);
   if (!read.ok()) {
     result.error = read.error;
     return result;
