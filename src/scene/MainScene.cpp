@@ -573,6 +573,19 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   tm.playerTransform = &avatar.transform();
   out.player = &player;
   gm.player = &player;
+
+  // Keys move exactly as the on-screen arrows do.
+  GameManager* g = &gm;
+  scene.keyHandlers.push_back([g](const InputEvent& e) {
+    if (e.type != InputEvent::Type::Key) return;
+    switch (e.key) {
+      case Key::Up: g->MoveCharacter("Up"); break;
+      case Key::Down: g->MoveCharacter("Bottom"); break;
+      case Key::Left: g->MoveCharacter("Left"); break;
+      case Key::Right: g->MoveCharacter("Right"); break;
+      default: break;
+    }
+  });
   return out;
 }
 
