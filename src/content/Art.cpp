@@ -1,0 +1,116 @@
+#include "content/Art.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "content/art/Painters.h"
+
+namespace zaz::content {
+
+namespace {
+
+struct Recipe {
+  const char* name;
+  std::function<Image()> paint;
+  float pixelsPerUnit = 100;
+  int border = 0;
+};
+
+const std::vector<Recipe>& Recipes() {
+  using namespace art;
+  static const std::vector<Recipe> recipes{
+      {"tile_basic", TileBasic},
+      {"tile_outline", TileOutline},
+      {"tile_wall", TileWall},
+      {"tile_breakable", TileBreakable},
+      {"tile_danger", TileDanger},
+      {"avatar_default", [] { return Avatar(0); }},
+      {"avatar_skin1", [] { return Avatar(1); }},
+      {"avatar_skin2", [] { return Avatar(2); }},
+      {"avatar_skin3", [] { return Avatar(3); }},
+      {"avatar_skin4", [] { return Avatar(4); }},
+      {"avatar_skin5", [] { return Avatar(5); }},
+      {"coin", Coin},
+      {"shield", ShieldPickup},
+      {"shield_break", ShieldBreak},
+      {"bomb", Bomb},
+      {"bomb_explosion", BombExplosion},
+      {"laser_emitter", LaserEmitter},
+      {"laser_beam", LaserBeam},
+      {"laser_start", LaserStart},
+      {"laser_end", LaserEnd},
+      {"particle", Particle},
+      {"arrow_up", [] { return ArrowButton(Arrow::Up); }},
+      {"arrow_down", [] { return ArrowButton(Arrow::Down); }},
+      {"arrow_left", [] { return ArrowButton(Arrow::Left); }},
+      {"arrow_right", [] { return ArrowButton(Arrow::Right); }},
+      {"zaz_normal", [] { return ZazFace(Mood::Normal); }},
+      {"zaz_happy", [] { return ZazFace(Mood::Happy); }},
+      {"zaz_vicious", [] { return ZazFace(Mood::Vicious); }},
+      {"zaz_money", [] { return ZazFace(Mood::Money); }},
+      {"zaz_gameover", [] { return ZazFace(Mood::GameOver); }},
+      {"zaz_body", ZazBody},
+      {"shield_icon", ShieldIcon},
+      {"panel", Panel, 100, 48},
+      {"button", Button, 100, 48},
+      {"white", White},
+  };
+  return recipes;
+}
+
+Image Cook(const Recipe& recipe) {
+  Image image = recipe.paint();
+  image.pixelsPerUnit = recipe.pixelsPerUnit;
+  image.border = recipe.border;
+  return image;
+}
+
+}  // namespace
+
+const Art& Art::Get() {
+  static const Art art;
+  return art;
+}
+
+Art::Art() {
+  auto start = std::chrono::steady_clock::now();
+  const auto& recipes = Recipes();
+  entries_.resize(recipes.size());
+  // Pictures are independent, so a few threads share them out; each one is
+  // drawn whole by one thread, which keeps the bytes the same on any machine.
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (size_t i = next++; i < recipes.size(); i = next++) entries_[i] = {recipes[i].name, Cook(recipes[i])};
+    });
+  }
+  for (auto& thread : pool) thread.join();
+  buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+const Image* Art::Find(std::string_view name) const {
+  for (const auto& e : entries_) {
+    if (e.name == name) return &e.image;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Art::Names() const {
+  std::vector<std::string> names;
+  for (const auto& e : entries_) names.push_back(e.name);
+  return names;
+}
+
+Image Art::Paint(std::string_view name) {
+  for (const auto& recipe : Recipes()) {
+    if (recipe.name == name) return Cook(recipe);
+  }
+  return {};
+}
+
+}  // namespace zaz::content

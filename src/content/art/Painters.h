@@ -1,0 +1,45 @@
+#pragma once
+// One function per picture of the catalogue, grouped by file.
+
+#include "content/Image.h"
+
+namespace zaz::content::art {
+
+// Tiles (300 x 300, three world units).
+Image TileBasic();
+Image TileOutline();
+Image TileWall();
+Image TileBreakable();
+Image TileDanger();
+
+// The avatar's skins (200 x 200); 0 is the default.
+Image Avatar(int skin);
+
+// Pickups and the bomb.
+Image Coin();
+Image ShieldPickup();
+Image ShieldBreak();
+Image Bomb();
+Image BombExplosion();
+
+// Laser parts; the emitter fires along +x.
+Image LaserEmitter();
+Image LaserBeam();
+Image LaserStart();
+Image LaserEnd();
+Image Particle();
+
+// Interface pieces.
+enum class Arrow { Up, Down, Left, Right };
+Image ArrowButton(Arrow direction);
+Image ShieldIcon();
+Image Panel();
+Image Button();
+Image White();
+
+// Zaz.
+enum class Mood { Normal, Happy, Vicious, Money, GameOver };
+Image ZazFace(Mood mood);
+Image ZazBody();
+
+}  // namespace zaz::content::art
