@@ -73,10 +73,13 @@ class Tween {
   /// Runs once, when the last loop ends (never for infinite loops).
   Tween& OnComplete(std::function<void()> f);
 
+  /// Alive: not finished, not killed, and its owner is still there.
   bool IsActive() const;
+  /// Active and past its delay (the value is moving).
   bool IsPlaying() const;
   void Kill(bool complete = false);
-  /// Jumps to the end and completes (callbacks run).
+  /// Jumps to the end and completes (callbacks run). An endless tween ends
+  /// where its current loop ends.
   void Complete();
   float Elapsed() const;      ///< seconds since the tween started (delay excluded)
   float Duration() const;     ///< one loop, delay excluded
@@ -93,7 +96,10 @@ class Tween {
 };
 
 /// A tween made of tweens placed on a timeline. Tweens put in a sequence are
-/// driven by it and no longer run on their own.
+/// driven by it and no longer run on their own; set their delay and loops
+/// before placing them (an endless child plays one loop). A sequence is built
+/// before its first frame: once it runs it takes no more entries. Its time
+/// runs linearly unless SetEase says otherwise; incremental loops restart.
 class Sequence : public Tween {
  public:
   using Tween::Tween;
@@ -120,7 +126,10 @@ Tween To(Scene& scene, const void* target, ObjectHandle owner, std::function<Col
 Sequence NewSequence(Scene& scene, const void* target = nullptr, ObjectHandle owner = {});
 
 /// Kills every tween whose target is `target`; returns how many. Callbacks are
-/// dropped unless `complete`, which jumps them to their end first.
+/// dropped unless `complete`, which jumps them to their end and runs their
+/// callbacks at once (natural completions run at step 5). Tweens
+/// inside a sequence belong to it and are left alone (kill the sequence); a
+/// null target matches nothing.
 int Kill(Scene& scene, const void* target, bool complete = false);
 int Kill(Transform& t, bool complete = false);
 int Kill(Camera& c, bool complete = false);
@@ -144,20 +153,28 @@ Tween DOScale(Transform& t, Vector3 end, float duration);
 Tween DOScaleX(Transform& t, float end, float duration);
 Tween DOScaleY(Transform& t, float end, float duration);
 
-/// Shakes around the value at start; ends exactly on it. vibrato: direction
-/// changes per second; randomness: degrees each new direction may turn.
+/// Shakes around the local value at start; ends exactly on it. vibrato:
+/// direction changes per second; randomness: degrees each new direction may
+/// turn. A number strength shakes a position in x and y (z is depth, unseen)
+/// and a rotation or a scale on all three axes; a vector shakes its non-zero
+/// axes. A shake's path runs linearly unless SetEase says otherwise.
 Tween DOShakePosition(Transform& t, float duration, float strength, int vibrato = 10, float randomness = 90,
                       bool snapping = false, bool fadeOut = true, ShakeRandomness mode = ShakeRandomness::Full);
 Tween DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
                       bool snapping = false, bool fadeOut = true, ShakeRandomness mode = ShakeRandomness::Full);
 Tween DOShakeRotation(Transform& t, float duration, float strength, int vibrato = 10, float randomness = 90,
                       bool fadeOut = true, ShakeRandomness mode = ShakeRandomness::Full);
+Tween DOShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
+                      bool fadeOut = true, ShakeRandomness mode = ShakeRandomness::Full);
 Tween DOShakeScale(Transform& t, float duration, float strength, int vibrato = 10, float randomness = 90,
+                   bool fadeOut = true, ShakeRandomness mode = ShakeRandomness::Full);
+Tween DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
                    bool fadeOut = true, ShakeRandomness mode = ShakeRandomness::Full);
 
 /// Arcs of `jumpPower` height to `end` (world position).
 Tween DOJump(Transform& t, Vector3 end, float jumpPower, int numJumps, float duration, bool snapping = false);
-/// Catmull-Rom path from the position at start through `points` (world).
+/// Catmull-Rom path from the position at start through `points` (world),
+/// walked at constant speed; a first point equal to the start is skipped.
 Tween DOPath(Transform& t, std::vector<Vector3> points, float duration, int resolution = 10);
 
 // ---------------------------------------------------------------------------

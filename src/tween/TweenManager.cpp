@@ -1,0 +1,805 @@
+#include "tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tween/PathCurve.h"
+#include "tween/ShakePath.h"
+#include "tween/TweenSlot.h"
+
+namespace zaz::tween {
+
+namespace {
+
+// Fixed frames of 1/60 s add up a hair short of round times; a tween this
+// close to a boundary has reached it.
+constexpr float kTimeEpsilon = 1e-5f;
+constexpr float kForever = std::numeric_limits<float>::infinity();
+
+Value4 FromFloat(float f) {
+  Value4 v;
+  v.v[0] = f;
+  return v;
+}
+Value4 FromVector(Vector3 p) {
+  Value4 v;
+  v.v[0] = p.x;
+  v.v[1] = p.y;
+  v.v[2] = p.z;
+  return v;
+}
+Value4 FromColor(Color c) {
+  Value4 v;
+  v.v[0] = c.r;
+  v.v[1] = c.g;
+  v.v[2] = c.b;
+  v.v[3] = c.a;
+  return v;
+}
+Vector3 AsVector(const Value4& v) { return {v.v[0], v.v[1], v.v[2]}; }
+
+Value4 Add(const Value4& a, const Value4& b) {
+  Value4 r;
+  for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + b.v[i];
+  return r;
+}
+
+// Exact at both ends, so a finished tween sits exactly on its end value.
+Value4 LerpExact(const Value4& a, const Value4& b, float f) {
+  if (f == 0) return a;
+  if (f == 1) return b;
+  Value4 r;
+  for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + (b.v[i] - a.v[i]) * f;
+  return r;
+}
+
+// Each finished loop of an incremental tween moves it on by one whole change.
+void AddLoops(Value4& v, const Value4& start, const Value4& end, int loops) {
+  const float k = static_cast<float>(loops);
+  for (int i = 0; i < 4; ++i) v.v[i] += (end.v[i] - start.v[i]) * k;
+}
+
+float SafeDuration(float d) { return d > 0 ? d : 0; }
+
+}  // namespace
+
+TweenManager::TweenManager(Scene& scene) : scene_(scene) {}
+
+TweenManager::~TweenManager() = default;
+
+// Pool ------------------------------------------------------------------------
+
+TweenSlot& TweenManager::Slot(uint32_t index) const {
+  return chunks_[index >> kChunkShift][index & (kChunkSize - 1)];
+}
+
+uint32_t TweenManager::Allocate() {
+  if (freeSlots_.empty()) {
+    const auto base = static_cast<uint32_t>(chunks_.size() * kChunkSize);
+    chunks_.push_back(std::make_unique<TweenSlot[]>(kChunkSize));
+    // Room for every slot, so freeing one never allocates.
+    freeSlots_.reserve(chunks_.size() * kChunkSize);
+    for (uint32_t i = kChunkSize; i-- > 0;) freeSlots_.push_back(base + i);
+  }
+  const uint32_t index = freeSlots_.back();
+  freeSlots_.pop_back();
+  return index;
+}
+
+uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* target, ObjectHandle owner,
+                               float duration) {
+  const uint32_t index = Allocate();
+  TweenSlot& s = Slot(index);
+  s.live = true;
+  s.started = false;
+  s.hasOwner = !(owner == ObjectHandle{});
+  s.relative = false;
+  s.snapping = false;
+  s.loopFresh = false;
+  s.kind = kind;
+  s.value = value;
+  // A shake's path and a sequence's timeline run evenly unless told otherwise.
+  s.ease = (kind == TweenKind::Shake || kind == TweenKind::Sequence) ? Ease::Linear : kDefaultEase;
+  s.loopType = LoopType::Restart;
+  s.busy = 0;
+  s.pendingRelease = false;
+  s.completeRequested = false;
+  s.overshoot = kDefaultOvershoot;
+  s.delay = 0;
+  s.delayLeft = 0;
+  s.duration = SafeDuration(duration);
+  s.position = 0;
+  s.loops = 1;
+  s.loopIndex = 0;
+  s.lastLocal = -1;
+  s.parent = kNoSlot;
+  s.start = {};
+  s.end = {};
+  s.endGiven = {};
+  s.owner = owner;
+  s.componentSerial = 0;
+  s.target = target;
+  s.jumpPower = 0;
+  s.numJumps = 1;
+  s.resolution = 10;
+  s.lastPlacedAt = 0;
+  s.points.clear();
+  s.controls.clear();
+  s.lengths.clear();
+  s.entries.clear();
+  active_.push_back({index, s.generation});
+  return index;
+}
+
+Tween TweenManager::Register(uint32_t index) { return Tween(this, index, Slot(index).generation); }
+
+bool TweenManager::Valid(uint32_t index, uint32_t generation) const {
+  if (index >= chunks_.size() * kChunkSize) return false;
+  const TweenSlot& s = Slot(index);
+  return s.live && s.generation == generation;
+}
+
+TweenSlot* TweenManager::Find(uint32_t index, uint32_t generation) {
+  return Valid(index, generation) ? &Slot(index) : nullptr;
+}
+
+bool TweenManager::IsAlive(uint32_t index, uint32_t generation) {
+  return Valid(index, generation) && OwnerAlive(Slot(index));
+}
+
+bool TweenManager::OwnerAlive(const TweenSlot& s) const {
+  if (!s.hasOwner) return true;
+  const SceneObject* o = s.owner.Get();
+  if (!o) return false;
+  if (s.componentSerial == 0) return true;
+  for (const auto& c : o->components())
+    if (c->serial() == s.componentSerial) return true;
+  return false;
+}
+
+// Handles die at once; the slot itself waits while its timeline is moving, so
+// a callback can kill the sequence that is calling it.
+void TweenManager::KillSlot(uint32_t index) {
+  TweenSlot& s = Slot(index);
+  if (!s.live) return;
+  s.live = false;
+  if (++s.generation == 0) s.generation = 1;
+  if (s.busy) {
+    s.pendingRelease = true;
+    return;
+  }
+  FreeSlot(index);
+}
+
+void TweenManager::FreeSlot(uint32_t index) {
+  TweenSlot& s = Slot(index);
+  s.pendingRelease = false;
+  for (SequenceEntry& e : s.entries)
+    if (!e.IsCallback() && Valid(e.child, e.childGeneration)) KillSlot(e.child);
+  s.entries.clear();
+  s.setFloat = nullptr;
+  s.setVector = nullptr;
+  s.setColor = nullptr;
+  s.getFloat = nullptr;
+  s.getVector = nullptr;
+  s.getColor = nullptr;
+  s.onComplete = nullptr;
+  s.owner = {};
+  s.target = nullptr;
+  freeSlots_.push_back(index);
+}
+
+void TweenManager::BindComponent(const Tween& t, const Component& c) {
+  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr) s->componentSerial = c.serial();
+}
+
+// Creation --------------------------------------------------------------------
+
+Tween TweenManager::ToFloat(const void* target, ObjectHandle owner, std::function<float()> get,
+                            std::function<void(float)> set, float end, float duration) {
+  const uint32_t index = NewSlot(TweenKind::Property, ValueKind::Float, target, owner, duration);
+  TweenSlot& s = Slot(index);
+  s.getFloat = std::move(get);
+  s.setFloat = std::move(set);
+  s.endGiven = FromFloat(end);
+  return Register(index);
+}
+
+Tween TweenManager::ToVector(const void* target, ObjectHandle owner, std::function<Vector3()> get,
+                             std::function<void(Vector3)> set, Vector3 end, float duration) {
+  const uint32_t index = NewSlot(TweenKind::Property, ValueKind::Vector, target, owner, duration);
+  TweenSlot& s = Slot(index);
+  s.getVector = std::move(get);
+  s.setVector = std::move(set);
+  s.endGiven = FromVector(end);
+  return Register(index);
+}
+
+Tween TweenManager::ToColor(const void* target, ObjectHandle owner, std::function<Color()> get,
+                            std::function<void(Color)> set, Color end, float duration) {
+  const uint32_t index = NewSlot(TweenKind::Property, ValueKind::Color, target, owner, duration);
+  TweenSlot& s = Slot(index);
+  s.getColor = std::move(get);
+  s.setColor = std::move(set);
+  s.endGiven = FromColor(end);
+  return Register(index);
+}
+
+Tween TweenManager::Shake(const void* target, ObjectHandle owner, std::function<Vector3()> get,
+                          std::function<void(Vector3)> set, const ShakeParams& p) {
+  const uint32_t index = NewSlot(TweenKind::Shake, ValueKind::Vector, target, owner, p.duration);
+  TweenSlot& s = Slot(index);
+  s.getVector = std::move(get);
+  s.setVector = std::move(set);
+  s.snapping = p.snapping;
+  // Drawn now, from the scene's source, so a seeded run shakes the same way.
+  BuildShakeOffsets(scene_.random, s.duration, p.strength, p.vibrato, p.randomness, p.fadeOut, p.mode, s.points);
+  return Register(index);
+}
+
+Tween TweenManager::Jump(const void* target, ObjectHandle owner, std::function<Vector3()> get,
+                         std::function<void(Vector3)> set, Vector3 end, float jumpPower, int numJumps,
+                         float duration) {
+  const uint32_t index = NewSlot(TweenKind::Jump, ValueKind::Vector, target, owner, duration);
+  TweenSlot& s = Slot(index);
+  s.getVector = std::move(get);
+  s.setVector = std::move(set);
+  s.endGiven = FromVector(end);
+  s.jumpPower = jumpPower;
+  s.numJumps = numJumps < 1 ? 1 : numJumps;
+  return Register(index);
+}
+
+Tween TweenManager::Path(const void* target, ObjectHandle owner, std::function<Vector3()> get,
+                         std::function<void(Vector3)> set, std::vector<Vector3> points, float duration,
+                         int resolution) {
+  const uint32_t index = NewSlot(TweenKind::Path, ValueKind::Vector, target, owner, duration);
+  TweenSlot& s = Slot(index);
+  s.getVector = std::move(get);
+  s.setVector = std::move(set);
+  s.resolution = resolution < 1 ? 1 : resolution;
+  s.points.assign(points.begin(), points.end());
+  // Sized now so that starting the path later allocates nothing.
+  s.controls.reserve(points.size() + 1);
+  s.lengths.reserve(points.size() * static_cast<size_t>(s.resolution) + 1);
+  return Register(index);
+}
+
+Sequence TweenManager::NewSequence(const void* target, ObjectHandle owner) {
+  const uint32_t index = NewSlot(TweenKind::Sequence, ValueKind::Float, target, owner, 0);
+  return Sequence(this, index, Slot(index).generation);
+}
+
+// Frame -------------------------------------------------------------------------
+
+void TweenManager::Update(float dt) {
+  if (!(dt > 0)) dt = 0;
+  // Tweens created by callbacks below land after `count` and wait for the
+  // next frame.
+  const size_t count = active_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const ActiveEntry e = active_[i];
+    const TweenSlot& s = Slot(e.index);
+    if (s.generation != e.generation || s.parent != kNoSlot) {
+      active_[i].generation = 0;  // gone, or driven by its sequence now
+      continue;
+    }
+    AdvanceTopLevel(e.index, dt);
+    if (Slot(e.index).generation != e.generation) active_[i].generation = 0;
+  }
+  active_.erase(std::remove_if(active_.begin(), active_.end(), [](const ActiveEntry& e) { return e.generation == 0; }),
+                active_.end());
+}
+
+void TweenManager::AdvanceTopLevel(uint32_t index, float dt) {
+  if (!OwnerAlive(Slot(index))) {
+    KillSlot(index);  // its object is gone: no setter, no callback
+    return;
+  }
+  if (Slot(index).kind == TweenKind::Sequence)
+    AdvanceSequence(index, dt, false);
+  else
+    AdvanceTween(index, dt);
+}
+
+// Plain tweens --------------------------------------------------------------------
+
+void TweenManager::AdvanceTween(uint32_t index, float dt) {
+  TweenSlot& s = Slot(index);
+  if (!s.started) {
+    if (dt + kTimeEpsilon < s.delayLeft) {
+      s.delayLeft -= dt;
+      return;
+    }
+    dt = std::max(0.0f, dt - s.delayLeft);
+    s.delayLeft = 0;
+    StartTween(s);
+  }
+  const bool finished = StepLoops(s, dt);
+  const uint32_t generation = s.generation;
+  ApplyAt(s, s.loopIndex, s.position);
+  if (finished && s.generation == generation) Finish(index);
+}
+
+// The start value is read here, when the delay has run out, not at creation.
+void TweenManager::StartTween(TweenSlot& s) {
+  s.started = true;
+  s.delayLeft = 0;
+  if (s.kind == TweenKind::Sequence) {
+    s.loopFresh = true;
+    return;
+  }
+  switch (s.value) {
+    case ValueKind::Float: s.start = FromFloat(s.getFloat ? s.getFloat() : 0.0f); break;
+    case ValueKind::Vector: s.start = FromVector(s.getVector ? s.getVector() : Vector3{}); break;
+    case ValueKind::Color: s.start = FromColor(s.getColor ? s.getColor() : Color{}); break;
+  }
+  RefreshEnd(s);
+}
+
+void TweenManager::RefreshEnd(TweenSlot& s) {
+  if (!s.started) return;
+  switch (s.kind) {
+    case TweenKind::Property:
+    case TweenKind::Jump: s.end = s.relative ? Add(s.start, s.endGiven) : s.endGiven; break;
+    case TweenKind::Shake: s.end = s.start; break;
+    case TweenKind::Path: {
+      const Vector3 from = AsVector(s.start);
+      s.controls.clear();
+      s.controls.push_back(from);
+      for (size_t i = 0; i < s.points.size(); ++i) {
+        const Vector3 q = s.relative ? from + s.points[i] : s.points[i];
+        if (i == 0 && q == from) continue;  // callers often list the start itself first
+        s.controls.push_back(q);
+      }
+      BuildPathLengths(s.controls, s.resolution, s.lengths);
+      s.end = FromVector(s.controls.back());
+      break;
+    }
+    case TweenKind::Sequence: break;
+  }
+}
+
+// Moves the playhead; true once the last loop has ended.
+bool TweenManager::StepLoops(TweenSlot& s, float dt) const {
+  if (s.duration <= 0) {
+    if (s.loops < 0) return false;  // an endless zero-length tween holds its end value
+    s.loopIndex = s.loops - 1;
+    s.position = 0;
+    return true;
+  }
+  s.position += dt;
+  if (s.position + kTimeEpsilon < s.duration) return false;
+  if (s.loops >= 0) {
+    const double done = static_cast<double>(s.loopIndex) * s.duration + s.position;
+    if (done + kTimeEpsilon >= static_cast<double>(s.loops) * s.duration) {
+      s.loopIndex = s.loops - 1;
+      s.position = s.duration;
+      return true;
+    }
+  }
+  const float wraps = std::floor((s.position + kTimeEpsilon) / s.duration);
+  s.loopIndex += static_cast<int>(wraps);
+  s.position = std::max(0.0f, s.position - wraps * s.duration);
+  return false;
+}
+
+Value4 TweenManager::ValueAt(const TweenSlot& s, int loopIndex, float position) const {
+  const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
+  const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
+  const float f = Evaluate(s.ease, backward ? 1 - frac : frac, s.overshoot);
+  Value4 out;
+  switch (s.kind) {
+    case TweenKind::Property: out = LerpExact(s.start, s.end, f); break;
+    case TweenKind::Shake: out = Add(s.start, FromVector(ShakeOffsetAt(s.points, f))); break;
+    case TweenKind::Jump: {
+      out = LerpExact(s.start, s.end, f);
+      const float phase = f * static_cast<float>(s.numJumps);
+      const float u = phase - std::floor(phase);
+      out.v[1] += 4 * s.jumpPower * u * (1 - u);  // one parabola of height jumpPower per jump
+      break;
+    }
+    case TweenKind::Path: out = FromVector(PathPointAt(s.controls, s.lengths, s.resolution, f)); break;
+    case TweenKind::Sequence: break;
+  }
+  if (s.loopType == LoopType::Incremental && loopIndex > 0) AddLoops(out, s.start, s.end, loopIndex);
+  return out;
+}
+
+void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) { Apply(s, ValueAt(s, loopIndex, position)); }
+
+void TweenManager::Apply(TweenSlot& s, const Value4& value) {
+  Value4 v = value;
+  if (s.snapping)
+    for (float& c : v.v) c = std::round(c);
+  switch (s.value) {
+    case ValueKind::Float:
+      if (s.setFloat) s.setFloat(v.v[0]);
+      break;
+    case ValueKind::Vector:
+      if (s.setVector) s.setVector({v.v[0], v.v[1], v.v[2]});
+      break;
+    case ValueKind::Color:
+      if (s.setColor) s.setColor({v.v[0], v.v[1], v.v[2], v.v[3]});
+      break;
+  }
+}
+
+// The slot is freed before the callback runs, so the callback may start new
+// tweens on the same target or kill anything, this tween included.
+void TweenManager::Finish(uint32_t index) {
+  TweenSlot& s = Slot(index);
+  std::function<void()> callback = std::move(s.onComplete);
+  s.onComplete = nullptr;
+  KillSlot(index);
+  if (callback) callback();
+}
+
+void TweenManager::CompleteNow(uint32_t index) {
+  TweenSlot& s = Slot(index);
+  if (!OwnerAlive(s)) {
+    KillSlot(index);
+    return;
+  }
+  if (s.busy) {
+    s.completeRequested = true;  // finished by the move under way
+    return;
+  }
+  if (s.kind == TweenKind::Sequence) {
+    AdvanceSequence(index, kForever, s.loops < 0);
+    return;
+  }
+  if (!s.started) StartTween(s);
+  if (s.loops >= 0) s.loopIndex = s.loops - 1;
+  s.position = s.duration;
+  const uint32_t generation = s.generation;
+  ApplyAt(s, s.loopIndex, s.position);
+  if (s.generation == generation) Finish(index);
+}
+
+void TweenManager::Kill(uint32_t index, uint32_t generation, bool complete) {
+  if (!Valid(index, generation)) return;
+  if (complete)
+    CompleteNow(index);
+  else
+    KillSlot(index);
+}
+
+// Sequences ------------------------------------------------------------------------
+
+void TweenManager::AdvanceSequence(uint32_t index, float dt, bool finishAtLoopEnd) {
+  TweenSlot& s = Slot(index);
+  if (!s.started) {
+    if (dt + kTimeEpsilon < s.delayLeft) {
+      s.delayLeft -= dt;
+      return;
+    }
+    dt = std::max(0.0f, dt - s.delayLeft);
+    StartTween(s);
+  }
+  const uint32_t generation = s.generation;
+  const bool finished = MoveSequence(index, dt, finishAtLoopEnd, false);
+  if (!Valid(index, generation)) return;
+  if (finished) {
+    Finish(index);
+  } else if (s.completeRequested) {
+    s.completeRequested = false;
+    CompleteNow(index);
+  }
+}
+
+// Moves a sequence's playhead by dt through its loops; true when its last
+// loop has ended. Stops early when a callback kills the sequence.
+bool TweenManager::MoveSequence(uint32_t index, float dt, bool finishAtLoopEnd, bool nested) {
+  TweenSlot& s = Slot(index);
+  const uint32_t generation = s.generation;
+  ++s.busy;
+  bool finished = false;
+  float remaining = dt;
+  for (;;) {
+    const float duration = s.duration;
+    bool reachesEnd = remaining + kTimeEpsilon >= duration - s.position;
+    const float newPosition = reachesEnd ? duration : s.position + remaining;
+    const bool fresh = s.loopFresh;
+    s.loopFresh = false;
+    if (!Render(index, TimelineTime(s, s.position), TimelineTime(s, newPosition), fresh)) break;
+    remaining -= newPosition - s.position;
+    s.position = newPosition;
+    if (s.completeRequested && !nested) {
+      // A callback asked for the end: play straight through to it.
+      s.completeRequested = false;
+      remaining = kForever;
+      finishAtLoopEnd = s.loops < 0;
+      if (!reachesEnd) continue;
+    }
+    if (!reachesEnd) break;
+    if (finishAtLoopEnd || (s.loops >= 0 && s.loopIndex >= s.loops - 1)) {
+      finished = true;
+      break;
+    }
+    ++s.loopIndex;
+    s.position = 0;
+    if (s.loopType != LoopType::Yoyo) {
+      s.loopFresh = true;
+      Rewind(index);
+      if (s.generation != generation) break;
+    }
+    if (duration <= kTimeEpsilon && s.loops < 0) break;  // an empty endless sequence plays once a frame
+  }
+  --s.busy;
+  if (s.busy == 0 && s.pendingRelease) {
+    FreeSlot(index);
+    return false;
+  }
+  return finished && s.generation == generation;
+}
+
+float TweenManager::TimelineTime(const TweenSlot& s, float loopPosition) const {
+  if (s.duration <= 0) return 0;
+  const float frac = Mathf::Clamp01(loopPosition / s.duration);
+  const bool backward = s.loopType == LoopType::Yoyo && (s.loopIndex & 1);
+  return s.duration * Evaluate(s.ease, backward ? 1 - frac : frac, s.overshoot);
+}
+
+// Plays the timeline from one time to another (either way); false when the
+// sequence was killed on the way.
+bool TweenManager::Render(uint32_t index, float from, float to, bool includeFrom) {
+  TweenSlot& s = Slot(index);
+  const uint32_t generation = s.generation;
+  const bool forward = to >= from;
+  // The entries never change once the sequence runs, and a busy slot is
+  // never freed, so this reference holds across callbacks.
+  const size_t n = s.entries.size();
+  for (size_t k = 0; k < n; ++k) {
+    SequenceEntry& e = s.entries[forward ? k : n - 1 - k];
+    if (e.IsCallback()) {
+      // The same tolerance on both ends, so a callback due a hair after a
+      // frame's end fires in that frame and not again in the next.
+      const bool crossed =
+          forward ? ((e.at > from + kTimeEpsilon || (includeFrom && e.at + kTimeEpsilon >= from)) &&
+                     e.at <= to + kTimeEpsilon)
+                  : (e.at < from - kTimeEpsilon && e.at + kTimeEpsilon >= to);
+      if (crossed && silent_ == 0) {
+        FireCallback(e.callback, index, generation);
+        if (s.generation != generation) return false;
+      }
+      continue;
+    }
+    const bool reached = to - e.at + kTimeEpsilon >= 0;
+    const float local = std::clamp(to - e.at, 0.0f, e.span);
+    if (!DriveChild(index, generation, e, local, reached, forward)) return false;
+  }
+  return true;
+}
+
+bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, SequenceEntry& e, float local,
+                              bool reached, bool forward) {
+  if (!Valid(e.child, e.childGeneration)) return true;
+  TweenSlot& c = Slot(e.child);
+  if (!OwnerAlive(c)) {
+    KillSlot(e.child);  // the child's own object went: it leaves quietly, the rest plays on
+    return true;
+  }
+  const float before = c.lastLocal;
+  if (!c.started) {
+    // Not reached yet, or still in its own delay: its start value is read
+    // only when it really begins.
+    if (!reached || local + kTimeEpsilon < c.delay) {
+      c.lastLocal = local;
+      return true;
+    }
+    StartTween(c);
+  } else if (local == before) {
+    return true;
+  }
+  c.lastLocal = local;
+  const float elapsed = std::max(0.0f, local - c.delay);
+  if (c.kind == TweenKind::Sequence) {
+    DriveNestedSequence(e.child, elapsed);
+  } else {
+    const float d = c.duration;
+    const int loops = c.loops < 1 ? 1 : c.loops;
+    if (d <= 0 || elapsed + kTimeEpsilon >= d * static_cast<float>(loops)) {
+      c.loopIndex = loops - 1;
+      c.position = d;
+    } else {
+      c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
+      c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
+    }
+    ApplyAt(c, c.loopIndex, c.position);
+  }
+  if (!Valid(parentIndex, parentGeneration)) return false;
+  const bool reachedEnd = forward && local + kTimeEpsilon >= e.span && before + kTimeEpsilon < e.span;
+  if (reachedEnd && silent_ == 0 && Valid(e.child, e.childGeneration) && c.onComplete)
+    FireCallback(c.onComplete, e.child, e.childGeneration);
+  return Valid(parentIndex, parentGeneration);
+}
+
+void TweenManager::DriveNestedSequence(uint32_t index, float elapsed) {
+  TweenSlot& c = Slot(index);
+  const float current = static_cast<float>(c.loopIndex) * c.duration + c.position;
+  if (elapsed + kTimeEpsilon < current) {
+    // Going back: rewind and replay up to the time without callbacks.
+    Rewind(index);
+    c.loopIndex = 0;
+    c.position = 0;
+    c.loopFresh = true;
+    ++silent_;
+    MoveSequence(index, elapsed, false, true);
+    --silent_;
+    return;
+  }
+  MoveSequence(index, elapsed - current, false, true);
+}
+
+// Puts the children back to where they started, last first, as a restarted
+// loop must find them.
+void TweenManager::Rewind(uint32_t index) {
+  TweenSlot& s = Slot(index);
+  for (size_t k = s.entries.size(); k-- > 0;) {
+    SequenceEntry& e = s.entries[k];
+    if (e.IsCallback() || !Valid(e.child, e.childGeneration)) continue;
+    TweenSlot& c = Slot(e.child);
+    if (!OwnerAlive(c)) {
+      KillSlot(e.child);
+      continue;
+    }
+    if (c.lastLocal < 0) continue;  // never reached
+    c.lastLocal = -1;               // played afresh by the next loop
+    if (!c.started) continue;
+    if (c.kind == TweenKind::Sequence) {
+      Rewind(e.child);
+      c.loopIndex = 0;
+      c.position = 0;
+      c.loopFresh = true;
+    } else {
+      c.loopIndex = 0;
+      c.position = 0;
+      ApplyAt(c, 0, 0);
+    }
+  }
+}
+
+// Runs a stored callback that may kill its own holder; the callback is put
+// back only if the holder is still the same live slot.
+bool TweenManager::FireCallback(std::function<void()>& f, uint32_t index, uint32_t generation) {
+  if (!f) return Valid(index, generation);
+  std::function<void()> call = std::move(f);
+  f = nullptr;
+  call();
+  const bool alive = Valid(index, generation);
+  if (alive && !f) f = std::move(call);
+  return alive;
+}
+
+float TweenManager::SpanOf(const TweenSlot& s) const {
+  const int loops = s.loops < 1 ? 1 : s.loops;
+  return s.delay + s.duration * static_cast<float>(loops);
+}
+
+bool TweenManager::IsAncestor(uint32_t candidate, uint32_t index) const {
+  for (uint32_t p = Slot(index).parent; p != kNoSlot; p = Slot(p).parent)
+    if (p == candidate) return true;
+  return false;
+}
+
+void TweenManager::Place(const Tween& sequence, const Tween& child, Placement how, float atTime) {
+  TweenSlot* seq = sequence.manager() == this ? Find(sequence.index(), sequence.generation()) : nullptr;
+  if (!seq || seq->kind != TweenKind::Sequence) {
+    scene_.log.Warning("tween: cannot add to a sequence that is gone");
+    return;
+  }
+  if (seq->started) {
+    scene_.log.Warning("tween: a sequence takes no new tweens once it runs");
+    return;
+  }
+  TweenSlot* c = child.manager() == this ? Find(child.index(), child.generation()) : nullptr;
+  if (!c) {
+    scene_.log.Warning("tween: a tween that is gone cannot join a sequence");
+    return;
+  }
+  if (c->parent != kNoSlot || child.index() == sequence.index() || IsAncestor(child.index(), sequence.index())) {
+    scene_.log.Warning("tween: a tween can sit in one sequence only");
+    return;
+  }
+  // From here on the sequence drives it; an endless child plays one loop.
+  c->parent = sequence.index();
+  c->started = false;
+  c->delayLeft = c->delay;
+  c->loopIndex = 0;
+  c->position = 0;
+  c->lastLocal = -1;
+  if (c->loops < 1) c->loops = 1;
+  const float span = SpanOf(*c);
+  float at = 0;
+  switch (how) {
+    case Placement::Append: at = seq->duration; break;
+    case Placement::Join: at = seq->lastPlacedAt; break;
+    case Placement::Insert: at = atTime > 0 ? atTime : 0; break;
+  }
+  SequenceEntry entry;
+  entry.at = at;
+  entry.span = span;
+  entry.child = child.index();
+  entry.childGeneration = child.generation();
+  seq->entries.push_back(std::move(entry));
+  seq->duration = std::max(seq->duration, at + span);
+  seq->lastPlacedAt = at;
+}
+
+void TweenManager::AddInterval(const Tween& sequence, float seconds, bool prepend) {
+  TweenSlot* seq = sequence.manager() == this ? Find(sequence.index(), sequence.generation()) : nullptr;
+  if (!seq || seq->kind != TweenKind::Sequence || seq->started) {
+    scene_.log.Warning("tween: interval ignored (no sequence, or it already runs)");
+    return;
+  }
+  const float s = seconds > 0 ? seconds : 0;
+  if (prepend) {
+    for (SequenceEntry& e : seq->entries) e.at += s;
+    seq->lastPlacedAt += s;
+  } else {
+    seq->lastPlacedAt = seq->duration;
+  }
+  seq->duration += s;
+}
+
+void TweenManager::AddCallback(const Tween& sequence, float atTime, std::function<void()> f) {
+  TweenSlot* seq = sequence.manager() == this ? Find(sequence.index(), sequence.generation()) : nullptr;
+  if (!seq || seq->kind != TweenKind::Sequence || seq->started) {
+    scene_.log.Warning("tween: callback ignored (no sequence, or it already runs)");
+    return;
+  }
+  SequenceEntry entry;
+  entry.at = atTime < 0 ? seq->duration : atTime;
+  entry.callback = std::move(f);
+  seq->duration = std::max(seq->duration, entry.at);
+  seq->entries.push_back(std::move(entry));
+}
+
+// Queries ----------------------------------------------------------------------
+
+int TweenManager::KillTarget(const void* target, bool complete) {
+  if (!target) return 0;
+  int killed = 0;
+  // Tweens that completion callbacks start meanwhile are left alone.
+  const size_t count = active_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const ActiveEntry e = active_[i];
+    if (!Valid(e.index, e.generation)) continue;
+    TweenSlot& s = Slot(e.index);
+    if (s.parent != kNoSlot || s.target != target) continue;
+    if (!OwnerAlive(s)) {
+      KillSlot(e.index);
+      continue;
+    }
+    ++killed;
+    if (complete)
+      CompleteNow(e.index);
+    else
+      KillSlot(e.index);
+  }
+  return killed;
+}
+
+bool TweenManager::IsTweening(const void* target) {
+  if (!target) return false;
+  for (const ActiveEntry& e : active_) {
+    if (!Valid(e.index, e.generation)) continue;
+    const TweenSlot& s = Slot(e.index);
+    if (s.parent == kNoSlot && s.target == target && OwnerAlive(s)) return true;
+  }
+  return false;
+}
+
+size_t TweenManager::ActiveCount() {
+  size_t n = 0;
+  for (const ActiveEntry& e : active_) {
+    if (!Valid(e.index, e.generation)) continue;
+    const TweenSlot& s = Slot(e.index);
+    if (s.parent == kNoSlot && OwnerAlive(s)) ++n;
+  }
+  return n;
+}
+
+}  // namespace zaz::tween

@@ -1,0 +1,95 @@
+#pragma once
+// One entry of the tween pool (internal to the tweening library).
+//
+// The fields read every frame come first so that advancing a running tween
+// touches as few cache lines as possible; the getters, callbacks and the
+// buffers of shakes, paths and sequences follow. A slot keeps the capacity of
+// its buffers when it is reused, so a warm pool creates tweens without
+// allocating.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "tween/Tween.h"
+
+namespace zaz::tween {
+
+inline constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
+enum class TweenKind : uint8_t { Property, Shake, Jump, Path, Sequence };
+enum class ValueKind : uint8_t { Float, Vector, Color };
+
+/// A driven value: one float, a vector (x, y, z) or a colour (r, g, b, a).
+struct Value4 {
+  float v[4] = {0, 0, 0, 0};
+};
+
+/// A tween, a callback or nothing at a time of a sequence's timeline.
+struct SequenceEntry {
+  float at = 0;
+  float span = 0;  ///< the child's delay plus all its loops
+  uint32_t child = kNoSlot;
+  uint32_t childGeneration = 0;
+  std::function<void()> callback;
+  bool IsCallback() const { return child == kNoSlot; }
+};
+
+struct TweenSlot {
+  // --- read every frame -----------------------------------------------------
+  uint32_t generation = 1;
+  bool live = false;
+  bool started = false;
+  bool hasOwner = false;
+  bool relative = false;
+  bool snapping = false;
+  bool loopFresh = false;  ///< sequences: the loop has just begun (callbacks at its start are due)
+  TweenKind kind = TweenKind::Property;
+  ValueKind value = ValueKind::Float;
+  Ease ease = kDefaultEase;
+  LoopType loopType = LoopType::Restart;
+  uint8_t busy = 0;             ///< a sequence in the middle of moving its timeline
+  bool pendingRelease = false;  ///< killed while busy: freed when the move ends
+  bool completeRequested = false;
+  float overshoot = kDefaultOvershoot;
+  float delay = 0;
+  float delayLeft = 0;
+  float duration = 0;
+  float position = 0;  ///< seconds into the current loop
+  int loops = 1;       ///< -1: forever
+  int loopIndex = 0;
+  float lastLocal = -1;  ///< in a sequence: the child time last applied
+  uint32_t parent = kNoSlot;
+  Value4 start;
+  Value4 end;
+  ObjectHandle owner;
+  uint64_t componentSerial = 0;  ///< non-zero: the target is this component of the owner
+  std::function<void(float)> setFloat;
+  std::function<void(Vector3)> setVector;
+  std::function<void(Color)> setColor;
+
+  // --- read at start, completion and by the special kinds ---------------------
+  const void* target = nullptr;
+  Value4 endGiven;  ///< the end as asked (an offset when relative)
+  std::function<float()> getFloat;
+  std::function<Vector3()> getVector;
+  std::function<Color()> getColor;
+  std::function<void()> onComplete;
+
+  // Shake: offsets from the start, first and last zero. Path: waypoints as
+  // given, then (at start) the control points and the arc-length table.
+  std::vector<Vector3> points;
+  std::vector<Vector3> controls;
+  std::vector<float> lengths;
+  float jumpPower = 0;
+  int numJumps = 1;
+  int resolution = 10;
+
+  // Sequence timeline.
+  std::vector<SequenceEntry> entries;
+  float lastPlacedAt = 0;
+};
+
+}  // namespace zaz::tween
