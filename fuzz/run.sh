@@ -4,7 +4,8 @@
 # The seeds in fuzz/corpus are copied to a scratch corpus, so a run never
 # changes the repository. A crash leaves its input in the build folder and
 # the script fails; copy it to fuzz/regressions/ once fixed, and the test
-# suite replays it.
+# suite replays it with the fuzzer's other finds kept there (one input per
+# way a file can fail to read).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"

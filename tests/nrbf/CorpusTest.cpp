@@ -1,5 +1,6 @@
-// Replays the fuzzer's seeds (all readable saves) and any inputs it once
-// crashed on (fuzz/regressions: each must now load or be kept aside).
+// Replays the fuzzer's seeds (all readable saves) and its kept finds in
+// fuzz/regressions (past crashes, one input per way of failing): each must
+// load, or be kept aside with the starting record used.
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,14 @@ TEST(FuzzCorpus, EverySeedIsAReadableSave) {
   }
 }
 
-TEST(FuzzCorpus, PastCrashesLoadOrAreKeptAside) {
+TEST(FuzzCorpus, KeptFindsLoadOrAreKeptAside) {
   TempDir dir;
   std::string path = dir / "filesGD";
   zaz::GameData starting;
   starting.MoneyCount = -1;
-  for (const fs::path& input : FilesIn(fs::path(ZAZ_SOURCE_DIR) / "fuzz/regressions")) {
+  std::vector<fs::path> inputs = FilesIn(fs::path(ZAZ_SOURCE_DIR) / "fuzz/regressions");
+  ASSERT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
     Bytes bytes = ReadBytes(input.string());
     WriteBytes(path, bytes);
     zaz::Log log;
