@@ -21,9 +21,13 @@ std::string Format(const char* fmt, double v) {
 void DebugOverlay::CountFrame(double seconds) {
   windowSeconds_ += std::max(0.0, seconds);
   ++windowFrames_;
-  if (windowSeconds_ < kAveragingSeconds) return;
-  fps_ = windowFrames_ / windowSeconds_;
+  // Until the first full half second the figures follow the frames so far,
+  // so the overlay never opens on zeros.
+  if (windowSeconds_ < kAveragingSeconds && settled_) return;
+  fps_ = windowSeconds_ > 0 ? windowFrames_ / windowSeconds_ : 0;
   frameMs_ = 1000.0 * windowSeconds_ / windowFrames_;
+  if (windowSeconds_ < kAveragingSeconds) return;
+  settled_ = true;
   windowSeconds_ = 0;
   windowFrames_ = 0;
 }

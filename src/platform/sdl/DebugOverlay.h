@@ -32,6 +32,7 @@ class DebugOverlay {
  private:
   double windowSeconds_ = 0;  // averaging over half a second keeps the figures readable
   int windowFrames_ = 0;
+  bool settled_ = false;
   double fps_ = 0;
   double frameMs_ = 0;
 };

@@ -1,0 +1,167 @@
+// The real window on a virtual display: the board drawn letterboxed, resizing,
+// and SDL input reaching the scene's buttons and key handlers.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FrontendFixtures.h"
+#include "XvfbSession.h"
+#include "platform/sdl/WindowApp.h"
+
+using namespace zaz;
+using namespace fixtures;
+
+namespace {
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = std::make_unique<XvfbSession>(); }
+  static void TearDownTestSuite() { display_.reset(); }
+
+  void SetUp() override {
+    if (!display_->ready()) GTEST_SKIP() << display_->reason();
+    AddCamera(scene);
+    AddBoard(scene);
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& o = scene.CreateObject("Button", &canvas.transform());
+    auto& r = o.AddComponent<RectTransform>();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+    r.sizeDelta = {1080, 300};  // along the bottom of the layout
+    r.SetAnchoredPosition({0, 0});
+    o.AddComponent<Image>().color = {0, 1, 0, 1};
+    button = &o.AddComponent<Button>();
+    button->AddListener([this] { ++clicks; });
+    options.width = 360;
+    options.height = 640;
+    options.vsync = false;
+    options.images = TestArt();
+    options.afterDraw = [this](SDL_Renderer* renderer) { lastFrame = sdl::ReadPixels(renderer); };
+  }
+
+  /// Opens the window (once) and runs `frames` frames.
+  void Run(int frames) {
+    if (!app) {
+      app = std::make_unique<sdl::WindowApp>(scene, options);
+      ASSERT_TRUE(app->Open()) << scene.log.Lines().back();
+    }
+    for (int i = 0; i < frames; ++i) app->RunFrame();
+  }
+
+  /// A world point's pixel inside the letterboxed area of the last frame.
+  uint32_t WorldPixel(float x, float y) const {
+    const SDL_Rect a = app->letterbox().area;
+    const float halfH = kCameraSize, halfW = kCameraSize * static_cast<float>(a.w) / static_cast<float>(a.h);
+    const int px = a.x + static_cast<int>((x / halfW * 0.5f + 0.5f) * static_cast<float>(a.w));
+    const int py = a.y + static_cast<int>((0.5f - y / halfH * 0.5f) * static_cast<float>(a.h));
+    return lastFrame.At(px, py);
+  }
+
+  static std::unique_ptr<XvfbSession> display_;
+  Scene scene;
+  Button* button = nullptr;
+  int clicks = 0;
+  sdl::WindowOptions options;
+  std::unique_ptr<sdl::WindowApp> app;
+  sdl::Pixels lastFrame;
+};
+std::unique_ptr<XvfbSession> WindowTest::display_;
+
+void Push(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+}  // namespace
+
+TEST_F(WindowTest, TheBoardIsDrawnInTheWindow) {
+  Run(3);
+  ASSERT_FALSE(lastFrame.empty());
+  EXPECT_EQ(scene.screenWidth, static_cast<float>(app->letterbox().area.w));
+  EXPECT_EQ(scene.screenHeight, static_cast<float>(app->letterbox().area.h));
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      EXPECT_TRUE(Near(WorldPixel((col - 1) * kTile, (row - 1) * kTile), Argb((row + col) % 2 ? kDark : kLight)))
+          << "tile " << col << "," << row;
+  EXPECT_TRUE(Near(WorldPixel(0, 3 * kTile), Argb(kBackground)));
+  const SDL_Rect a = app->letterbox().area;
+  EXPECT_TRUE(Near(lastFrame.At(a.x + a.w / 2, a.y + a.h - 5), Argb({0, 1, 0, 1})));  // the button, at the bottom
+}
+
+TEST_F(WindowTest, AWiderWindowIsLetterboxedAndTheSceneGetsTheAreaSize) {
+  Run(1);
+  SDL_SetWindowSize(app->window(), 720, 640);
+  Run(3);
+  const SDL_Rect a = app->letterbox().area;
+  ASSERT_EQ(lastFrame.width, 720);
+  EXPECT_EQ(a.h, 640);
+  EXPECT_EQ(a.w, 360);
+  EXPECT_EQ(a.x, 180);
+  EXPECT_EQ(scene.screenWidth, 360);
+  EXPECT_TRUE(Near(lastFrame.At(20, 320), Argb(Color::black())));  // a bar
+  EXPECT_TRUE(Near(WorldPixel(0, 0), Argb(kLight)));
+}
+
+TEST_F(WindowTest, ClicksReachButtonsAndKeysReachTheGame) {
+  std::vector<Key> keys;
+  scene.keyHandlers.push_back([&](const InputEvent& e) {
+    if (e.type == InputEvent::Type::Key) keys.push_back(e.key);
+  });
+  Run(1);
+  Push(SDL_MOUSEBUTTONDOWN, 180, 620);  // window points, y down: on the button
+  Push(SDL_MOUSEBUTTONUP, 180, 620);
+  Push(SDL_MOUSEBUTTONDOWN, 180, 100);  // above it: no click
+  Push(SDL_MOUSEBUTTONUP, 180, 100);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_z;  // Z on AZERTY
+  key.key.keysym.scancode = SDL_SCANCODE_W;
+  SDL_PushEvent(&key);
+  key.key.keysym.sym = SDLK_F3;
+  key.key.keysym.scancode = SDL_SCANCODE_F3;
+  SDL_PushEvent(&key);
+  Run(2);
+  EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], Key::Up);
+  EXPECT_EQ(keys[1], Key::Debug);
+  EXPECT_TRUE(app->overlay().visible);
+}
+
+TEST_F(WindowTest, TypingGoesToTheFocusedFieldNotToTheMoves) {
+  SceneObject& o = scene.CreateObject("Field", &scene.Find("Canvas")->transform());
+  auto& r = o.AddComponent<RectTransform>();
+  r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+  r.sizeDelta = {1080, 300};  // along the top
+  r.SetAnchoredPosition({0, 0});
+  auto& field = o.AddComponent<InputField>();
+  std::string submitted;
+  field.onEndEdit.push_back([&](const std::string& s) { submitted = s; });
+  std::vector<Key> keys;
+  scene.keyHandlers.push_back([&](const InputEvent& e) {
+    if (e.type == InputEvent::Type::Key) keys.push_back(e.key);
+  });
+  Run(1);
+  Push(SDL_MOUSEBUTTONDOWN, 180, 20);
+  Push(SDL_MOUSEBUTTONUP, 180, 20);
+  Run(1);
+  ASSERT_TRUE(field.focused);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "zé", sizeof text.text.text);
+  SDL_PushEvent(&text);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_z;
+  key.key.keysym.scancode = SDL_SCANCODE_W;
+  SDL_PushEvent(&key);
+  key.key.keysym.sym = SDLK_RETURN;
+  key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  SDL_PushEvent(&key);
+  Run(1);
+  EXPECT_EQ(submitted, "zé");
+  EXPECT_FALSE(field.focused);
+  EXPECT_TRUE(keys.empty());
+}
