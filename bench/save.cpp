@@ -102,8 +102,10 @@ class TableReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      // With repetitions, the mean stands for the benchmark.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
       double toNanoseconds = run.time_unit == benchmark::kMicrosecond ? 1e3 : run.time_unit == benchmark::kMillisecond ? 1e6 : 1;
-      nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds;
+      nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * toNanoseconds;
     }
   }
   std::map<std::string, double> nanoseconds;
