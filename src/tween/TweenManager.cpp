@@ -581,20 +581,23 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
     KillSlot(e.child);  // the child's own object went: it leaves quietly, the rest plays on
     return true;
   }
+  // A forward pass never touches a child it has not reached: after a restart
+  // the rewind has already put it back at its start.
+  if (!reached && forward) return true;
   const float before = c.lastLocal;
   if (!c.started) {
-    // Not reached yet, or still in its own delay: its start value is read
-    // only when it really begins.
+    // Still in its own delay: its start value is read only when it begins.
     if (!reached || local + kTimeEpsilon < c.delay) {
       c.lastLocal = local;
       return true;
     }
     StartTween(c);
-  } else if (local == before) {
-    return true;
   }
   c.lastLocal = local;
+  // Its own time: -1 in its delay (showing its start), else seconds played.
+  auto phase = [&c](float l) { return l + kTimeEpsilon < c.delay ? -1.0f : std::max(0.0f, l - c.delay); };
   const float elapsed = std::max(0.0f, local - c.delay);
+  if (before >= 0 && phase(before) == phase(local)) return true;  // nothing changed for it
   if (c.kind == TweenKind::Sequence) {
     DriveNestedSequence(e.child, elapsed);
   } else {

@@ -79,6 +79,30 @@ TEST_F(SequenceTest, EndlessRestartLoopBlinks) {
   EXPECT_TRUE(s.IsActive());
 }
 
+TEST_F(SequenceTest, BlinkShowsNoStrayFrameAcrossTheLoopStart) {
+  Transform& t = Make();
+  Sequence s = NewSequence(scene);
+  s.Append(DOScale(t, 0, 0.01f).SetDelay(0.5f)).Append(DOScale(t, 1, 0.01f).SetDelay(0.5f));
+  s.SetLoops(-1);
+  Seconds(1.02);  // loop two begins; it hides the prompt again at 1.52 s
+  for (int frame = 0; frame < 29; ++frame) {
+    Frames(1);
+    EXPECT_FLOAT_EQ(t.localScale.x, 1) << "at " << scene.time.time;
+  }
+}
+
+TEST_F(SequenceTest, RestartLoopPutsEveryChildBackAtItsStart) {
+  Transform& t = Make();
+  Sequence s = NewSequence(scene);
+  s.Append(DOLocalMoveX(t, 1, 0.5f)).Append(DOLocalMoveY(t, 1, 0.5f));
+  s.SetLoops(2);
+  Seconds(1.25);
+  EXPECT_NEAR(t.localPosition.x, 0.75f, 1e-4f);
+  EXPECT_FLOAT_EQ(t.localPosition.y, 0) << "the second child waits at its start until reached again";
+  Seconds(0.75);
+  ExpectNear(t.localPosition, {1, 1, 0});
+}
+
 TEST_F(SequenceTest, YoyoLoopPlaysTheTimelineBackwards) {
   // The avatar's idle breathing: y scale to 1.05 over 1 s and back, forever.
   Transform& t = Make();
