@@ -48,6 +48,8 @@ bool WindowApp::Open() {
     scene_.log.Error(std::string("cannot create a renderer: ") + SDL_GetError());
     return false;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) scene_.log.Write(std::string("window renderer: ") + info.name);
   drawer_ = std::make_unique<SceneRenderer>(renderer_, options_.images);
   mixer_.Open();
   UpdateGeometry();
