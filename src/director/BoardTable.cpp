@@ -15,7 +15,10 @@ namespace zaz {
 
 GameAlgorithm* GameAlgorithm::instance = nullptr;
 
-void GameAlgorithm::Awake() { instance = this; }
+void GameAlgorithm::Awake() {
+  instance = this;
+  waveRunner_ = &gameObject().AddComponent<WaveRunner>();
+}
 
 void GameAlgorithm::OnDestroy() {
   if (instance == this) instance = nullptr;

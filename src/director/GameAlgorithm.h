@@ -21,6 +21,10 @@ class Player;
 class ZazVoiceController;
 class UIManager;
 
+/// Runs the wave loop. The loop lives on this one component whoever asks for
+/// it, so a new start always ends the loop before it.
+class WaveRunner : public Component {};
+
 class GameAlgorithm : public Component {
  public:
   static GameAlgorithm* instance;
@@ -72,9 +76,12 @@ class GameAlgorithm : public Component {
 
   void IniTializeGame();
   Routine GameCoroutine(float TimeBefore, bool canSetNext);
-  /// Starts GameCoroutine owned by `owner`, unless a wave routine is already
-  /// running: two loops side by side would double every wave.
+  /// Starts GameCoroutine for `owner` (whoever asks: the board, the director,
+  /// the commentator's action, a second chance). A loop still waiting is ended
+  /// first: two loops side by side would double every wave.
   void StartWaveRoutine(Component& owner, float TimeBefore, bool canSetNext);
+  /// Ends the wave loop, wherever it stands (the game over).
+  void StopWaveRoutine();
   void NextStage();
   void SpawnLaser(Vector2 pos, int rotation, int index, bool nextGrid, bool _isMain);
   bool ChangeTimeBetween();
@@ -84,6 +91,7 @@ class GameAlgorithm : public Component {
   int GetLaserCount();
   void ChangeSimulation();
   bool waveRoutineRunning = false;  ///< a GameCoroutine is alive (waiting or shooting)
+  int waveRoutinesAlive = 0;        ///< never above one
 
   // Tile hazards and pickups ---------------------------------------------------
   SpritePtr BasicTileSprite, BasicOutlineSprite, WallTileSprite, BreakableTileSprite;  ///< scene
@@ -125,7 +133,7 @@ class GameAlgorithm : public Component {
   bool TrappedByBoard(const std::vector<int>& picked);
   void SpeakGrowthLine();
   Routine WavesAfterGrowth();
-  uint64_t waveGeneration_ = 0;
+  WaveRunner* waveRunner_ = nullptr;
 };
 
 }  // namespace zaz

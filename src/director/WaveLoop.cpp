@@ -43,29 +43,31 @@ void GameAlgorithm::IniTializeGame() {
   if (UI && UI->onMenu) UI->onMenu = false;
 }
 
-void GameAlgorithm::StartWaveRoutine(Component& owner, float TimeBefore, bool canSetNext) {
-  owner.StartRoutine(GameCoroutine(TimeBefore, canSetNext));
+void GameAlgorithm::StartWaveRoutine(Component& /*owner*/, float TimeBefore, bool canSetNext) {
+  if (!waveRunner_) return;
+  waveRunner_->StopAllRoutines();
+  waveRunner_->StartRoutine(GameCoroutine(TimeBefore, canSetNext));
+}
+
+void GameAlgorithm::StopWaveRoutine() {
+  if (waveRunner_) waveRunner_->StopAllRoutines();
 }
 
 namespace {
-// Marks the wave routine alive for as long as its frame exists, whichever way
-// it ends (finished, stopped by the game over, or superseded).
+// Counts the wave routine alive for as long as its frame exists, whichever way
+// it ends (finished, or stopped).
 struct WaveAlive {
+  int& count;
   bool& flag;
-  explicit WaveAlive(bool& f) : flag(f) { flag = true; }
-  ~WaveAlive() { flag = false; }
+  WaveAlive(int& c, bool& f) : count(c), flag(f) { flag = ++count > 0; }
+  ~WaveAlive() { flag = --count > 0; }
 };
 }  // namespace
 
 Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
-  // Only the newest wave routine may go on: one started while another is
-  // still waiting ends the older one at its next step, so waves never double.
-  const uint64_t me = ++waveGeneration_;
-  WaveAlive alive(waveRoutineRunning);
-  auto superseded = [this, me] { return me != waveGeneration_; };
+  WaveAlive alive(waveRoutinesAlive, waveRoutineRunning);
 
   co_await zaz::Wait(TimeBefore);
-  if (superseded()) co_return;
   Wait = false;
   if (!gameManager) co_return;
   gameManager->isLaserPlaying = true;
@@ -74,13 +76,11 @@ Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
 
   if (DolaserSequence) {
     co_await zaz::Wait(0.5);
-    if (superseded()) co_return;
     LaserCountPerShot = 0;
     count = 15;
     time = TimeBetween > 1.4f ? TimeBetween - 1 : 0.4f;
     if (ZAZ) ZAZ->Speak(&ZAZ->SequenceClip, &ZAZ->HappyExpression, "");
     co_await zaz::Wait(1);
-    if (superseded()) co_return;
     for (int i = 0; i < 3; ++i) {
       const Vector2 cell = GetUnoccupiedPos();
       if (IsNoFreeCell(cell)) break;  // a full board takes no more coins
@@ -111,8 +111,7 @@ Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
       PrintBoard();
       if (LaserCountPerShot > 0) --LaserCountPerShot;
       co_await zaz::Wait(0.2);
-      if (superseded()) co_return;
-    }
+      }
     if (skip) continue;
     lastShotAttempts = attempts;
     if (onShotPicked) onShotPicked(picked);
@@ -122,7 +121,6 @@ Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
       SpawnLaser(GetLaserPos(slot), GetLaserRot(slot), slot, last && nextStageMark, last);
     }
     co_await zaz::Wait(time);
-    if (superseded()) co_return;
   }
 }
 

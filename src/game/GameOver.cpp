@@ -47,7 +47,10 @@ void GameManager::GameOver(bool quit) {
   firstGame = true;
   isLaserPlaying = false;
   isGamePlaying = false;
-  if (gameAlgo) gameAlgo->StopAllRoutines();
+  if (gameAlgo) {
+    gameAlgo->StopAllRoutines();
+    gameAlgo->StopWaveRoutine();
+  }
   // 6. The avatar goes off screen to the right.
   if (player) {
     tween::Kill(player->transform());

@@ -53,14 +53,25 @@ class GameFixture : public ::testing::Test {
   void StartQuietGame() {
     gm().PlayGame();
     for (int frame = 0; frame < 600 && (tiles().ChangingGrid || !algo().waveRoutineRunning); ++frame) Wait(1.0 / 60);
-    tiles().StopAllRoutines();
-    algo().StopAllRoutines();
+    algo().StopWaveRoutine();
     Wait(0.1);
   }
   /// Fires a laser from a slot the way the wave loop does.
   void Fire(int slot, bool main = true) {
     algo().SetLaserPos(slot, true);
     algo().SpawnLaser(algo().GetLaserPos(slot), algo().GetLaserRot(slot), slot, false, main);
+  }
+  /// Steps frame by frame until the condition holds; false on time-out.
+  template <class F>
+  bool RunUntil(F condition, double maxSeconds) {
+    for (double t = 0; t < maxSeconds; t += 1.0 / 60) {
+      if (condition()) return true;
+      Wait(1.0 / 60);
+    }
+    return condition();
+  }
+  bool RunUntilStage(int stage, double maxSeconds) {
+    return RunUntil([&] { return algo().ActualStageCount >= stage; }, maxSeconds);
   }
   nlohmann::json Dump() const { return game_->Dump(); }
 
