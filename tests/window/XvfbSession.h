@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -46,6 +47,13 @@ class XvfbSession {
  private:
   static bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
+  static pid_t LockOwner(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = 0;
+    in >> pid;
+    return static_cast<pid_t>(pid);
+  }
+
   void Start(int display) {
     const std::string name = ":" + std::to_string(display);
     const pid_t pid = fork();
@@ -60,10 +68,12 @@ class XvfbSession {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    // The server is up once its socket appears; give it a few seconds.
+    // The server is up once its socket appears and the display's lock names
+    // our process (another suite may have raced us to the same number).
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
     for (int i = 0; i < 100; ++i) {
-      if (access(socket.c_str(), F_OK) == 0) {
+      if (access(socket.c_str(), F_OK) == 0 && LockOwner(lock) == pid) {
         pid_ = pid;
         ready_ = true;
         setenv("DISPLAY", name.c_str(), 1);
