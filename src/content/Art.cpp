@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 #include "content/art/Painters.h"
@@ -83,12 +85,17 @@ Art::Art() {
   // drawn whole by one thread, which keeps the bytes the same on any machine.
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < recipes.size(); i = next++) entries_[i] = {recipes[i].name, Cook(recipes[i])};
+  };
   std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < recipes.size(); i = next++) entries_[i] = {recipes[i].name, Cook(recipes[i])};
-    });
+  try {
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  } catch (const std::system_error& e) {
+    // No more threads to be had: this one simply draws a larger share.
+    std::fprintf(stderr, "art: drawing on fewer threads (%s)\n", e.what());
   }
+  work();
   for (auto& thread : pool) thread.join();
   buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -243,26 +243,44 @@ void Canvas::Glow(const Shape& shape, float radius, Rgba color, float strength, 
   };
   ForCoverage(shape, s.x0, s.y0, s.x1, s.y1, visit);
   Blur(mask, lw, lh, step == 1 ? half : std::max(1, (half + 1) / 2));
-  auto low = [&](int cx, int cy) {
-    cx = std::clamp(cx, 0, lw - 1);
-    cy = std::clamp(cy, 0, lh - 1);
-    return mask[static_cast<size_t>(cy) * static_cast<size_t>(lw) + static_cast<size_t>(cx)];
-  };
-  // At half resolution pixel x sits a quarter of a low pixel past the one
-  // at (x - 1) / 2, so the bilinear weights are fixed: 0.75 / 0.25.
-  auto sample = [&](int x, int y) {
-    if (step == 1) return low(x, y);
-    int iu = (x - 1) >> 1, iv = (y - 1) >> 1;
-    float fu = (x & 1) ? 0.25f : 0.75f, fv = (y & 1) ? 0.25f : 0.75f;
-    float top = low(iu, iv) + (low(iu + 1, iv) - low(iu, iv)) * fu;
-    float bottom = low(iu, iv + 1) + (low(iu + 1, iv + 1) - low(iu, iv + 1)) * fu;
-    return top + (bottom - top) * fv;
-  };
+  // A zero border (the halo has faded out there) spares the samples any
+  // clamping; `peak` lets whole stretches of nothing be skipped cheaply.
+  const int pw = lw + 2, ph = lh + 2;
+  std::vector<float> padded(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0.0f);
+  for (int y = 0; y < lh; ++y) {
+    std::copy_n(&mask[static_cast<size_t>(y) * static_cast<size_t>(lw)], lw,
+                &padded[static_cast<size_t>(y + 1) * static_cast<size_t>(pw) + 1]);
+  }
+  auto low = [&](int cx, int cy) { return padded[static_cast<size_t>(cy) * static_cast<size_t>(pw) + static_cast<size_t>(cx)]; };
+  std::vector<float> peak(static_cast<size_t>(pw - 1) * static_cast<size_t>(ph - 1));
+  for (int y = 0; y + 1 < ph; ++y) {
+    for (int x = 0; x + 1 < pw; ++x) {
+      peak[static_cast<size_t>(y) * static_cast<size_t>(pw - 1) + static_cast<size_t>(x)] =
+          std::max({low(x, y), low(x + 1, y), low(x, y + 1), low(x + 1, y + 1)});
+    }
+  }
+  const float floor = 0.0005f / std::max(strength, 1e-6f);
   WithBlend(blend, [&](auto mode) {
     for (int y = 0; y < h; ++y) {
       float* row = PixelAt(s.x0, s.y0 + y);
+      // At half resolution pixel x sits a quarter of a low pixel past the one
+      // at (x - 1) / 2, so the bilinear weights are fixed: 0.75 / 0.25.
+      const int iv = step == 1 ? y + 1 : ((y - 1) >> 1) + 1;
+      const float fv = (y & 1) ? 0.25f : 0.75f;
+      const float* peakRow = &peak[static_cast<size_t>(iv) * static_cast<size_t>(pw - 1)];
       for (int x = 0; x < w; ++x) {
-        float m = sample(x, y) * strength;
+        float m;
+        if (step == 1) {
+          m = low(x + 1, iv);
+        } else {
+          const int iu = ((x - 1) >> 1) + 1;
+          if (peakRow[iu] <= floor) continue;
+          const float fu = (x & 1) ? 0.25f : 0.75f;
+          float top = low(iu, iv) + (low(iu + 1, iv) - low(iu, iv)) * fu;
+          float bottom = low(iu, iv + 1) + (low(iu + 1, iv + 1) - low(iu, iv + 1)) * fu;
+          m = top + (bottom - top) * fv;
+        }
+        m *= strength;
         if (m > 0.0005f) Put<mode()>(row + x * 4, std::min(m, 1.0f), color);
       }
     }
@@ -272,10 +290,11 @@ void Canvas::Glow(const Shape& shape, float radius, Rgba color, float strength, 
 Image Canvas::ToImage() const {
   Image image(width_, height_);
   for (size_t i = 0; i < pixels_.size(); i += 4) {
-    float a = std::clamp(pixels_[i + 3], 0.0f, 1.0f);
+    float a = std::min(pixels_[i + 3], 1.0f);
     uint8_t alpha = ToByte(a);
     if (alpha == 0) continue;
-    for (size_t c = 0; c < 3; ++c) image.pixels[i + c] = ToByte(pixels_[i + c] / a);
+    float unpremultiply = 1.0f / a;
+    for (size_t c = 0; c < 3; ++c) image.pixels[i + c] = ToByte(pixels_[i + c] * unpremultiply);
     image.pixels[i + 3] = alpha;
   }
   BleedColour(image, 1);

@@ -3,6 +3,7 @@
 // the front end's mixer reads it. Playback follows unscaled time, so pausing
 // the game does not pause sound.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ class AudioSource : public Component {
   uint64_t playSerial_ = 0;
   uint64_t nextVoiceId_ = 1;
   std::vector<Voice> oneShots_;
+  // Sound started during a frame is first heard after it: that frame's
+  // advance skips it, or the mixer would cut its first frame off.
+  uint64_t playFrame_ = UINT64_MAX;
+  uint64_t shotFrame_ = UINT64_MAX;
+  uint64_t firstShotOfFrame_ = 0;
 };
 
 }  // namespace zaz

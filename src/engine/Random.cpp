@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include "engine/Math.h"
+
 namespace zaz {
 
 namespace {
@@ -43,6 +45,10 @@ int Random::Range(int min, int max) {
 
 float Random::value() { return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0); }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+// Rounding of min + span * t can step past max; the answer stays inside.
+float Random::Range(float min, float max) {
+  const float v = min + (max - min) * value();
+  return min <= max ? Mathf::Clamp(v, min, max) : Mathf::Clamp(v, max, min);
+}
 
 }  // namespace zaz

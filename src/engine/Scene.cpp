@@ -1,6 +1,9 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -10,8 +13,14 @@
 namespace zaz {
 
 namespace {
-constexpr double kWaitEpsilon = 1e-7;  // fixed steps of 1/60 s add up a hair short
-}
+// Frame times are floats: a sum of them falls a hair short of a decimal wait.
+constexpr double kWaitEpsilon = 1e-6;
+// Removal hooks may destroy more objects; those go in the same frame, up to
+// this many rounds (a hook that destroys forever only delays the rest).
+constexpr int kMaxRemovalRounds = 64;
+
+bool Positive(float v) { return std::isfinite(v) && v > 0; }
+}  // namespace
 
 SceneObject* ObjectHandle::Get() const { return scene_ ? scene_->Resolve(index_, generation_) : nullptr; }
 
@@ -19,12 +28,15 @@ Scene::Scene(uint64_t seed) : random(seed) {}
 
 Scene::~Scene() {
   tearingDown_ = true;
-  for (auto& r : routines_)
+  contacts_.clear();  // a scene that goes sends no trigger ends
+  std::vector<RoutineEntry> routines;
+  routines.swap(routines_);
+  for (auto& r : routines)
     if (r.handle) r.handle.destroy();
-  routines_.clear();
-  // Controllers clear their `instance` in OnDestroy.
-  for (SceneObject* o : order_)
-    for (auto& c : o->components_) c->OnDestroy();
+  // Controllers clear their `instance` in OnDestroy. Hooks may still make
+  // objects, so walk by index.
+  for (size_t i = 0; i < order_.size(); ++i)
+    for (size_t k = 0; k < order_[i]->components_.size(); ++k) order_[i]->components_[k]->OnDestroy();
   for (auto& s : slots_) s.object.reset();
   systems_.clear();
 }
@@ -74,20 +86,20 @@ void Scene::Destroy(Component& component) {
 
 SceneObject* Scene::Find(const std::string& name) const {
   for (SceneObject* o : order_)
-    if (o->name == name && o->activeInHierarchy() && !o->pendingDestroy_) return o;
+    if (o->name == name && o->activeInHierarchy()) return o;
   return nullptr;
 }
 
 SceneObject* Scene::FindIncludingInactive(const std::string& name) const {
   for (SceneObject* o : order_)
-    if (o->name == name && !o->pendingDestroy_) return o;
+    if (o->name == name) return o;
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::FindObjectsWithTag(const std::string& tag) const {
   std::vector<SceneObject*> out;
   for (SceneObject* o : order_)
-    if (o->tag == tag && o->activeInHierarchy() && !o->pendingDestroy_) out.push_back(o);
+    if (o->tag == tag && o->activeInHierarchy()) out.push_back(o);
   return out;
 }
 
@@ -100,6 +112,10 @@ void Scene::RegisterComponent(Component& c) {
 }
 
 void Scene::SetScreenSize(float w, float h) {
+  if (!Positive(w) || !Positive(h)) {  // a minimised window reports 0 x 0
+    log.Warning("ignored screen size " + std::to_string(w) + "x" + std::to_string(h));
+    return;
+  }
   screenWidth = w;
   screenHeight = h;
   for (SceneObject* o : order_)
@@ -109,7 +125,14 @@ void Scene::SetScreenSize(float w, float h) {
 // Frame ------------------------------------------------------------------------
 
 void Scene::Step(float dt) {
-  if (dt < 0) dt = 0;
+  if (!std::isfinite(dt) || dt < 0) {
+    if (dt != 0) log.Warning("ignored frame time " + std::to_string(dt));
+    dt = 0;
+  }
+  if (!std::isfinite(time.timeScale) || time.timeScale < 0) {
+    log.Warning("bad time scale " + std::to_string(time.timeScale) + ", paused instead");
+    time.timeScale = 0;
+  }
   time.unscaledDeltaTime = dt;
   time.deltaTime = dt * time.timeScale;
   time.time += time.deltaTime;
@@ -125,12 +148,17 @@ void Scene::Step(float dt) {
     systems_[i]->Update(time.deltaTime);
   for (SceneObject* o : order_)                    // 6
     for (auto& c : o->components_)
-      if (auto* a = dynamic_cast<AudioSource*>(c.get())) a->Advance(dt);
+      if (auto* a = dynamic_cast<AudioSource*>(c.get())) a->Advance(dt);  // no hooks: plain loops are safe
   RunTriggers();                                   // 7
   RunDestroys();                                   // 8
 }
 
 void Scene::Advance(double seconds, float step) {
+  if (!Positive(step) || !std::isfinite(seconds)) {
+    log.Warning("Advance needs a positive step and a finite time");
+    return;
+  }
+  if (seconds <= 0) return;
   const auto frames = static_cast<long>(seconds / step + 0.5);
   for (long i = 0; i < frames; ++i) Step(step);
 }
@@ -155,7 +183,7 @@ void Scene::RunUpdates() {
   const size_t count = order_.size();
   for (size_t i = 0; i < count && i < order_.size(); ++i) {
     SceneObject* o = order_[i];
-    if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+    if (!o->activeInHierarchy()) continue;  // destroyed ones still run out their frame
     for (size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
       if (c->started_ && c->enabled_ && !c->pendingDestroy_) c->Update();
@@ -165,34 +193,36 @@ void Scene::RunUpdates() {
 
 // Routines ----------------------------------------------------------------------
 
+void Scene::ResumeRoutine(Routine::Handle h, uint64_t ownerSerial, bool& killed) {
+  running_.push_back({ownerSerial, false});
+  h.resume();
+  killed = running_.back().killed;
+  running_.pop_back();
+}
+
 void Scene::StartRoutine(Component& owner, Routine routine) {
   if (tearingDown_ || !routine.valid()) return;
   Routine::Handle h = routine.release();
-  const uint64_t prevOwner = runningOwner_;
-  const bool prevKilled = runningKilled_;
-  runningOwner_ = owner.serial_;
-  runningKilled_ = false;
-  h.resume();
-  const bool killed = runningKilled_;
-  runningOwner_ = prevOwner;
-  runningKilled_ = prevKilled;
+  bool killed = false;
+  ResumeRoutine(h, owner.serial_, killed);
   if (h.done() || killed) {
     h.destroy();
     return;
   }
-  auto& p = h.promise();
-  routines_.push_back({h, owner.serial_, time.time + p.pendingWait, time.frameCount});
+  routines_.push_back({h, owner.serial_, time.time + h.promise().pendingWait, time.frameCount});
 }
 
 void Scene::KillRoutinesOf(uint64_t ownerSerial) {
-  // The routine running right now (if it is one of these) is destroyed by the
-  // runner once it suspends, never under its own feet.
-  if (runningOwner_ == ownerSerial) runningKilled_ = true;
-  for (auto& r : routines_) {
-    if (r.ownerSerial != ownerSerial || !r.handle) continue;
-    r.handle.destroy();
-    r.handle = {};
-  }
+  // A routine running right now is destroyed by its runner once it suspends,
+  // never under its own feet.
+  for (auto& r : running_)
+    if (r.ownerSerial == ownerSerial) r.killed = true;
+  // Destroying a routine runs its locals' destructors, which may start or
+  // stop routines: take the handles out first.
+  std::vector<Routine::Handle> doomed;
+  for (auto& r : routines_)
+    if (r.ownerSerial == ownerSerial && r.handle) doomed.push_back(std::exchange(r.handle, {}));
+  for (Routine::Handle h : doomed) h.destroy();
 }
 
 void Scene::StopAllRoutines(const Component& owner) { KillRoutinesOf(owner.serial_); }
@@ -205,25 +235,22 @@ size_t Scene::routineCount(const Component* owner) const {
 }
 
 void Scene::RunRoutines() {
+  // Indices, not references: a resumed routine may start others.
   const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
     if (!routines_[i].handle) continue;
     if (routines_[i].startedFrame == time.frameCount) continue;  // started this frame: waits a frame at least
     if (time.time + kWaitEpsilon < routines_[i].resumeAt) continue;
-    Routine::Handle h = routines_[i].handle;
-    routines_[i].handle = {};
-    runningOwner_ = routines_[i].ownerSerial;
-    runningKilled_ = false;
-    h.resume();
-    runningOwner_ = 0;
-    if (h.done() || runningKilled_) {
+    const Routine::Handle h = std::exchange(routines_[i].handle, {});
+    bool killed = false;
+    ResumeRoutine(h, routines_[i].ownerSerial, killed);
+    if (h.done() || killed) {
       h.destroy();
       continue;
     }
     routines_[i].handle = h;
     routines_[i].resumeAt = time.time + h.promise().pendingWait;
   }
-  runningKilled_ = false;
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
                   routines_.end());
 }
@@ -252,18 +279,28 @@ void SendExit(Collider2D& self, Collider2D& other) {
 }
 }  // namespace
 
+// The pair has already left contacts_.
+void Scene::EndContact(std::pair<uint64_t, uint64_t> pair) {
+  auto a = colliderBySerial_.find(pair.first), b = colliderBySerial_.find(pair.second);
+  if (a == colliderBySerial_.end() || b == colliderBySerial_.end()) return;
+  if (pair == beginning_ && !beginningCut_) {
+    beginningCut_ = true;  // the second side never heard the begin
+    SendExit(*a->second, *b->second);
+    return;
+  }
+  SendExit(*a->second, *b->second);
+  SendExit(*b->second, *a->second);
+}
+
 void Scene::EndContacts(Collider2D& collider) {
+  if (tearingDown_) return;
   const uint64_t s = collider.serial_;
   std::vector<std::pair<uint64_t, uint64_t>> ended;
   for (auto& pair : contacts_)
     if (pair.first == s || pair.second == s) ended.push_back(pair);
-  for (auto& pair : ended) {
-    contacts_.erase(pair);
-    auto a = colliderBySerial_.find(pair.first), b = colliderBySerial_.find(pair.second);
-    if (a == colliderBySerial_.end() || b == colliderBySerial_.end()) continue;
-    SendExit(*a->second, *b->second);
-    SendExit(*b->second, *a->second);
-  }
+  // A hook may end another of these contacts first: each ends once.
+  for (auto& pair : ended)
+    if (contacts_.erase(pair)) EndContact(pair);
 }
 
 void Scene::RunTriggers() {
@@ -290,22 +327,23 @@ void Scene::RunTriggers() {
     if (!now.count(p)) ended.push_back(p);
   for (auto& p : now)
     if (!contacts_.count(p)) begun.push_back(p);
-  for (auto& p : ended) {
-    contacts_.erase(p);
-    auto a = colliderBySerial_.find(p.first), b = colliderBySerial_.find(p.second);
-    if (a == colliderBySerial_.end() || b == colliderBySerial_.end()) continue;
-    SendExit(*a->second, *b->second);
-    SendExit(*b->second, *a->second);
-  }
+  for (auto& p : ended)
+    if (contacts_.erase(p)) EndContact(p);  // an earlier hook may have ended it already
   for (auto& p : begun) {
     auto a = colliderBySerial_.find(p.first), b = colliderBySerial_.find(p.second);
     if (a == colliderBySerial_.end() || b == colliderBySerial_.end()) continue;
     // A hook earlier in this pass may have switched either collider off.
     if (!ColliderLive(a->second) || !ColliderLive(b->second)) continue;
     contacts_.insert(p);
+    beginning_ = p;
+    beginningCut_ = false;
     SendEnter(*a->second, *b->second);
-    if (!ColliderLive(a->second) || !ColliderLive(b->second)) continue;
-    SendEnter(*b->second, *a->second);
+    const bool cut = beginningCut_;
+    beginning_ = {0, 0};
+    beginningCut_ = false;
+    // Both sides hear a begin, unless the first side's hooks already ended
+    // it; either way each side hears as many ends as begins.
+    if (!cut) SendEnter(*b->second, *a->second);
   }
 }
 
@@ -329,10 +367,14 @@ Button* Scene::ButtonAt(Vector2 screenPoint) const {
     if (!rect) continue;
     auto* img = o->GetComponent<Image>();
     auto* own = o->GetComponent<Button>();
-    const bool target = (img && img->raycastTarget && img->enabled()) || own;
+    const bool target = (img && img->raycastTarget && img->enabled()) || (own && own->enabled());
     if (!target || !rect->ContainsScreenPoint(screenPoint)) continue;
-    Button* b = o->GetComponentInParent<Button>();
-    return (b && b->interactable && b->enabled()) ? b : nullptr;  // the topmost graphic decides
+    // The topmost graphic decides: it belongs to the nearest enabled button
+    // at or above it, which takes the press only when interactable.
+    for (Transform* t = &o->transform(); t; t = t->parent())
+      for (Button* b : t->gameObject().GetComponents<Button>())
+        if (b->enabled()) return b->interactable ? b : nullptr;
+    return nullptr;
   }
   return nullptr;
 }
@@ -357,9 +399,11 @@ void Scene::DispatchInput() {
         if (pressed && ButtonAt(e.position) == pressed) pressed->Click();
         break;
       }
-      default:
-        for (size_t i = 0; i < keyHandlers.size(); ++i) keyHandlers[i](e);
+      default: {
+        const auto handlers = keyHandlers;  // a handler may add handlers
+        for (auto& handler : handlers) handler(e);
         break;
+      }
     }
   }
 }
@@ -372,51 +416,89 @@ void Scene::CollectForRemoval(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 
 void Scene::RunDestroys() {
+  for (int round = 0; round < kMaxRemovalRounds; ++round)
+    if (!RemovePending()) break;
+}
+
+// One round of removals; false when there was nothing to remove.
+bool Scene::RemovePending() {
+  bool any = false;
   if (!componentDestroyQueue_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(componentDestroyQueue_);
-    for (Component* c : batch) {
-      if (c->object_->pendingDestroy_) continue;  // goes with its object below
-      c->OnDestroy();
-      KillRoutinesOf(c->serial_);
-      colliderBySerial_.erase(c->serial_);
-      unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c), unstarted_.end());
-      auto& comps = c->object_->components_;
-      comps.erase(std::remove_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }), comps.end());
-    }
+    RemoveComponents();
+    any = true;
   }
-  if (!destroyQueued_) return;
-  destroyQueued_ = false;
-  std::vector<SceneObject*> roots;
-  for (SceneObject* o : order_)
-    if (o->pendingDestroy_ && !(o->transform_.parent() && o->transform_.parent()->gameObject().pendingDestroy_))
-      roots.push_back(o);
-  for (SceneObject* root : roots) {
-    std::vector<SceneObject*> doomed;
-    CollectForRemoval(*root, doomed);
-    for (SceneObject* o : doomed)
-      for (auto& c : o->components_)
-        if (auto* col = dynamic_cast<Collider2D*>(c.get())) EndContacts(*col);
-    for (SceneObject* o : doomed) {
-      for (auto& c : o->components_) {
-        c->OnDestroy();
-        KillRoutinesOf(c->serial_);
-        colliderBySerial_.erase(c->serial_);
-      }
-      for (auto& s : systems_) s->OnObjectRemoved(*o);
-    }
-    root->transform_.SetParent(nullptr, false);
-    for (SceneObject* o : doomed) RemoveObject(*o);
+  if (destroyQueued_) {
+    destroyQueued_ = false;
+    // Handles, not pointers: one tree's removal may take another root with it.
+    std::vector<ObjectHandle> roots;
+    for (SceneObject* o : order_)
+      if (o->pendingDestroy_ && !(o->transform_.parent() && o->transform_.parent()->gameObject().pendingDestroy_))
+        roots.push_back(o->handle_);
+    for (const ObjectHandle& h : roots)
+      if (SceneObject* root = h.Get()) RemoveTree(*root);
+    any = any || !roots.empty();
   }
-  order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
+  return any;
+}
+
+void Scene::RemoveComponents() {
+  std::vector<Component*> batch;
+  batch.swap(componentDestroyQueue_);
+  for (Component* c : batch) {
+    if (c->object_->pendingDestroy_) continue;  // goes with its object
+    c->OnDestroy();
+    KillRoutinesOf(c->serial_);
+    colliderBySerial_.erase(c->serial_);
+    unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c), unstarted_.end());
+    auto& comps = c->object_->components_;
+    comps.erase(std::remove_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }), comps.end());
+  }
+}
+
+// Removes root and everything under it. Hooks run first, on the whole tree,
+// while every object of it still exists.
+void Scene::RemoveTree(SceneObject& root) {
+  std::vector<SceneObject*> doomed;
+  CollectForRemoval(root, doomed);  // children before their parent
+  for (SceneObject* o : doomed)
+    for (size_t k = 0; k < o->components_.size(); ++k)
+      if (auto* col = dynamic_cast<Collider2D*>(o->components_[k].get())) EndContacts(*col);
+  for (SceneObject* o : doomed) RunRemovalHooks(*o);
+  for (SceneObject* o : doomed) RemoveObject(*o);
+}
+
+void Scene::RunRemovalHooks(SceneObject& o) {
+  for (size_t k = 0; k < o.components_.size(); ++k) o.components_[k]->OnDestroy();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnObjectRemoved(o);
 }
 
 void Scene::RemoveObject(SceneObject& o) {
-  for (auto& c : o.components_)
-    unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c.get()), unstarted_.end());
+  // Children that hooks made or moved under it go in the next round.
+  Transform& t = o.transform_;
+  while (!t.children_.empty()) {
+    Transform* late = t.children_.back();
+    t.children_.pop_back();
+    late->parent_ = nullptr;
+    Destroy(late->gameObject());
+    destroyQueued_ = true;
+  }
+  if (Transform* p = t.parent_) {
+    p->children_.erase(std::remove(p->children_.begin(), p->children_.end(), &t), p->children_.end());
+    t.parent_ = nullptr;
+  }
+  // Last of all, so no hook can leave a routine behind on a freed component.
+  for (size_t k = 0; k < o.components_.size(); ++k) {
+    Component* c = o.components_[k].get();
+    KillRoutinesOf(c->serial_);
+    colliderBySerial_.erase(c->serial_);
+    unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c), unstarted_.end());
+  }
+  componentDestroyQueue_.erase(std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
+                                              [&o](Component* c) { return c->object_ == &o; }),
+                               componentDestroyQueue_.end());
   if (mainCamera && &mainCamera->gameObject() == &o) mainCamera = nullptr;
+  order_.erase(std::find(order_.begin(), order_.end(), &o));
   const uint32_t index = o.handle_.index();
-  std::replace(order_.begin(), order_.end(), &o, static_cast<SceneObject*>(nullptr));
   Slot& slot = slots_[index];
   ++slot.generation;
   freeSlots_.push_back(index);

@@ -148,9 +148,15 @@ class Scene {
   void RunTriggers();
   void RunDestroys();
   void DispatchInput();
+  bool RemovePending();
+  void RemoveComponents();
+  void RemoveTree(SceneObject& root);
+  void RunRemovalHooks(SceneObject& o);
   void RemoveObject(SceneObject& o);
   void CollectForRemoval(SceneObject& o, std::vector<SceneObject*>& out);
   void KillRoutinesOf(uint64_t ownerSerial);
+  void ResumeRoutine(Routine::Handle h, uint64_t ownerSerial, bool& killed);
+  void EndContact(std::pair<uint64_t, uint64_t> pair);
 
   struct Slot {
     std::unique_ptr<SceneObject> object;
@@ -171,11 +177,20 @@ class Scene {
     uint64_t startedFrame;
   };
   std::vector<RoutineEntry> routines_;
-  uint64_t runningOwner_ = 0;
-  bool runningKilled_ = false;
+  // Routines running right now, innermost last (a routine may start another);
+  // stopping an owner marks its running ones, destroyed once they suspend.
+  struct RunningRoutine {
+    uint64_t ownerSerial;
+    bool killed;
+  };
+  std::vector<RunningRoutine> running_;
   ComponentHandle<Button> pressedButton_;
 
   std::set<std::pair<uint64_t, uint64_t>> contacts_;
+  // The contact whose begin hooks are being sent: its first side has heard
+  // it, the second not yet. Ending it then tells the first side only.
+  std::pair<uint64_t, uint64_t> beginning_{0, 0};
+  bool beginningCut_ = false;
   std::map<uint64_t, Collider2D*> colliderBySerial_;
 
   std::vector<InputEvent> inputQueue_;

@@ -6,8 +6,11 @@
 
 namespace zaz {
 
+void Canvas::Awake() { Fit(); }
+
 void Canvas::Fit() {
   const float w = scene().screenWidth, h = scene().screenHeight;
+  if (!(w > 0) || !(h > 0) || !(referenceResolution.x > 0) || !(referenceResolution.y > 0)) return;
   const float logW = std::log2(w / referenceResolution.x);
   const float logH = std::log2(h / referenceResolution.y);
   scale_ = std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight));
@@ -17,8 +20,9 @@ void Canvas::Fit() {
 }
 
 namespace {
+// A canvas is centred on the screen whatever rectangle its object carries.
 Vector2 ParentPivot(const Transform* parent) {
-  if (!parent) return {0.5f, 0.5f};
+  if (!parent || parent->gameObject().GetComponent<Canvas>()) return {0.5f, 0.5f};
   if (auto* r = parent->gameObject().GetComponent<RectTransform>()) return r->pivot;
   return {0.5f, 0.5f};
 }
@@ -27,8 +31,8 @@ Vector2 ParentPivot(const Transform* parent) {
 Vector2 RectTransform::ParentSize() const {
   const Transform* p = transform().parent();
   if (!p) return {scene().screenWidth, scene().screenHeight};
-  if (auto* r = p->gameObject().GetComponent<RectTransform>()) return r->rectSize();
   if (auto* c = p->gameObject().GetComponent<Canvas>()) return c->size();
+  if (auto* r = p->gameObject().GetComponent<RectTransform>()) return r->rectSize();
   return {0, 0};
 }
 
@@ -74,20 +78,29 @@ void Button::Click() {
   for (auto& h : handlers) h();
 }
 
+namespace {
+bool StartsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
+}  // namespace
+
+// The limit counts characters, not bytes; a pasted run is cut at the limit.
 void InputField::Type(const std::string& utf8) {
-  if (characterLimit > 0) {
-    size_t count = 0;
-    for (unsigned char c : text)
-      if ((c & 0xC0) != 0x80) ++count;
-    if (count >= static_cast<size_t>(characterLimit)) return;
+  if (characterLimit <= 0) {
+    text += utf8;
+    return;
   }
-  text += utf8;
+  size_t count = 0;
+  for (unsigned char c : text)
+    if (StartsCharacter(c)) ++count;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (StartsCharacter(static_cast<unsigned char>(utf8[i])) && count++ >= static_cast<size_t>(characterLimit)) break;
+    text += utf8[i];
+  }
 }
 
 void InputField::Backspace() {
   if (text.empty()) return;
   size_t i = text.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+  while (i > 0 && !StartsCharacter(static_cast<unsigned char>(text[i]))) --i;
   text.erase(i);
 }
 

@@ -17,8 +17,10 @@ class Canvas : public Component {
   Vector2 referenceResolution{1080, 1920};
   /// 0 matches width, 1 matches height, in between blends (log scale).
   float matchWidthOrHeight = 0.5f;
+  /// Fits at once, so layout done right after adding the canvas is right.
+  void Awake() override;
   /// Re-fits the canvas to the scene's screen size; the scene calls it when
-  /// the screen size changes.
+  /// the screen size changes. Call it after changing the reference.
   void Fit();
   Vector2 size() const { return size_; }
   float scaleFactor() const { return scale_; }

@@ -317,7 +317,7 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   SceneObject& score = b.FullScreen("ScorePanel", canvas);
   ui.scoreMenu = &score.transform();
   gm.ScoreText = &b.Label("ScoreText", ui.scoreMenu, {0.5f, 1}, {0, -170}, {600, 170}, "0", 150, accent);
-  ui.BestScoreText = &b.Label("BestScoreText", ui.scoreMenu, {0.5f, 1}, {0, -290}, {800, 70}, "BEST : 0", 52);
+  ui.BestScoreText = &b.Label("BestScoreText", ui.scoreMenu, {0.5f, 1}, {0, -345}, {800, 70}, "BEST : 0", 52);
   gm.InGameMoneyText = &b.Label("InGameMoneyText", ui.scoreMenu, {1, 1}, {-150, -90}, {160, 80}, "0", 64,
                                 {1.0f, 0.87f, 0.3f, 1});
   b.Picture("CoinIcon", ui.scoreMenu, {1, 1}, {-60, -90}, {80, 80}, "coin");
@@ -340,12 +340,12 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
     const char* sprite;
     Vector2 pos;
   };
-  const Arrow pad[4] = {{"Up", "arrow_up", {0, 560}},
-                        {"Bottom", "arrow_down", {0, 200}},
-                        {"Left", "arrow_left", {-290, 380}},
-                        {"Right", "arrow_right", {290, 380}}};
+  const Arrow pad[4] = {{"Up", "arrow_up", {0, 420}},
+                        {"Bottom", "arrow_down", {0, 130}},
+                        {"Left", "arrow_left", {-240, 275}},
+                        {"Right", "arrow_right", {240, 275}}};
   for (const Arrow& a : pad) {
-    Image& img = b.Picture(std::string("Arrow") + a.word, ui.arrowMenu, {0.5f, 0}, a.pos, {220, 220}, a.sprite);
+    Image& img = b.Picture(std::string("Arrow") + a.word, ui.arrowMenu, {0.5f, 0}, a.pos, {190, 190}, a.sprite);
     auto& button = img.gameObject().AddComponent<Button>();
     const std::string word = a.word;
     GameManager* g = &gm;
@@ -406,7 +406,8 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
                          {1.0f, 0.87f, 0.3f, 1});
   gm.newRecordText = &record;
   record.gameObject().SetActive(false);
-  gm.MainMoneyText = &b.Label("MainMoneyText", canvas, {0.5f, 0}, {0, 80}, {900, 80}, "VOUS AVEZ : 0", 48);
+  gm.MainMoneyText = &b.Label("MainMoneyText", canvas, {0.5f, 0}, {0, 40}, {900, 60}, "VOUS AVEZ : 0", 36,
+                             {1, 1, 1, 0.6f});
 }
 
 }  // namespace
@@ -421,7 +422,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   SceneObject& camObj = scene.CreateObject("Main Camera");
   auto& cam = camObj.AddComponent<Camera>();
   cam.orthographicSize = Get<float>(v, "BasicCamSize", 16.25f);
-  camObj.transform().localPosition = {0, 0, Get<float>(v, "cameraZ", -10)};
+  camObj.transform().localPosition = {0, Get<float>(v, "cameraY", -3), Get<float>(v, "cameraZ", -10)};
   scene.mainCamera = &cam;
 
   SceneObject& canvasObj = scene.CreateObject("Canvas");

@@ -54,6 +54,13 @@ Value4 LerpExact(const Value4& a, const Value4& b, float f) {
   return r;
 }
 
+// One component between start a and end b; exact at both ends of the first
+// loop, and `loops` whole changes further on for incremental loops.
+inline float Mix(float a, float b, float f, float loops) {
+  if (loops == 0) return f == 0 ? a : (f == 1 ? b : a + (b - a) * f);
+  return a + (b - a) * (loops + f);
+}
+
 // Each finished loop of an incremental tween moves it on by one whole change.
 void AddLoops(Value4& v, const Value4& start, const Value4& end, int loops) {
   const float k = static_cast<float>(loops);
@@ -407,7 +414,35 @@ Value4 TweenManager::ValueAt(const TweenSlot& s, int loopIndex, float position) 
   return out;
 }
 
-void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) { Apply(s, ValueAt(s, loopIndex, position)); }
+// Plain property tweens, the bulk of every frame, are mixed straight into
+// the setter's argument; the other kinds go through a Value4.
+void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) {
+  if (s.kind != TweenKind::Property) {
+    Apply(s, ValueAt(s, loopIndex, position));
+    return;
+  }
+  const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
+  const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
+  const float f = Evaluate(s.ease, backward ? 1 - frac : frac, s.overshoot);
+  const float loops = (s.loopType == LoopType::Incremental && loopIndex > 0) ? static_cast<float>(loopIndex) : 0.0f;
+  const float* a = s.start.v;
+  const float* b = s.end.v;
+  auto mix = [&](int i) {
+    const float v = Mix(a[i], b[i], f, loops);
+    return s.snapping ? std::round(v) : v;
+  };
+  switch (s.value) {
+    case ValueKind::Float:
+      if (s.setFloat) s.setFloat(mix(0));
+      break;
+    case ValueKind::Vector:
+      if (s.setVector) s.setVector({mix(0), mix(1), mix(2)});
+      break;
+    case ValueKind::Color:
+      if (s.setColor) s.setColor({mix(0), mix(1), mix(2), mix(3)});
+      break;
+  }
+}
 
 void TweenManager::Apply(TweenSlot& s, const Value4& value) {
   Value4 v = value;

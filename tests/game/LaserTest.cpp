@@ -183,7 +183,7 @@ TEST_F(Lasers, ARecordIsCelebratedOnlyWhenPassedAtTwentyOrMore) {
     EXPECT_EQ(gm().BrokenRecord, c.broken) << c.best;
     const bool celebrated = zaz().spokenLines.size() > spokenBefore;
     EXPECT_EQ(celebrated, c.celebrated) << c.best;
-    if (c.broken) EXPECT_EQ(ui().BestScoreText->text, "RECORD : " + std::to_string(c.lasers));
+    if (c.broken) { EXPECT_EQ(ui().BestScoreText->text, "RECORD : " + std::to_string(c.lasers)); }
     EXPECT_EQ(gm().GD.BestScore, c.best);  // raised only by the reset
   }
 }

@@ -24,7 +24,7 @@ TEST_F(WaveLoop, AdditionalLaserCountFollowsItsTableAtEveryBoundary) {
       std::set<int> seen;
       for (int i = 0; i < 20; ++i) seen.insert(algo().GetAdditionalLaserCount());
       for (int v : seen) EXPECT_TRUE(allowed.count(v)) << "c=" << c << " gave " << v;
-      if (seed == 1) EXPECT_EQ(seen, allowed) << "c=" << c;
+      if (seed == 1) { EXPECT_EQ(seen, allowed) << "c=" << c; }
     }
   }
 }

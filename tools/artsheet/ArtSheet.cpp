@@ -43,7 +43,7 @@ const char* Glyph(char ch) {
       {'4', "00010001100101010010111110001000010"}, {'5', "11111100001111000001000011000101110"},
       {'6', "00110010001000011110100011000101110"}, {'7', "11111000010001000100010000100001000"},
       {'8', "01110100011000101110100011000101110"}, {'9', "01110100011000101111000010001001100"},
-      {'_', "00000000000000000000000000000011111"}, {'X', "10001100010101000100010101000110001"},
+      {'_', "00000000000000000000000000000011111"}, {'+', "00000001000010011111001000010000000"},
       {'.', "00000000000000000000000000110001100"}, {':', "00000011000110000000011000110000000"},
       {'/', "00001000010001000100010001000010000"}, {'-', "00000000000000011111000000000000000"},
   }};
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
                 img.border ? (" border " + std::to_string(img.border)).c_str() : "");
   }
 
-  const int columns = 7, cell = 290, label = 30, boardUnit = 36;
+  const int columns = 7, cell = 290, label = 30, boardUnit = 44;
   const int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
   const int boardSize = 15 * boardUnit;
   const int width = columns * cell, height = rows * (cell + label) + boardSize + 160;
@@ -221,7 +221,14 @@ int main(int argc, char** argv) {
   }
   int boardTop = rows * (cell + label) + 60;
   sheet.Text("MOCK BOARD: TINTED TILES, WALLS, DANGER, PICKUPS, LASER", 40, boardTop - 40, 3, Rgba::Hex(0x8FA3C8));
-  MockBoard(sheet, art, (width - boardSize) / 2 + 60, boardTop, static_cast<float>(boardUnit));
+  MockBoard(sheet, art, 260, boardTop, static_cast<float>(boardUnit));
+  // Zaz as the interface stacks him: the frame, then the face over it.
+  const Image& body = *art.Find("zaz_body");
+  const Image& face = *art.Find("zaz_normal");
+  float zx = static_cast<float>(260 + boardSize + 260), zy = static_cast<float>(boardTop + 20);
+  sheet.Draw(body, zx, zy, static_cast<float>(body.width), static_cast<float>(body.height));
+  sheet.Draw(face, zx + 40, zy + 20, static_cast<float>(face.width), static_cast<float>(face.height));
+  sheet.Text("ZAZ: BODY + FACE", static_cast<int>(zx) + 120, boardTop - 40 + 0, 3, Rgba::Hex(0x8FA3C8));
   ok = zaz::content::WritePng(sheet.image(), sheetPath) && ok;
   std::printf("contact sheet: %s\n", sheetPath.c_str());
   return ok ? 0 : 1;

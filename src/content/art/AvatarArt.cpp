@@ -51,7 +51,7 @@ void DefaultSkin(Canvas& c) {
   // A little antenna bud on top.
   Shape bud = Shape::Circle({100, 15}, 9).Union(Shape::Segment({100, 17}, {100, 40}, 5));
   c.Glow(bud, 5, palette::kLime, 0.8f);
-  c.Fill(bud, look.dark);
+  c.Fill(bud, look.dark.Shade(0.25f));
   c.Fill(Shape::Circle({100, 15}, 7), Paint::Radial({97, 12}, 8, {{0, palette::kWhite}, {1, palette::kLime}}));
   Body(c, body, look);
   RoundEyes(c, 92, 26, 15, 19);

@@ -59,11 +59,11 @@ Image TileBasic() {
                               {{0, Rgba::Hex(0xFFFFFF)}, {0.55f, Rgba::Hex(0xF1F3F7)}, {1, Rgba::Hex(0xD3D8E2)}}));
   // A shallow inner plate reads as a bevel once tinted.
   Shape plate = TilePanel(kSize, 34);
-  c.Fill(plate.Grown(3), Rgba::Hex(0xC9CFDA).WithAlpha(0.55f));
+  c.Fill(plate.Grown(3), Rgba::Hex(0xC2C9D5).WithAlpha(0.7f));
   c.Fill(plate, Paint::Linear({0, 34}, {0, kSize - 34}, {{0, Rgba::Hex(0xE6E9EF)}, {1, Rgba::Hex(0xF7F8FB)}}));
   c.Fill(panel.Grown(-1.5f).Outline(3),
          Paint::Linear({0, 200}, {0, kSize - kInset}, {{0, Rgba::Hex(0xAEB6C4).WithAlpha(0)}, {1, Rgba::Hex(0xAEB6C4)}}));
-  c.Fill(CornerMarks(52, 26, 5), Rgba::Hex(0xBFC6D3));
+  c.Fill(CornerMarks(52, 26, 5), Rgba::Hex(0xB4BCCA));
   c.Fill(Shape::Circle(kCentre, 5), Rgba::Hex(0xC7CDD8));
   return c.ToImage();
 }

@@ -1,0 +1,167 @@
+// Destroy takes effect at the end of the frame; handles stop resolving after.
+
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "SceneFixture.h"
+
+namespace zaz::test {
+namespace {
+
+using Destroying = JournalFixture;
+
+TEST_F(Destroying, ObjectLivesOutItsFrameThenGoesWithItsChildren) {
+  auto& killer = scene().CreateObject("killer").AddComponent<Recorder>(j, "killer");
+  SceneObject& victim = scene().CreateObject("victim");
+  victim.tag = "Doomed";
+  auto& victimRec = victim.AddComponent<Recorder>(j, "victim");
+  SceneObject& child = scene().CreateObject("child", &victim.transform());
+  auto& childRec = child.AddComponent<Recorder>(j, "child");
+  SceneObject& grandchild = scene().CreateObject("grandchild", &child.transform());
+  auto& watcher = scene().CreateObject("watcher").AddComponent<Recorder>(j, "watcher");
+  Step();
+
+  const ObjectHandle victimHandle = victim.handle(), childHandle = child.handle(),
+                     grandHandle = grandchild.handle();
+  const ComponentHandle<Recorder> recHandle(&childRec);
+  bool foundDuringFrame = false, taggedDuringFrame = false;
+  killer.onceUpdate = [&] {
+    scene().Destroy(victim);
+  };
+  watcher.onUpdate = [&] {
+    foundDuringFrame = scene().Find("victim") == &victim && scene().Find("grandchild") == &grandchild;
+    taggedDuringFrame = scene().FindObjectsWithTag("Doomed").size() == 1;
+  };
+  j.clear();
+  Step();
+
+  EXPECT_TRUE(foundDuringFrame);
+  EXPECT_TRUE(taggedDuringFrame);
+  EXPECT_EQ(Count(j, "victim update"), 1) << "a destroyed object still runs out its frame";
+  EXPECT_EQ(Count(j, "child update"), 1);
+  EXPECT_EQ(Count(j, "victim destroy"), 1);
+  EXPECT_EQ(Count(j, "child destroy"), 1);
+  EXPECT_EQ(scene().Find("victim"), nullptr);
+  EXPECT_EQ(scene().FindIncludingInactive("grandchild"), nullptr);
+  EXPECT_FALSE(victimHandle.Alive());
+  EXPECT_FALSE(childHandle.Alive());
+  EXPECT_FALSE(grandHandle.Alive());
+  EXPECT_EQ(recHandle.Get(), nullptr);
+  EXPECT_EQ(scene().objectCount(), 2u);
+  (void)victimRec;
+
+  j.clear();
+  Step();
+  EXPECT_EQ(Count(j, "victim update"), 0);
+}
+
+TEST_F(Destroying, RecycledSlotDoesNotResolveAnOldHandle) {
+  SceneObject& first = scene().CreateObject("first");
+  const ObjectHandle old = first.handle();
+  scene().Destroy(first);
+  Step();
+  SceneObject& second = scene().CreateObject("second");
+  EXPECT_EQ(second.handle().index(), old.index()) << "the slot is reused";
+  EXPECT_NE(second.handle().generation(), old.generation());
+  EXPECT_EQ(old.Get(), nullptr);
+  EXPECT_EQ(second.handle().Get(), &second);
+  EXPECT_FALSE(ObjectHandle{}.Alive());
+}
+
+TEST_F(Destroying, DestroyingAComponentRemovesJustIt) {
+  SceneObject& o = scene().CreateObject("o");
+  auto& keep = o.AddComponent<Recorder>(j, "keep");
+  auto& drop = o.AddComponent<Recorder>(j, "drop");
+  Step();
+  const ComponentHandle<Recorder> dropHandle(&drop);
+  scene().Destroy(drop);
+  EXPECT_EQ(o.GetComponent<Recorder>(), &keep);
+  EXPECT_EQ(o.GetComponents<Recorder>().size(), 1u);
+  EXPECT_EQ(dropHandle.Get(), nullptr) << "a component pending removal does not resolve";
+  scene().Destroy(keep);
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  j.clear();
+  Step();
+  EXPECT_EQ(Count(j, "drop destroy"), 1);
+  EXPECT_EQ(Count(j, "keep destroy"), 1);
+  EXPECT_TRUE(o.components().empty());
+  EXPECT_TRUE(o.handle().Alive());
+  EXPECT_EQ(scene().Find("o"), &o);
+}
+
+TEST_F(Destroying, ComponentDestroyedBeforeItStartsNeverStarts) {
+  auto& c = scene().CreateObject("o").AddComponent<Recorder>(j, "c");
+  scene().Destroy(c);
+  Step(2);
+  EXPECT_EQ(j, (Journal{"c awake", "c destroy"}));
+}
+
+TEST_F(Destroying, ObjectDestroyedFromOnDestroyGoesInTheSameFrame) {
+  auto& first = scene().CreateObject("first").AddComponent<Recorder>(j, "first");
+  auto& second = scene().CreateObject("second").AddComponent<Recorder>(j, "second");
+  const ObjectHandle secondHandle = second.gameObject().handle();
+  first.onDestroy = [&] { scene().Destroy(second.gameObject()); };
+  Step();
+  scene().Destroy(first.gameObject());
+  Step();
+  EXPECT_FALSE(secondHandle.Alive());
+  EXPECT_EQ(Count(j, "second destroy"), 1);
+  EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+TEST_F(Destroying, ChildMadeByOnDestroyUnderTheDyingObjectDoesNotDangle) {
+  auto& parent = scene().CreateObject("parent").AddComponent<Recorder>(j, "parent");
+  ObjectHandle spawned;
+  parent.onDestroy = [&] {
+    SceneObject& late = scene().CreateObject("late", &parent.transform());
+    late.AddComponent<Recorder>(j, "late");
+    spawned = late.handle();
+  };
+  scene().Destroy(parent.gameObject());
+  Step();
+  // The late child goes too, with its own OnDestroy, and leaves nothing behind.
+  EXPECT_FALSE(spawned.Alive());
+  EXPECT_EQ(Count(j, "late destroy"), 1);
+  EXPECT_EQ(scene().objectCount(), 0u);
+  Step();
+}
+
+TEST_F(Destroying, ObjectMovedOutByAHookIsStillRemovedCleanly) {
+  SceneObject& keeper = scene().CreateObject("keeper");
+  auto& parent = scene().CreateObject("parent").AddComponent<Recorder>(j, "parent");
+  SceneObject& child = scene().CreateObject("child", &parent.transform());
+  parent.onDestroy = [&] { child.transform().SetParent(&keeper.transform()); };
+  const ObjectHandle childHandle = child.handle();
+  scene().Destroy(parent.gameObject());
+  Step();
+  EXPECT_FALSE(childHandle.Alive());
+  EXPECT_EQ(keeper.transform().childCount(), 0);
+  Step();
+}
+
+TEST_F(Destroying, SystemsHearOfEveryRemovedObject) {
+  auto& system = scene().GetSystem<CallbackSystem>();
+  std::vector<std::string> removed;
+  system.onRemoved = [&](SceneObject& o) { removed.push_back(o.name); };
+  SceneObject& root = scene().CreateObject("root");
+  scene().CreateObject("leaf", &root.transform());
+  scene().Destroy(root);
+  Step();
+  EXPECT_EQ(removed, (std::vector<std::string>{"leaf", "root"}));
+}
+
+TEST_F(Destroying, TearingDownTheSceneRunsOnDestroyButNoTriggerHooks) {
+  auto& a = AddBox(scene(), "a", 0, 0);
+  AddBox(scene(), "b", 0.5f, 0);
+  auto& rec = a.gameObject().AddComponent<Recorder>(j, "a");
+  Scene& leaving = scene();  // scene_ is already null while it is deleted
+  rec.onDestroy = [&leaving] { leaving.CreateObject("made while leaving"); };
+  Step();
+  ASSERT_EQ(Count(j, "a enter b"), 1);
+  j.clear();
+  scene_.reset();
+  EXPECT_EQ(j, Journal{"a destroy"});
+}
+
+}  // namespace
+}  // namespace zaz::test
