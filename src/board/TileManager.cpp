@@ -33,9 +33,14 @@ void TileManager::Start() {
   camBasePos = mainCam->transform().position();
 }
 
+// Cells are found by the nearest tile centre. Truncating x / t instead would
+// agree on exact centres but give the middle cell a width of two tiles, so a
+// tile dipping 0.1 under a step (y 2.9 instead of 3) would read as its
+// neighbour: a count written there would be taken back from another cell,
+// leaving a phantom mark and a hole below zero in the board table.
 void TileManager::CellOf(float wx, float wy, int& cx, int& cy) const {
-  cx = Mathf::Trunc(wx / tileSize) + actualLevelSize / 2;
-  cy = Mathf::Trunc(wy / tileSize) + actualLevelSize / 2;
+  cx = static_cast<int>(std::lround(wx / tileSize)) + actualLevelSize / 2;
+  cy = static_cast<int>(std::lround(wy / tileSize)) + actualLevelSize / 2;
 }
 
 void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {

@@ -131,6 +131,7 @@ class GameAlgorithm : public Component {
   void RecountStandingHazards();
   void PickShot(std::vector<int>& picked);
   bool TrappedByBoard(const std::vector<int>& picked);
+  bool HazardLeavesAMove(Vector2 cell, bool bomb);
   void SpeakGrowthLine();
   Routine WavesAfterGrowth();
   WaveRunner* waveRunner_ = nullptr;

@@ -26,6 +26,30 @@ int HazardCount(Random& rng, int c) {
 }
 }  // namespace
 
+// The avatar must keep a way out that no hazard closes: a new wall, hole or
+// bomb (which marks the nine cells around it until it goes off) is laid only
+// where it leaves a safe neighbour, judged on the hazards alone since the
+// lasers still standing will go.
+bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, bool bomb) {
+  std::vector<int> standing;
+  for (size_t i = 0; i < LaserOccupedPos.size(); ++i)
+    if (LaserOccupedPos[i]) standing.push_back(static_cast<int>(i));
+  for (int slot : standing) SetLaserPos(slot, false);
+  const bool before = CanPlayerMove();
+  const Vector2 world = CellToWorld(cell);
+  if (bomb)
+    SetBombState(cell, true);
+  else
+    AddToCell({world.x, world.y, 0}, +1);
+  const bool after = CanPlayerMove();
+  if (bomb)
+    SetBombState(cell, false);
+  else
+    AddToCell({world.x, world.y, 0}, -1);
+  for (int slot : standing) SetLaserPos(slot, true);
+  return after || !before;
+}
+
 void GameAlgorithm::ChangeSimulation() {
   Random& rng = scene().random;
   const bool soundOn = gameManager && gameManager->GD.soundOn;
@@ -67,10 +91,11 @@ void GameAlgorithm::ChangeSimulation() {
     if (IsNoFreeCell(cell)) break;  // a full board takes no more hazards
     SceneObject* tile = tileManager ? tileManager->GetTile(Mathf::Trunc(cell.x), Mathf::Trunc(cell.y)) : nullptr;
     if (!tile) break;
-    if (simulationCount >= BombFromSimulation && rng.value() < BombChancePerHazard) {
+    if (simulationCount >= BombFromSimulation && rng.value() < BombChancePerHazard && HazardLeavesAMove(cell, true)) {
       SpawnBomb(CellToWorld(cell));
       continue;
     }
+    if (!HazardLeavesAMove(cell, false)) continue;
     TurnToBasicTile(*tile);
     if (a <= 30)
       CreateBadTile(*tile);

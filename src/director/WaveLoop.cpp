@@ -157,6 +157,9 @@ void GameAlgorithm::PickShot(std::vector<int>& picked) {
 // keeps it going.
 bool GameAlgorithm::TrappedByBoard(const std::vector<int>& picked) {
   if (picked.size() != 1) return false;
+  // While lasers stand, their lines pass: waiting frees the neighbours. Only
+  // walls, holes and bombs with no laser left can hold the avatar for good.
+  if (std::find(LaserOccupedPos.begin(), LaserOccupedPos.end(), true) != LaserOccupedPos.end()) return false;
   SetLaserPos(picked.front(), false);
   const bool trapped = !CanPlayerMove();
   SetLaserPos(picked.front(), true);

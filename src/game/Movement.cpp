@@ -91,6 +91,7 @@ void GameManager::MoveCharacter(const std::string& direction) {
   ++CurrentGameMoveCount;
 
   tween::DOJump(avatar, {t.x, t.y, 0}, 1.5f, 1, 0.05f, false).SetEase(tween::Ease::Flash);
+  player->StartHop(player->lastPos, player->wantedPos, 0.05f);
   Player* p = player;
   tween::DOScaleY(avatar, 0.9f, 0.1f).OnComplete([&avatar, p] {
     tween::DOScaleY(avatar, 1.0f, 0.1f).OnComplete([p] { p->IdleAnimation(); });

@@ -11,6 +11,7 @@ namespace zaz {
 
 void BombTrigger::Start() {
   tileManager = TileManager::Instance;
+  if (exploding) return;  // a beam set it off on the frame it was laid
   const ObjectHandle h = gameObject().handle();
   tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete([this, h] {
     if (!h.Alive()) return;
@@ -21,6 +22,7 @@ void BombTrigger::Start() {
 }
 
 void BombTrigger::ComputeCell() {
+  if (!tileManager) tileManager = TileManager::Instance;
   if (!tileManager) return;
   const Vector3 p = transform().position();
   tileManager->CellOf(p.x, p.y, x, y);
@@ -52,9 +54,11 @@ Routine BombTrigger::Explosion() {
   for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Play();
   if (auto* r = gameObject().GetComponent<SpriteRenderer>()) r->sprite = nullptr;
   if (PlayerIn && Player::instance) Player::instance->OnDammaged();
-  // The board may have grown since the bomb landed, which moves its cell.
+  // The board may have grown since the bomb landed, which moves its cell;
+  // and a beam may set the bomb off before its first update marked its area.
+  const bool marked = tileManager != nullptr;
   ComputeCell();
-  MarkArea(false);
+  if (marked) MarkArea(false);
   if (GameAlgorithm* algo = GameAlgorithm::instance) {
     algo->SetBombState({static_cast<float>(x), static_cast<float>(y)}, false);
     if (tileManager)

@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
@@ -8,15 +9,53 @@
 #include "engine/Scene.h"
 #include "game/GameManager.h"
 #include "hazards/ShieldTrigger.h"
+#include "tween/TweenManager.h"
 #include "ui/UIManager.h"
 
 namespace zaz {
 
 Player* Player::instance = nullptr;
 
+namespace {
+// Runs after the tweening library in the frame, before triggers are compared.
+class AvatarFooting : public SceneSystem {
+ public:
+  explicit AvatarFooting(Scene&) {}
+  void Update(float) override {
+    if (Player::instance) Player::instance->KeepHitBoxOnGround();
+  }
+};
+}  // namespace
+
 void Player::Awake() {
   instance = this;
   FetchControllers();
+  scene().GetSystem<tween::TweenManager>();  // the tweens move first
+  scene().GetSystem<AvatarFooting>();
+}
+
+void Player::StartHop(Vector3 from, Vector3 to, float seconds) {
+  hopFrom_ = from;
+  hopTo_ = to;
+  hopEndsAt_ = scene().time.time + seconds;
+}
+
+void Player::KeepHitBoxOnGround() {
+  if (!DetectionCollider) return;
+  if (!offsetSet_) {
+    baseOffset_ = DetectionCollider->offset;
+    offsetSet_ = true;
+  }
+  Vector2 lift{0, 0};
+  const Vector3 p = transform().position();
+  if (scene().time.time <= hopEndsAt_ + 1e-6) {
+    // The arc only adds height: clamp y back into the span of the move.
+    const float lo = std::min(hopFrom_.y, hopTo_.y), hi = std::max(hopFrom_.y, hopTo_.y);
+    lift.y = std::clamp(p.y, lo, hi) - p.y;
+  }
+  const Vector3 s = transform().lossyScale();
+  const float sy = std::abs(s.y) > 1e-4f ? s.y : 1.0f;
+  DetectionCollider->offset = {baseOffset_.x, baseOffset_.y + lift.y / sy};
 }
 
 void Player::OnDestroy() {

@@ -57,10 +57,21 @@ class Player : public Component {
   void SetSkin(SpritePtr _basicSKin) { BasicSkin = std::move(_basicSKin); }
   Routine ImmunityCoroutine();
 
+  /// A move's hop starts: for its length the hit box keeps to the straight
+  /// line from `from` to `to`, so the arc of the hop never lifts it into the
+  /// beam of a neighbouring row (a firing laser shakes by a whole unit).
+  void StartHop(Vector3 from, Vector3 to, float seconds);
+  /// Places the hit box for this frame; run after the tweens have moved.
+  void KeepHitBoxOnGround();
+
  private:
   void ShieldBreakAnimation();
   void RemoveFromBookkeeping(SceneObject& pickup);
   void FetchControllers();
+  Vector3 hopFrom_, hopTo_;
+  double hopEndsAt_ = -1;
+  Vector2 baseOffset_;
+  bool offsetSet_ = false;
 };
 
 }  // namespace zaz

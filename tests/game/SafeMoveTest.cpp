@@ -1,0 +1,129 @@
+// The promise of a safe move, kept against the ways found in long games that
+// broke it: the hop's arc, a tile read as its neighbour, a bomb set off
+// before it settled, bombs laid beside the avatar, and the trapped-avatar
+// fallback firing while lasers still stand.
+#include "GameFixture.h"
+#include "hazards/BombTrigger.h"
+#include "hazards/Laser.h"
+
+namespace zaz::testing {
+namespace {
+
+class SafeMove : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    StartQuietGame();
+  }
+  int LiveLasers() {
+    int n = 0;
+    for (Transform* c : algo().LaserParent->children())
+      if (c->gameObject().GetComponent<Laser>() && !c->gameObject().pendingDestroy()) ++n;
+    return n;
+  }
+  bool Logged(const std::string& line) {
+    for (const auto& l : scene().log.Lines())
+      if (l.find(line) != std::string::npos) return true;
+    return false;
+  }
+  void ExpectTableZero() {
+    for (size_t x = 0; x < algo().BoardTable.size(); ++x)
+      for (size_t y = 0; y < algo().BoardTable[x].size(); ++y) EXPECT_EQ(algo().BoardTable[x][y], 0) << x << "," << y;
+  }
+};
+
+TEST_F(SafeMove, TheHopLiftsTheFigureButNotItsHitBox) {
+  PlaceAvatar(1, 0);  // bottom row, y = -3
+  Wait(0.1);
+  gm().MoveCharacter("Left");
+  Wait(1.0 / 60);
+  const float figureY = player().transform().position().y;
+  const Rect2 box = player().DetectionCollider->WorldBounds();
+  EXPECT_GT(figureY, -3.0f + 0.5f) << "the hop should be in the air on its middle frame";
+  EXPECT_NEAR((box.min.y + box.max.y) / 2, -3.0f, 0.01f);  // the tilt turns it a little
+  Wait(0.3);
+  const Rect2 landed = player().DetectionCollider->WorldBounds();
+  EXPECT_NEAR((landed.min.x + landed.max.x) / 2, -3.0f, 1e-3f);
+  EXPECT_NEAR((landed.min.y + landed.max.y) / 2, -3.0f, 1e-3f);
+}
+
+TEST_F(SafeMove, AHopBesideAFiringBeamNeverTouchesIt) {
+  PlaceAvatar(1, 0);
+  player().shieldCount = 0;
+  Fire(8);  // the middle row, just above the avatar's
+  Wait(1.1);
+  for (int i = 0; i < 6; ++i) {
+    gm().MoveCharacter(i % 2 ? "Right" : "Left");
+    Wait(0.05);
+  }
+  EXPECT_FALSE(player().dead);
+}
+
+TEST_F(SafeMove, ATileDippingUnderAStepStaysInItsOwnCell) {
+  SceneObject& top = Tile(1, 2);  // y = +3; a dip takes it to 2.9
+  const Vector3 rest = top.transform().position();
+  top.transform().SetPosition(rest - Vector3{0, 0.1f, 0});
+  algo().CreateBlockedTile(top, false);
+  EXPECT_EQ(Cell(1, 2), 1);
+  EXPECT_EQ(Cell(1, 1), 0);
+  Wait(0.5);
+  top.transform().SetPosition(rest + Vector3{0, 0.05f, 0});
+  algo().DestroyBlockedTile(top);
+  Wait(0.5);
+  ExpectTableZero();
+}
+
+TEST_F(SafeMove, ABombSetOffOnTheFrameItIsLaidTakesBackOnlyWhatItRaised) {
+  PlaceAvatar(0, 0);
+  algo().SpawnBomb(algo().CellToWorld({2, 1}));
+  EXPECT_EQ(Cell(1, 1), 1);
+  // A beam crossing the cell sets it off before its first update.
+  auto* bomb = algo().LaserParent->children().back()->gameObject().GetComponent<BombTrigger>();
+  ASSERT_NE(bomb, nullptr);
+  bomb->StartRoutine(bomb->Explosion());
+  Wait(2.0);
+  ExpectTableZero();
+  EXPECT_TRUE(Dump()["bombs"].empty());
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) EXPECT_NEAR(Tile(x, y).transform().GetChild(1)->localScale.x, 0, 1e-4) << x << "," << y;
+}
+
+TEST_F(SafeMove, NewHazardsAndBombsNeverCloseEveryWayOut) {
+  algo().BombFromSimulation = 0;
+  algo().BombChancePerHazard = 1;
+  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    Build(seed);
+    StartQuietGame();
+    algo().BombFromSimulation = 0;
+    algo().BombChancePerHazard = 1;
+    PlaceAvatar(1, 1);
+    for (int change = 0; change < 8; ++change) {
+      algo().simulationCount = 12;
+      algo().ChangeSimulation();
+      Wait(0.6);
+      EXPECT_TRUE(algo().CanPlayerMove()) << "seed " << seed << " change " << change;
+    }
+  }
+}
+
+TEST_F(SafeMove, WhileLasersStandATrappedAvatarWaitsForThemInsteadOfTakingAShot) {
+  PlaceAvatar(0, 0);
+  player().shieldCount = 3;  // the two beams cross the avatar's own cell
+  Fire(6);  // row 0: (1, 0) unsafe
+  Fire(0);  // column 0: (0, 1) unsafe
+  int standingAtFirstShot = -1;
+  bool safeAtFirstShot = false;
+  algo().onShotPicked = [&](const std::vector<int>&) {
+    if (standingAtFirstShot >= 0) return;
+    standingAtFirstShot = LiveLasers();
+    safeAtFirstShot = algo().CanPlayerMove();
+  };
+  algo().StartWaveRoutine(algo(), 0, false);
+  ASSERT_TRUE(RunUntil([&] { return standingAtFirstShot >= 0; }, 5));
+  EXPECT_LT(standingAtFirstShot, 2) << "the shot came while both lasers still stood";
+  EXPECT_TRUE(safeAtFirstShot);
+  EXPECT_FALSE(Logged("un seul laser"));
+}
+
+}  // namespace
+}  // namespace zaz::testing
