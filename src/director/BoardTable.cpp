@@ -61,6 +61,14 @@ void GameAlgorithm::ComputePos() {
   }
   BoardTable.assign(static_cast<size_t>(n), std::vector<int>(static_cast<size_t>(n), 0));
   offset = t / 2 - t * static_cast<float>(n) / 2;
+  ++tableGeneration;
+  RecountStandingHazards();
+}
+
+// The game over takes every laser line off the table; the walls, holes and
+// bombs that stay for a second chance are counted back in.
+void GameAlgorithm::ClearLaserMarks() {
+  for (auto& column : BoardTable) std::fill(column.begin(), column.end(), 0);
   RecountStandingHazards();
 }
 

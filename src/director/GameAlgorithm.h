@@ -49,6 +49,9 @@ class GameAlgorithm : public Component {
   std::vector<ObjectHandle> BonusPos;           ///< coin and shield objects on the board
 
   void ComputePos();
+  /// Zeroes the table, then counts the hazards still standing back in.
+  void ClearLaserMarks();
+  int tableGeneration = 0;  ///< bumped by every ComputePos
   Vector2 GetLaserPos(int index) const;
   int GetLaserRot(int index) const;
   void SetLaserPos(int index, bool state);
@@ -76,6 +79,13 @@ class GameAlgorithm : public Component {
 
   void IniTializeGame();
   Routine GameCoroutine(float TimeBefore, bool canSetNext);
+  /// Draws shots until one leaves the avatar a safe move (or the board alone
+  /// traps it and a single laser is drawn), at most `maxAttempts` draws. The
+  /// accepted shot's slots are marked in the table and left in `picked`;
+  /// rejected draws are unmarked, and `picked` is empty when none was
+  /// accepted. Returns the number of draws.
+  int PickAcceptedShot(std::vector<int>& picked, int maxAttempts = kQuickAttempts);
+  static constexpr int kQuickAttempts = 20;  ///< draws before a shot is thinned
   /// Starts GameCoroutine for `owner` (whoever asks: the board, the director,
   /// the commentator's action, a second chance). A loop still waiting is ended
   /// first: two loops side by side would double every wave.

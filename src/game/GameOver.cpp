@@ -68,9 +68,10 @@ void GameManager::GameOver(bool quit) {
       laser->DestroyLaser();
     }
   }
-  // 8. The board table is cleared.
-  if (gameAlgo)
-    for (auto& column : gameAlgo->BoardTable) std::fill(column.begin(), column.end(), 0);
+  // 8. The board table is cleared of every laser line. The hazards that stay
+  // on the board for a second chance keep their counts: zeroing them too
+  // would let the next waves read a wall or a hole as a safe cell.
+  if (gameAlgo) gameAlgo->ClearLaserMarks();
   // 9. Title and panel content.
   const bool lost = RespawnMoneyText && RespawnMoneyText->color == CantBuyColor && !quit;
   if (lost) {

@@ -34,6 +34,7 @@ void Laser::Initialize(int rot, int index, bool nextStage, bool isMain) {
   state = State::Charging;
   if ((rot == 90 || rot == -90) && StartBeam) StartBeam->localScale = {1, 4, 0};
   _index = index;
+  if (gameAlgo) tableGeneration_ = gameAlgo->tableGeneration;
   _isMain = isMain;
   _nextStage = nextStage;
   point = transform().GetChild(1);
@@ -152,7 +153,9 @@ void Laser::Retire() {
 void Laser::DestroyLaser() {
   if (destroyed_) return;  // the game over and the retirement may both ask
   destroyed_ = true;
-  if (gameAlgo) {
+  // A board rebuilt since this laser was placed (a growth) has a new table and
+  // new slots: its line and its flag were never in them.
+  if (gameAlgo && gameAlgo->tableGeneration == tableGeneration_) {
     gameAlgo->SetLaserPos(_index, false);
     if (_index >= 0 && _index < static_cast<int>(gameAlgo->LaserOccupedPos.size()))
       gameAlgo->LaserOccupedPos[static_cast<size_t>(_index)] = false;

@@ -125,5 +125,16 @@ TEST_F(SafeMove, WhileLasersStandATrappedAvatarWaitsForThemInsteadOfTakingAShot)
   EXPECT_FALSE(Logged("un seul laser"));
 }
 
+TEST_F(SafeMove, ALaserFromBeforeAGrowthLeavesTheNewTableAlone) {
+  PlaceAvatar(1, 1);
+  player().shieldCount = 3;
+  Fire(9);  // row 1 from the right, on the 3 x 3 board
+  tiles().PlaceAllTiles(5, 0);
+  ASSERT_TRUE(RunUntil([&] { return !tiles().ChangingGrid && LiveLasers() == 0; }, 6));
+  ASSERT_EQ(algo().BoardTable.size(), 5u);
+  ExpectTableZero();
+  for (bool taken : algo().LaserOccupedPos) EXPECT_FALSE(taken);
+}
+
 }  // namespace
 }  // namespace zaz::testing

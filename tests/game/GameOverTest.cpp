@@ -1,0 +1,210 @@
+// The end of a game: the game-over panel and its price, the second chance,
+// the reset with its statistics, the interstitial, and the saved record.
+#include <fstream>
+
+#include "GameFixture.h"
+#include "ads/AdsManager.h"
+#include "engine/UI.h"
+#include "game/save/GameDataFile.h"
+#include "hazards/Laser.h"
+
+namespace zaz::testing {
+namespace {
+
+class GameOverFlow : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    StartQuietGame();
+  }
+  bool RetryInteractable() {
+    auto* b = gm().RespawnMoneyText->gameObject().GetComponentInParent<Button>();
+    return b && b->interactable;
+  }
+  int LiveLasers() {
+    int n = 0;
+    for (Transform* c : algo().LaserParent->children())
+      if (c->gameObject().GetComponent<Laser>() && !c->gameObject().pendingDestroy()) ++n;
+    return n;
+  }
+  void Die(const char* cause) {
+    player().dead = true;
+    player().DeathCause = cause;
+    gm().GameOver(false);
+    Wait(0.1);
+  }
+};
+
+TEST_F(GameOverFlow, ThePanelOffersTheSecondChanceExactlyWhenCoinsAndPurseReachThePrice) {
+  struct Case {
+    int game, purse;
+    bool affordable;
+  } cases[] = {{10, 0, true}, {0, 10, true}, {4, 6, true}, {9, 0, false}, {3, 6, false}, {0, 0, false}};
+  for (const Case& c : cases) {
+    Build(1);
+    StartQuietGame();
+    gm().RespawnMoneyList = {10, 20};
+    gm().gameMoney = c.game;
+    gm().GD.MoneyCount = c.purse;
+    gm().Score = 7;
+    Die("Laser");
+    const std::string what = std::to_string(c.game) + "+" + std::to_string(c.purse);
+    EXPECT_EQ(gm().RespawnMoneyText->text, "Acheter : 10") << what;
+    EXPECT_EQ(ui().GamerOverTitle->text, c.affordable ? "Continuer ?" : "Perdu !") << what;
+    EXPECT_EQ(RetryInteractable(), c.affordable) << what;
+    EXPECT_EQ(gm().retryButton->activeSelf(), c.affordable) << what;
+    EXPECT_EQ(gm().statInfo->activeSelf(), !c.affordable) << what;
+    if (!c.affordable) {
+      EXPECT_EQ(gm().FinalScoreText->text, "7");
+      EXPECT_EQ(gm().FinalMoneyText->text, std::to_string(c.game));
+      EXPECT_EQ(gm().TotalGOMoney->text, std::to_string(c.game + c.purse));
+    }
+    EXPECT_TRUE(gm().gameOverShown);
+  }
+}
+
+TEST_F(GameOverFlow, TheSecondChanceIsPaidFromTheGameFirstThenThePurseAndTheLastPriceRepeats) {
+  gm().RespawnMoneyList = {50, 80};
+  gm().gameMoney = 20;
+  gm().GD.MoneyCount = 100;
+  Die("Laser");
+  gm().OnClickMoneyToRespawn();
+  EXPECT_EQ(gm().gameMoney, 0);
+  EXPECT_EQ(gm().GD.MoneyCount, 70);
+  EXPECT_TRUE(gm().isGamePlaying);
+
+  // 0 coins in the game: the purse pays it all; then the price stays at 80.
+  gm().GD.MoneyCount = 1000;
+  for (int round = 0; round < 3; ++round) {
+    Die("Laser");
+    EXPECT_EQ(gm().RespawnMoneyText->text, "Acheter : 80");
+    gm().OnClickMoneyToRespawn();
+    EXPECT_EQ(gm().GD.MoneyCount, 1000 - 80 * (round + 1));
+  }
+  EXPECT_EQ(gm().actualRespawnMoenyIndex, 1);
+
+  // Out of reach: the click changes nothing.
+  gm().GD.MoneyCount = 79;
+  Die("Laser");
+  gm().OnClickMoneyToRespawn();
+  EXPECT_EQ(gm().GD.MoneyCount, 79);
+  EXPECT_FALSE(gm().isGamePlaying);
+}
+
+TEST_F(GameOverFlow, ASecondChanceKeepsShieldsBoardAndCoinsButNotLasers) {
+  PlaceAvatar(0, 0);
+  player().shieldCount = 2;
+  algo().CreateBlockedTile(Tile(2, 2), false);
+  algo().SpawnMoney(algo().CellToWorld({2, 0}));
+  Fire(8);
+  Wait(0.5);
+  gm().gameMoney = 100;
+  Die("Laser");
+  EXPECT_EQ(LiveLasers(), 0);
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(Cell(x, y), x == 2 && y == 2 ? 1 : 0) << x << "," << y;  // the wall still counts
+  gm().OnClickMoneyToRespawn();
+  Wait(0.5);
+  EXPECT_FALSE(player().dead);
+  EXPECT_EQ(player().shieldCount, 2);
+  EXPECT_EQ(tiles().actualLevelSize, 3);
+  EXPECT_NE(Tile(2, 2).GetComponent<Collider2D>(), nullptr);
+  EXPECT_EQ(algo().BonusPos.size(), 1u);
+  EXPECT_EQ(Cell(2, 2), 1);
+  ASSERT_TRUE(RunUntil([&] { return LiveLasers() > 0; }, 3)) << "the waves start again";
+}
+
+TEST_F(GameOverFlow, QuittingCountsTheGameButNoDeathAndOnlyTheLastDeathCounts) {
+  gm().Score = 12;
+  gm().gameMoney = 5;
+  gm().GD.MoneyCount = 40;
+  gm().CurrentGameMoveCount = 9;
+  gm().GameOver(true);
+  EXPECT_FALSE(gm().gameOverShown);
+  gm().ResetGame();
+  EXPECT_EQ(gm().GD.TotalGame, 1);
+  EXPECT_EQ(gm().GD.TotalScore, 12);
+  EXPECT_EQ(gm().GD.TotalMoney, 5);
+  EXPECT_EQ(gm().GD.TraveledDistance, 9);
+  EXPECT_EQ(gm().GD.MoneyCount, 45);
+  EXPECT_EQ(gm().GD.LaserDeath + gm().GD.VoidDeath, 0);
+  EXPECT_EQ(gm().Score, 0);
+  EXPECT_EQ(gm().gameMoney, 0);
+
+  // A laser death bought back, then a fall: only the fall is counted.
+  Wait(1.0);
+  StartQuietGame();
+  gm().GD.MoneyCount = 1000;
+  Die("Laser");
+  gm().OnClickMoneyToRespawn();
+  Wait(0.5);
+  Die("Void");
+  gm().ResetGame();
+  EXPECT_EQ(gm().GD.LaserDeath, 0);
+  EXPECT_EQ(gm().GD.VoidDeath, 1);
+  EXPECT_EQ(gm().GD.TotalGame, 2);
+}
+
+TEST_F(GameOverFlow, TheInterstitialIsAskedAfterEverySecondGameOnly) {
+  AdsManager* ads = AdsManager::instance;
+  ASSERT_NE(ads, nullptr);
+  ads->interstitialLoaded = true;
+  std::vector<int> after;
+  for (int game = 1; game <= 5; ++game) {
+    if (game > 1) StartQuietGame();  // the first game was started by the fixture
+    gm().GameOver(true);
+    gm().ResetGame();
+    after.push_back(ads->interstitialRequests);
+    Wait(1.0);
+  }
+  EXPECT_EQ(after, (std::vector<int>{0, 1, 1, 2, 2}));
+}
+
+// The record through the game controller: the path is the files folder with
+// "GD" appended, a new best score is saved with the statistics, and a fresh
+// start reads it all back.
+TEST_F(GameOverFlow, ABestScoreAndTheStatisticsAreSavedAndReadBackAtTheNextStart) {
+  TempDir dir;
+  Build(1, dir.path.string());
+  StartQuietGame();
+  gm().Score = 31;
+  gm().gameMoney = 6;
+  Die("Void");
+  const int checks = gm().leaderboardChecks;
+  gm().ResetGame();
+  EXPECT_EQ(gm().leaderboardChecks, checks + 1);
+  const std::string file = (dir.path / "GD").string();
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  Build(2, dir.path.string());
+  EXPECT_EQ(gm().GD.BestScore, 31);
+  EXPECT_EQ(gm().GD.MoneyCount, 6);
+  EXPECT_EQ(gm().GD.VoidDeath, 1);
+  EXPECT_EQ(gm().GD.TotalGame, 1);
+  ui().ShowScore(true);  // the score panel shows the saved best as it slides in
+  EXPECT_EQ(ui().BestScoreText->text, "BEST : 31");
+}
+
+TEST_F(GameOverFlow, ACorruptSaveIsSetAsideAndTheGameStartsFromTheDefaults) {
+  TempDir dir;
+  {
+    std::ofstream junk(dir.path / "GD", std::ios::binary);
+    junk << "not a record at all";
+  }
+  Build(1, dir.path.string());
+  EXPECT_EQ(gm().GD.BestScore, 0);
+  EXPECT_EQ(gm().GD.MoneyCount, 0);
+  int asides = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    if (e.path().filename().string().rfind("GD.corrupt-", 0) == 0) ++asides;
+  EXPECT_EQ(asides, 1);
+  StartQuietGame();
+  gm().Score = 3;
+  gm().GameOver(true);
+  gm().ResetGame();
+  Build(2, dir.path.string());
+  EXPECT_EQ(gm().GD.BestScore, 3);  // the next save is a good file again
+}
+
+}  // namespace
+}  // namespace zaz::testing
