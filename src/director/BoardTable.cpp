@@ -42,7 +42,7 @@ void GameAlgorithm::ComputePos() {
   const float t = TileSizeValue();
   const int n = BoardSize();
   const float h = t * static_cast<float>(n + 1) / 2;
-  auto c = [&](int i) { return t * static_cast<float>(i) - t * static_cast<float>((n - 1) / 2); };
+  auto c = [&](int i) { return t * static_cast<float>(i) - t * static_cast<float>((n - 1) / 2); };  // NOLINT(bugprone-integer-division): whole rows
   for (int i = 0; i < n; ++i) {
     PotentialPos.push_back({c(i), h});
     PotenTialRotation.push_back(-90);

@@ -159,7 +159,7 @@ void Scene::Advance(double seconds, float step) {
     return;
   }
   if (seconds <= 0) return;
-  const auto frames = static_cast<long>(seconds / step + 0.5);
+  const long frames = std::lround(seconds / step);
   for (long i = 0; i < frames; ++i) Step(step);
 }
 
