@@ -93,17 +93,12 @@ Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
     const bool nextStageMark = canSetNext && p == count - 1;
     if (nextStageMark) DolaserSequence = false;
 
+    // A board that refuses every quick draw thins the shot by one laser and
+    // tries again, once each 0.2 s, until a shot leaves a safe move.
     std::vector<int> picked;
-    int attempts = 0;
+    int attempts = PickAcceptedShot(picked);
     bool skip = false;
-    while (true) {
-      PickShot(picked);
-      ++attempts;
-      if (!picked.empty() && CanPlayerMove()) break;
-      if (TrappedByBoard(picked)) break;  // no shot can leave a safe move: fire a single laser
-      for (int slot : picked) SetLaserPos(slot, false);
-      picked.clear();
-      if (attempts < 20) continue;
+    while (picked.empty()) {
       if (!gameManager->isLaserPlaying) {
         skip = true;
         break;
@@ -111,7 +106,8 @@ Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
       PrintBoard();
       if (LaserCountPerShot > 0) --LaserCountPerShot;
       co_await zaz::Wait(0.2);
-      }
+      attempts += PickAcceptedShot(picked, 1);
+    }
     if (skip) continue;
     lastShotAttempts = attempts;
     if (onShotPicked) onShotPicked(picked);
@@ -122,6 +118,20 @@ Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
     }
     co_await zaz::Wait(time);
   }
+}
+
+int GameAlgorithm::PickAcceptedShot(std::vector<int>& picked, int maxAttempts) {
+  picked.clear();
+  int attempts = 0;
+  while (attempts < maxAttempts) {
+    PickShot(picked);
+    ++attempts;
+    if (!picked.empty() && CanPlayerMove()) break;
+    if (TrappedByBoard(picked)) break;  // no shot can leave a safe move: fire a single laser
+    for (int slot : picked) SetLaserPos(slot, false);
+    picked.clear();
+  }
+  return attempts;
 }
 
 // Picks LaserCountPerShot + 1 slots, marking each line. When fewer slots are
