@@ -340,10 +340,10 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
     const char* sprite;
     Vector2 pos;
   };
-  const Arrow pad[4] = {{"Up", "arrow_up", {0, 420}},
-                        {"Bottom", "arrow_down", {0, 130}},
-                        {"Left", "arrow_left", {-240, 275}},
-                        {"Right", "arrow_right", {240, 275}}};
+  const Arrow pad[4] = {{"Up", "arrow_up", {0, 445}},
+                        {"Bottom", "arrow_down", {0, 155}},
+                        {"Left", "arrow_left", {-240, 300}},
+                        {"Right", "arrow_right", {240, 300}}};
   for (const Arrow& a : pad) {
     Image& img = b.Picture(std::string("Arrow") + a.word, ui.arrowMenu, {0.5f, 0}, a.pos, {190, 190}, a.sprite);
     auto& button = img.gameObject().AddComponent<Button>();
@@ -406,7 +406,7 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
                          {1.0f, 0.87f, 0.3f, 1});
   gm.newRecordText = &record;
   record.gameObject().SetActive(false);
-  gm.MainMoneyText = &b.Label("MainMoneyText", canvas, {0.5f, 0}, {0, 40}, {900, 60}, "VOUS AVEZ : 0", 36,
+  gm.MainMoneyText = &b.Label("MainMoneyText", canvas, {0.5f, 0}, {0, 30}, {900, 50}, "VOUS AVEZ : 0", 34,
                              {1, 1, 1, 0.6f});
 }
 
