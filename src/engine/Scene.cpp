@@ -109,6 +109,7 @@ void Scene::RegisterComponent(Component& c) {
   c.serial_ = nextSerial_++;
   unstarted_.push_back(&c);
   if (auto* col = dynamic_cast<Collider2D*>(&c)) colliderBySerial_[c.serial_] = col;
+  if (auto* audio = dynamic_cast<AudioSource*>(&c)) audioBySerial_[c.serial_] = audio;
 }
 
 void Scene::SetScreenSize(float w, float h) {
@@ -146,9 +147,8 @@ void Scene::Step(float dt) {
   RunRoutines();                                   // 4
   for (size_t i = 0; i < systems_.size(); ++i)     // 5
     systems_[i]->Update(time.deltaTime);
-  for (SceneObject* o : order_)                    // 6
-    for (auto& c : o->components_)
-      if (auto* a = dynamic_cast<AudioSource*>(c.get())) a->Advance(dt);  // no hooks: plain loops are safe
+  for (auto& [serial, audio] : audioBySerial_)     // 6
+    audio->Advance(dt);  // no hooks: plain loops are safe
   RunTriggers();                                   // 7
   RunDestroys();                                   // 8
 }
@@ -449,6 +449,7 @@ void Scene::RemoveComponents() {
     c->OnDestroy();
     KillRoutinesOf(c->serial_);
     colliderBySerial_.erase(c->serial_);
+    audioBySerial_.erase(c->serial_);
     unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c), unstarted_.end());
     auto& comps = c->object_->components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }), comps.end());
@@ -491,6 +492,7 @@ void Scene::RemoveObject(SceneObject& o) {
     Component* c = o.components_[k].get();
     KillRoutinesOf(c->serial_);
     colliderBySerial_.erase(c->serial_);
+    audioBySerial_.erase(c->serial_);
     unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c), unstarted_.end());
   }
   componentDestroyQueue_.erase(std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),

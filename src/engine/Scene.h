@@ -35,6 +35,7 @@ namespace zaz {
 class Camera;
 class Button;
 class Collider2D;
+class AudioSource;
 
 struct Time {
   float deltaTime = 0;          ///< scaled seconds of this frame
@@ -192,6 +193,8 @@ class Scene {
   std::pair<uint64_t, uint64_t> beginning_{0, 0};
   bool beginningCut_ = false;
   std::map<uint64_t, Collider2D*> colliderBySerial_;
+  // Every audio source, advanced at step 6 without a look at every component.
+  std::map<uint64_t, AudioSource*> audioBySerial_;
 
   std::vector<InputEvent> inputQueue_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
