@@ -162,3 +162,42 @@ TEST_F(StartAndBoard, DeleteAllTileFliesEverythingOutAndIsHarmlessWithoutABoard)
 
 }  // namespace
 }  // namespace zaz::testing
+
+namespace zaz::testing {
+namespace {
+
+// Each kind of hazard made and removed by script keeps the tile's look, its
+// collider, the occupied list and the board table in step.
+TEST_F(StartAndBoard, HazardsMadeAndRemovedByScriptKeepLookColliderListAndCountInStep) {
+  struct Kind {
+    const char* make;
+    const char* remove;
+    const char* sprite;  // nullptr for a hole, which shows nothing
+  } kinds[] = {{"CreateBlockedTile 2 2 false", "DestroyBlockedTile 2 2", "tile_wall"},
+               {"CreateBlockedTile 2 2 true", "DestroyBlockedTile 2 2", "tile_breakable"},
+               {"CreateBadTile 2 2", "DestroyBadTile 2 2", nullptr}};
+  for (const Kind& k : kinds) {
+    Build(1);
+    StartQuietGame();
+    auto tileOf = [](const nlohmann::json& d) {
+      for (const auto& o : d["objects"])
+        if (o["name"] == "tile2,2") return o;
+      return nlohmann::json();
+    };
+    auto d = nlohmann::json::parse(Run(std::string("call GameAlgorithm.") + k.make + "\nwait 0.6\ndump\n"));
+    EXPECT_EQ(tileOf(d)["sprite"], k.sprite ? nlohmann::json(k.sprite) : nlohmann::json()) << k.make;
+    EXPECT_TRUE(tileOf(d)["collider"].get<bool>()) << k.make;
+    EXPECT_EQ(d["GameAlgorithm"]["ElementOccupedPos"], nlohmann::json::array({"tile2,2"})) << k.make;
+    EXPECT_EQ(d["GameAlgorithm"]["BoardTable"][2][2], 1) << k.make;
+
+    d = nlohmann::json::parse(Run(std::string("call GameAlgorithm.") + k.remove + "\nwait 0.6\ndump\n"));
+    EXPECT_EQ(tileOf(d)["sprite"], "tile_basic") << k.remove;
+    EXPECT_FALSE(tileOf(d)["collider"].get<bool>()) << k.remove;
+    EXPECT_TRUE(d["GameAlgorithm"]["ElementOccupedPos"].empty()) << k.remove;
+    for (const auto& column : d["GameAlgorithm"]["BoardTable"])
+      for (const auto& c : column) EXPECT_EQ(c, 0) << k.remove;
+  }
+}
+
+}  // namespace
+}  // namespace zaz::testing
