@@ -55,6 +55,7 @@ const std::vector<Recipe>& Recipes() {
       {"zaz_money", [] { return ZazFace(Mood::Money); }},
       {"zaz_gameover", [] { return ZazFace(Mood::GameOver); }},
       {"zaz_body", ZazBody},
+      {"zaz_shadow", ZazShadow},
       {"shield_icon", ShieldIcon},
       {"panel", Panel, 100, 48},
       {"button", Button, 100, 48},

@@ -92,10 +92,16 @@ void GameManager::MoveCharacter(const std::string& direction) {
 
   tween::DOJump(avatar, {t.x, t.y, 0}, 1.5f, 1, 0.05f, false).SetEase(tween::Ease::Flash);
   player->StartHop(player->lastPos, player->wantedPos, 0.05f);
+  // The landing squash; a fall (a hole here, or the edge below) shrinks the
+  // avatar away instead, and the squash must not pull it back up meanwhile.
   Player* p = player;
-  tween::DOScaleY(avatar, 0.9f, 0.1f).OnComplete([&avatar, p] {
-    tween::DOScaleY(avatar, 1.0f, 0.1f).OnComplete([p] { p->IdleAnimation(); });
-  });
+  if (!player->dead)
+    player->moveSquash = tween::DOScaleY(avatar, 0.9f, 0.1f).OnComplete([&avatar, p] {
+      if (p->dead) return;
+      p->moveSquash = tween::DOScaleY(avatar, 1.0f, 0.1f).OnComplete([p] {
+        if (!p->dead) p->IdleAnimation();
+      });
+    });
   if (destination) {
     Transform& tile = destination->transform();
     tween::DOMoveY(tile, tile.position().y - 0.1f, 0.05f).OnComplete([&tile] {

@@ -208,6 +208,10 @@ void Player::VoidDeath(Vector3 DeathPos) {
   if (gameManager) gameManager->isGamePlaying = false;
   if (!Tutorial(UI) && ZAZ) ZAZ->Speak(&ZAZ->VoidDeathClip, &ZAZ->GameOverExpression, "ShowGameOver");
   dead = true;
+  // The shrink below owns the scale now: a landing squash or the idle pulse
+  // still running would stretch the falling avatar into a sliver.
+  if (moveSquash) moveSquash.Kill();
+  if (idleSequence) idleSequence.Kill();
   if (cam) {
     const float size = cam->orthographicSize;
     const Vector3 where = cam->transform().position();

@@ -46,6 +46,7 @@ class Player : public Component {
   bool canDie = true;
   int shieldCount = 0;
   tween::Sequence idleSequence;
+  tween::Tween moveSquash;  ///< the landing squash of the last move
   Sound FallSound, MoneySound, AcquiredShieldSound, BrokeShieldSound, LaserDeathSound;
 
   void SetBasePlayer(Vector2 pos, bool respawn);

@@ -317,7 +317,7 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   SceneObject& score = b.FullScreen("ScorePanel", canvas);
   ui.scoreMenu = &score.transform();
   gm.ScoreText = &b.Label("ScoreText", ui.scoreMenu, {0.5f, 1}, {0, -170}, {600, 170}, "0", 150, accent);
-  ui.BestScoreText = &b.Label("BestScoreText", ui.scoreMenu, {0.5f, 1}, {0, -345}, {800, 70}, "BEST : 0", 52);
+  ui.BestScoreText = &b.Label("BestScoreText", ui.scoreMenu, {0.5f, 1}, {0, -285}, {800, 70}, "BEST : 0", 52);
   gm.InGameMoneyText = &b.Label("InGameMoneyText", ui.scoreMenu, {1, 1}, {-150, -90}, {160, 80}, "0", 64,
                                 {1.0f, 0.87f, 0.3f, 1});
   b.Picture("CoinIcon", ui.scoreMenu, {1, 1}, {-60, -90}, {80, 80}, "coin");
@@ -398,7 +398,7 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   zaz.ZazFace = &face;
   zaz.normalZazFace = b.SpriteOf("zaz_normal");
   b.Picture("ZazFrame", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_body");
-  Image& shadow = b.Picture("ZazFrontShadow", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {420, 420}, "",
+  Image& shadow = b.Picture("ZazFrontShadow", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_shadow",
                             {0, 0, 0, 0.5f});
   zaz.ZazFrontShadow = &shadow;
 

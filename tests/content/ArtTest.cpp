@@ -28,7 +28,7 @@ const std::vector<Expected> kCatalogue{
     {"laser_emitter", 200, 200},  {"laser_beam", 64, 32},      {"laser_start", 64, 64},     {"laser_end", 96, 96},
     {"particle", 32, 32},         {"arrow_up", 220, 220},      {"arrow_down", 220, 220},    {"arrow_left", 220, 220},
     {"arrow_right", 220, 220},    {"zaz_normal", 400, 400},    {"zaz_happy", 400, 400},     {"zaz_vicious", 400, 400},
-    {"zaz_money", 400, 400},      {"zaz_gameover", 400, 400},  {"zaz_body", 480, 480},      {"shield_icon", 100, 100},
+    {"zaz_money", 400, 400},      {"zaz_gameover", 400, 400},  {"zaz_body", 480, 480},      {"zaz_shadow", 480, 480},    {"shield_icon", 100, 100},
     {"panel", 256, 256},          {"button", 256, 128},        {"white", 4, 4},
 };
 
@@ -80,7 +80,8 @@ TEST(Art, EveryPictureHasRealContent) {
       colours.insert((uint32_t{image.pixels[i]} << 16) | (uint32_t{image.pixels[i + 1]} << 8) | image.pixels[i + 2]);
     }
     EXPECT_GT(visible, image.pixels.size() / 4 / 20) << e.name << " is nearly empty";
-    if (e.width >= 100) {
+    const bool mask = std::string(e.name) == "zaz_shadow";  // one colour on purpose: tinted where used
+    if (e.width >= 100 && !mask) {
       EXPECT_GT(colours.size(), 20u) << e.name << " is flat";
     }
   }

@@ -39,6 +39,30 @@ TEST_F(Movement, SteppingOffAnyEdgeFallsIntoTheVoid) {
   }
 }
 
+// A fall shrinks the avatar away evenly, off an edge or into a hole: the
+// landing squash and the idle pulse must not stretch it on the way.
+TEST_F(Movement, AFallingAvatarShrinksEvenlyToNothing) {
+  for (bool hole : {false, true}) {
+    Build(1);
+    StartQuietGame();
+    PlaceAvatar(hole ? 1 : 0, 1);
+    Wait(0.5);  // the idle pulse is running
+    if (hole) algo().CreateBadTile(Tile(2, 1));
+    Wait(0.3);
+    gm().MoveCharacter(hole ? "Right" : "Left");
+    ASSERT_TRUE(player().dead);
+    float previous = 2;
+    for (int frame = 0; frame < 30; ++frame) {
+      Wait(1.0 / 60);
+      const Vector3 s = player().transform().localScale;
+      EXPECT_LE(std::max(s.x, s.y), previous + 1e-4f) << (hole ? "hole" : "edge") << " frame " << frame;
+      EXPECT_NEAR(s.x, s.y, 0.12f) << (hole ? "hole" : "edge") << " frame " << frame;
+      previous = std::max(s.x, s.y);
+    }
+    EXPECT_NEAR(player().transform().localScale.y, 0, 1e-3f);
+  }
+}
+
 TEST_F(Movement, MovesOntoTheTopAndBottomRowsDoNotFall) {
   gm().MoveCharacter("Up");
   EXPECT_FALSE(player().dead);

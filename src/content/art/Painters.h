@@ -41,5 +41,7 @@ Image White();
 enum class Mood { Normal, Happy, Vicious, Money, GameOver };
 Image ZazFace(Mood mood);
 Image ZazBody();
+/// A soft disc over the whole figure and its halo, tinted dark to dim Zaz while he is quiet.
+Image ZazShadow();
 
 }  // namespace zaz::content::art

@@ -186,4 +186,13 @@ Image ZazBody() {
   return c.ToImage();
 }
 
+Image ZazShadow() {
+  Canvas c(480, 480);
+  Point centre{240, 220};
+  Shape disc = Shape::Circle(centre, 232);
+  c.Glow(disc, 10, palette::kWhite, 1.0f);
+  c.Fill(disc, palette::kWhite);
+  return c.ToImage();
+}
+
 }  // namespace zaz::content::art
