@@ -129,6 +129,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
 
   sdl::WindowOptions wo;
   wo.maxFrames = w.frames;
+  wo.sounds = refs.clips;  // effects, music and Zaz's lines made before the first frame
   wo.tweenCount = [&scene] { return tween::ActiveCount(scene); };
   double clock = 0;
   bool shotTaken = w.shotAt < 0;

@@ -133,6 +133,10 @@ class Scene {
   void StopAllRoutines(const Component& owner);
   size_t routineCount(const Component* owner = nullptr) const;
 
+  // Audio (read by the front end's mixer) ----------------------------------
+  /// Every audio source by component serial, in creation order.
+  const std::map<uint64_t, AudioSource*>& audioSources() const { return audioBySerial_; }
+
   // Physics (used by colliders) ---------------------------------------------
   /// Ends every contact of the collider now, running end hooks.
   void EndContacts(Collider2D& collider);

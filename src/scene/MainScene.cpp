@@ -72,6 +72,7 @@ struct Builder {
   json voice;
   std::map<std::string, SpritePtr> sprites;
   std::map<std::string, AudioClipPtr> clips;
+  std::vector<AudioClipPtr> lines;
 
   SpritePtr SpriteOf(const std::string& name) {
     if (auto it = sprites.find(name); it != sprites.end()) return it->second;
@@ -111,10 +112,14 @@ struct Builder {
         if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_number()) continue;
         // The clip's name is its subtitle, so the line shows as it is spoken.
         out.push_back(std::make_shared<AudioClip>(AudioClip{line[0].get<std::string>(), line[1].get<float>()}));
+        lines.push_back(out.back());
         ++i;
       }
     }
-    if (out.empty()) out.push_back(std::make_shared<AudioClip>(AudioClip{"…", 1.5f}));
+    if (out.empty()) {
+      out.push_back(std::make_shared<AudioClip>(AudioClip{"…", 1.5f}));
+      lines.push_back(out.back());
+    }
     return out;
   }
 
@@ -587,6 +592,8 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
       default: break;
     }
   });
+  for (const auto& [name, clip] : b.clips) out.clips.push_back(clip);
+  out.clips.insert(out.clips.end(), b.lines.begin(), b.lines.end());
   return out;
 }
 

@@ -4,7 +4,9 @@
 // the interface, with the scene values read from data/scene.json.
 
 #include <string>
+#include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Scene.h"
 
 namespace zaz {
@@ -37,6 +39,9 @@ struct MainScene {
   ZazVoiceController* zaz = nullptr;
   SKinManager* skins = nullptr;
   AdsManager* ads = nullptr;
+  /// Every clip the scene names: effects, music and Zaz's lines, so a front
+  /// end can make their sound before the first frame.
+  std::vector<AudioClipPtr> clips;
 };
 
 /// Builds every object of the main scene into an empty scene. Bad or missing

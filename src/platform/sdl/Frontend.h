@@ -13,13 +13,16 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Renderer;
 
 namespace zaz {
 class Scene;
+struct AudioClip;
 namespace content {
 struct Image;
 }
@@ -48,6 +51,15 @@ struct WindowOptions {
   std::function<size_t()> tweenCount;
   ImageLookup images;  ///< empty: DefaultImageLookup()
   int maxFrames = 0;   ///< stop after this many frames (0: until closed)
+  /// Sound through the default audio device, mixed from the scene's audio
+  /// sources after every frame. ZAZ_NO_AUDIO=1 keeps it off; without a
+  /// device the window runs silent.
+  bool audio = true;
+  float masterVolume = 0.8f;
+  /// Clips whose sound is made before the first frame (others at first play).
+  std::vector<std::shared_ptr<const AudioClip>> sounds;
+  /// Folder of the spoken lines (assets/voice); empty: found beside the build.
+  std::string voiceFolder;
 };
 
 /// Draws the scene once into the renderer's current viewport of w x h pixels:

@@ -13,7 +13,7 @@ WindowApp::WindowApp(Scene& scene, WindowOptions options) : scene_(scene), optio
 }
 
 WindowApp::~WindowApp() {
-  mixer_.Close();
+  mixer_.reset();  // the audio thread stops before anything else goes
   drawer_.reset();  // textures go before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -51,7 +51,7 @@ bool WindowApp::Open() {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) scene_.log.Write(std::string("window renderer: ") + info.name);
   drawer_ = std::make_unique<SceneRenderer>(renderer_, options_.images);
-  mixer_.Open();
+  OpenAudio();
   UpdateGeometry();
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
@@ -77,10 +77,19 @@ bool WindowApp::RunFrame() {
   scene_.Step(dt);
   overlay_.CountFrame(real);
   Draw();
-  mixer_.Update(scene_);
+  if (mixer_ && mixer_->isOpen()) mixer_->Update(scene_);
   ++frames_;
   if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) quit_ = true;
   return !quit_;
+}
+
+void WindowApp::OpenAudio() {
+  if (!options_.audio || mixer_) return;
+  mixer_ =
+      std::make_unique<Mixer>(SoundLookup{}, options_.voiceFolder.empty() ? FindVoiceFolder() : options_.voiceFolder);
+  mixer_->SetMasterVolume(options_.masterVolume);
+  // Without a device nothing is made: a silent run costs no start-up time.
+  if (mixer_->Open(scene_.log)) mixer_->Prepare(options_.sounds, scene_.log);
 }
 
 void WindowApp::PollEvents() {

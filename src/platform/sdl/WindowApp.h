@@ -4,7 +4,8 @@
 // into scene input, the scene drawn letterboxed, the F3 overlay on top.
 //
 // Each frame: events -> scene.PushInput, geometry (resize) -> SetScreenSize,
-// options.onFrame(dt), scene.Step(dt), draw, options.afterDraw, present.
+// options.onFrame(dt), scene.Step(dt), draw, options.afterDraw, present,
+// then the mixer reads the scene's audio sources (when a device is open).
 //
 // While an InputField is focused (a pointer press on it focuses it), typed
 // text, Backspace and Enter go to that field and not to the game's keys, so
@@ -49,10 +50,13 @@ class WindowApp {
   SDL_Renderer* renderer() const { return renderer_; }
   const Letterbox& letterbox() const { return box_; }
   DebugOverlay& overlay() { return overlay_; }
+  /// The sound mixer, once Open has run (it may have no device).
+  Mixer* mixer() const { return mixer_.get(); }
 
   static float ClampFrameTime(double seconds);
 
  private:
+  void OpenAudio();
   void PollEvents();
   void Handle(const SDL_Event& e);
   bool FeedField(const InputEvent& e);
@@ -70,7 +74,7 @@ class WindowApp {
   InputMapper input_;
   Letterbox box_;
   DebugOverlay overlay_;
-  Mixer mixer_;
+  std::unique_ptr<Mixer> mixer_;
   int drawableW_ = 0;
   int drawableH_ = 0;
   Uint64 lastCounter_ = 0;
