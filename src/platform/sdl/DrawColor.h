@@ -14,10 +14,4 @@ inline SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b),
 inline Color Tinted(Color c, float rgb, float alpha = 1) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * alpha}; }
 inline Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-inline void SetTextureTint(SDL_Texture* t, Color c) {
-  const SDL_Color s = ToSdl(c);
-  SDL_SetTextureColorMod(t, s.r, s.g, s.b);
-  SDL_SetTextureAlphaMod(t, s.a);
-}
-
 }  // namespace zaz::sdl

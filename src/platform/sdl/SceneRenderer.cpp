@@ -3,16 +3,36 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "platform/sdl/DrawColor.h"
+#include "platform/sdl/RendererTarget.h"
+#include "platform/sdl/SoftwareTarget.h"
 
 namespace zaz::sdl {
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageLookup images, std::string fontPath)
+namespace {
+bool InMemory(SDL_Renderer* renderer, SceneRenderer::Compositing c) {
+  if (c != SceneRenderer::Compositing::Automatic) return c == SceneRenderer::Compositing::Software;
+  SDL_RendererInfo info{};
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageLookup images, std::string fontPath,
+                             Compositing compositing)
     : renderer_(renderer),
+      software_(InMemory(renderer, compositing)),
       fontPath_(std::move(fontPath)),
-      textures_(renderer, images ? std::move(images) : DefaultImageLookup()),
-      text_(renderer, fontPath_),
-      world_(renderer, textures_),
-      ui_(renderer, textures_, text_) {}
+      textures_(renderer, images ? std::move(images) : DefaultImageLookup(), software_),
+      text_(renderer, fontPath_, 256, software_),
+      world_(textures_),
+      ui_(textures_, text_) {
+  if (software_) {
+    auto compositor = std::make_unique<SoftwareTarget>(renderer);
+    compositor_ = compositor.get();
+    target_ = std::move(compositor);
+  } else {
+    target_ = std::make_unique<RendererTarget>(renderer);
+  }
+}
 
 Camera* SceneRenderer::FindCamera(Scene& scene) const {
   if (scene.mainCamera && scene.mainCamera->gameObject().activeInHierarchy()) return scene.mainCamera;
@@ -36,12 +56,11 @@ void SceneRenderer::Draw(Scene& scene, int w, int h) {
   ReportOnce(scene);
   Camera* camera = FindCamera(scene);
   const SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color::black());
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  const SDL_Rect all{0, 0, w, h};
-  SDL_RenderFillRect(renderer_, &all);
-  if (camera && camera->orthographicSize > 0 && w > 0 && h > 0) world_.Draw(scene, WorldView::Of(*camera, w, h));
-  ui_.Draw(scene, w, h);
+  target_->Begin(w, h, bg);
+  if (camera && camera->orthographicSize > 0 && w > 0 && h > 0)
+    world_.Draw(scene, WorldView::Of(*camera, w, h), *target_);
+  ui_.Draw(scene, w, h, *target_);
+  target_->End();
 }
 
 }  // namespace zaz::sdl

@@ -19,8 +19,11 @@ std::string MakeKey(const std::string& utf8, int px, int wrap, TextAlign align) 
 }
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, size_t capacity)
-    : renderer_(renderer), fontPath_(std::move(fontPath)), capacity_(std::max<size_t>(capacity, 1)) {
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, size_t capacity, bool keepPixels)
+    : renderer_(renderer),
+      fontPath_(std::move(fontPath)),
+      capacity_(std::max<size_t>(capacity, 1)),
+      keepPixels_(keepPixels) {
   // TTF_Init counts its callers, so several caches may live at once.
   ttfReady_ = TTF_Init() == 0;
 }
@@ -91,6 +94,7 @@ TextTexture TextCache::Render(const std::string& utf8, int px, int wrap, TextAli
   t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   t.width = surface->w;
   t.height = surface->h;
+  if (keepPixels_ && t.texture) t.pixels = std::make_shared<const Raster>(RasterFromSurface(surface));
   SDL_FreeSurface(surface);
   if (t.texture) {
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);

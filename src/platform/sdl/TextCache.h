@@ -1,13 +1,18 @@
 #pragma once
 // Rendered text as textures. Text is rasterised once in white and tinted when
 // drawn, so colour and alpha tweens reuse the same texture; the cache keeps
-// the most recently used strings up to a cap.
+// the most recently used strings up to a cap. With keepPixels each string
+// also keeps its pixels in memory, for the software compositor.
 
 #include <cstddef>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "platform/sdl/DrawTarget.h"
+#include "platform/sdl/Raster.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -25,12 +30,15 @@ struct TextTexture {
   SDL_Texture* texture = nullptr;
   int width = 0;
   int height = 0;
+  std::shared_ptr<const Raster> pixels;  ///< premultiplied copy, with keepPixels only
+
+  Picture picture() const { return {texture, pixels.get(), width, height, true}; }
 };
 
 class TextCache {
  public:
   /// Opens the font lazily; with no font every Get returns nullptr.
-  TextCache(SDL_Renderer* renderer, std::string fontPath, size_t capacity = 256);
+  TextCache(SDL_Renderer* renderer, std::string fontPath, size_t capacity = 256, bool keepPixels = false);
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
   ~TextCache();
@@ -54,6 +62,7 @@ class TextCache {
   SDL_Renderer* renderer_;
   std::string fontPath_;
   size_t capacity_;
+  bool keepPixels_;
   bool ttfReady_ = false;
   bool fontFailed_ = false;
   std::map<int, TTF_Font*> fonts_;

@@ -26,15 +26,15 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int w, int h, const void* pixel
 }
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, ImageLookup images)
-    : renderer_(renderer), images_(std::move(images)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLookup images, bool keepPixels)
+    : renderer_(renderer), images_(std::move(images)), keepPixels_(keepPixels) {}
 
 TextureCache::~TextureCache() {
   for (auto& [name, entry] : byName_)
     if (!entry.placeholder && entry.texture) SDL_DestroyTexture(entry.texture);
   if (placeholder_.texture) SDL_DestroyTexture(placeholder_.texture);
   if (white_) SDL_DestroyTexture(white_);
-  if (softDot_) SDL_DestroyTexture(softDot_);
+  if (softDot_.texture) SDL_DestroyTexture(softDot_.texture);
 }
 
 const SpriteTexture* TextureCache::Find(std::string_view name, Log* log) {
@@ -59,10 +59,7 @@ SpriteTexture TextureCache::Upload(std::string_view name) {
   if (!image || image->empty() ||
       image->pixels.size() < static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
     return {};
-  SpriteTexture t;
-  t.texture = MakeTexture(renderer_, image->width, image->height, image->pixels.data());
-  t.width = image->width;
-  t.height = image->height;
+  SpriteTexture t = Make(image->width, image->height, image->pixels.data());
   t.border = std::clamp(image->border, 0, std::min(image->width, image->height) / 2);
   return t;
 }
@@ -80,11 +77,18 @@ SpriteTexture TextureCache::MakePlaceholder() {
       p[2] = light ? 255 : 90;
       p[3] = 255;
     }
-  SpriteTexture t;
-  t.texture = MakeTexture(renderer_, kSize, kSize, px.data());
+  SpriteTexture t = Make(kSize, kSize, px.data());
   SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
-  t.width = t.height = kSize;
   t.placeholder = true;
+  return t;
+}
+
+SpriteTexture TextureCache::Make(int w, int h, const uint8_t* rgba) {
+  SpriteTexture t;
+  t.texture = MakeTexture(renderer_, w, h, rgba);
+  t.width = w;
+  t.height = h;
+  if (keepPixels_) t.pixels = std::make_shared<const Raster>(RasterFromRgba(rgba, w, h, w * 4));
   return t;
 }
 
@@ -96,8 +100,8 @@ SDL_Texture* TextureCache::White() {
   return white_;
 }
 
-SDL_Texture* TextureCache::SoftDot() {
-  if (softDot_) return softDot_;
+const SpriteTexture& TextureCache::SoftDot() {
+  if (softDot_.texture) return softDot_;
   constexpr int kSize = 16;
   std::array<uint8_t, kSize * kSize * 4> px{};
   for (int y = 0; y < kSize; ++y)
@@ -109,7 +113,7 @@ SDL_Texture* TextureCache::SoftDot() {
       p[0] = p[1] = p[2] = 255;
       p[3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
     }
-  softDot_ = MakeTexture(renderer_, kSize, kSize, px.data());
+  softDot_ = Make(kSize, kSize, px.data());
   return softDot_;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // Sprite textures by name, uploaded once per renderer from the game's art.
 // A missing name gets a magenta placeholder (logged once), so a typo shows on
-// screen instead of silently drawing nothing.
+// screen instead of silently drawing nothing. With keepPixels each picture
+// also keeps its pixels in memory, for the software compositor.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/sdl/DrawTarget.h"
 #include "platform/sdl/Frontend.h"
+#include "platform/sdl/Raster.h"
 
 struct SDL_Texture;
 
@@ -23,11 +27,14 @@ struct SpriteTexture {
   int height = 0;
   int border = 0;  ///< nine-slice border in pixels (0: stretch)
   bool placeholder = false;
+  std::shared_ptr<const Raster> pixels;  ///< premultiplied copy, with keepPixels only
+
+  Picture picture() const { return {texture, pixels.get(), width, height, !placeholder}; }
 };
 
 class TextureCache {
  public:
-  TextureCache(SDL_Renderer* renderer, ImageLookup images);
+  TextureCache(SDL_Renderer* renderer, ImageLookup images, bool keepPixels = false);
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
@@ -39,18 +46,20 @@ class TextureCache {
   /// A 1x1 white texture for untextured quads that still need a texture.
   SDL_Texture* White();
   /// A round spot fading to its edge, for particles without a sprite.
-  SDL_Texture* SoftDot();
+  const SpriteTexture& SoftDot();
 
  private:
   SpriteTexture Upload(std::string_view name);
   SpriteTexture MakePlaceholder();
+  SpriteTexture Make(int w, int h, const uint8_t* rgba);
 
   SDL_Renderer* renderer_;
   ImageLookup images_;
+  bool keepPixels_;
   std::unordered_map<std::string, SpriteTexture> byName_;
   SpriteTexture placeholder_;
   SDL_Texture* white_ = nullptr;
-  SDL_Texture* softDot_ = nullptr;
+  SpriteTexture softDot_;
 };
 
 }  // namespace zaz::sdl

@@ -5,6 +5,7 @@
 
 #include "engine/Scene.h"
 #include "platform/sdl/DrawColor.h"
+#include "platform/sdl/DrawTarget.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/TextureCache.h"
 
@@ -33,13 +34,20 @@ int Vertical(TextAnchor a) {  // 0 top, 1 middle, 2 bottom
   }
 }
 bool NineSliceByName(const std::string& name) { return name == "panel" || name == "button"; }
+
+void Corners(const SDL_FRect& r, SDL_FPoint out[4]) {
+  out[0] = {r.x, r.y};
+  out[1] = {r.x + r.w, r.y};
+  out[2] = {r.x + r.w, r.y + r.h};
+  out[3] = {r.x, r.y + r.h};
+}
 }  // namespace
 
-UiPainter::UiPainter(SDL_Renderer* renderer, TextureCache& textures, TextCache& text)
-    : renderer_(renderer), textures_(textures), text_(text) {}
+UiPainter::UiPainter(TextureCache& textures, TextCache& text) : textures_(textures), text_(text) {}
 
-void UiPainter::Draw(Scene& scene, int /*w*/, int h) {
+void UiPainter::Draw(Scene& scene, int /*w*/, int h, DrawTarget& target) {
   scene_ = &scene;
+  target_ = &target;
   height_ = static_cast<float>(h);
   for (SceneObject* o : scene.Objects()) {
     if (o->transform().parent()) continue;
@@ -84,39 +92,22 @@ void UiPainter::DrawImage(const Image& image, const SDL_FRect& rect, const Canva
   const SDL_Color c = ToSdl(color);
   if (c.a == 0 || rect.w <= 0 || rect.h <= 0) return;
   if (!image.sprite) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(renderer_, &rect);
+    target_->Fill(rect, c);
     return;
   }
   const SpriteTexture& tex = textures_.Get(image.sprite->name, &scene_->log);
-  SetTextureTint(tex.texture, color);
   int border = tex.border;
   if (border == 0 && NineSliceByName(image.sprite->name) && !tex.placeholder) border = std::min(tex.width, tex.height) / 3;
   if (border > 0) {
     // Borders keep their size on screen the way a sprite's pixels would at
     // 100 pixels per canvas unit, so corners never stretch with the rect.
     const float ppu = image.sprite->pixelsPerUnit > 0 ? image.sprite->pixelsPerUnit : 100;
-    DrawNineSlice(tex.texture, tex.width, tex.height, border, border * (100.0f / ppu) * canvas.scaleFactor(), rect);
+    target_->NineSlice(tex.picture(), border, border * (100.0f / ppu) * canvas.scaleFactor(), rect, c);
   } else {
-    SDL_RenderCopyF(renderer_, tex.texture, nullptr, &rect);
+    SDL_FPoint corners[4];
+    Corners(rect, corners);
+    target_->Quad(tex.picture(), corners, c, Blend::Over);
   }
-}
-
-void UiPainter::DrawNineSlice(SDL_Texture* texture, int tw, int th, int border, float screenBorder,
-                              const SDL_FRect& rect) {
-  const float d = std::min({screenBorder, rect.w * 0.5f, rect.h * 0.5f});
-  const int sx[4] = {0, border, tw - border, tw};
-  const int sy[4] = {0, border, th - border, th};
-  const float dx[4] = {rect.x, rect.x + d, rect.x + rect.w - d, rect.x + rect.w};
-  const float dy[4] = {rect.y, rect.y + d, rect.y + rect.h - d, rect.y + rect.h};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-      const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopyF(renderer_, texture, &src, &dst);
-    }
 }
 
 SDL_FRect UiPainter::DrawString(const std::string& utf8, const Style& style, const SDL_FRect& rect,
@@ -138,8 +129,9 @@ SDL_FRect UiPainter::DrawString(const std::string& utf8, const Style& style, con
   const int v = Vertical(style.alignment);
   const float y = v == 0 ? rect.y : v == 2 ? rect.y + rect.h - h : rect.y + (rect.h - h) * 0.5f;
   const SDL_FRect dst{x, y, w, h};
-  SetTextureTint(t->texture, style.color);
-  SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+  SDL_FPoint corners[4];
+  Corners(dst, corners);
+  target_->Quad(t->picture(), corners, c, Blend::Over);
   return dst;
 }
 
@@ -162,10 +154,7 @@ void UiPainter::DrawInputField(const InputField& field, const SDL_FRect& rect, c
   if (empty && Horizontal(style.alignment) == TextAlign::Center) x = inner.x + inner.w * 0.5f;
   if (empty && Horizontal(style.alignment) == TextAlign::Right) x = inner.x + inner.w;
   const SDL_FRect caret{x + 1, rect.y + (rect.h - caretH) * 0.5f, std::max(2.0f, scale * 4), caretH};
-  const SDL_Color c = ToSdl(style.color);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRectF(renderer_, &caret);
+  target_->Fill(caret, ToSdl(style.color));
 }
 
 }  // namespace zaz::sdl

@@ -12,14 +12,15 @@ namespace zaz::sdl {
 
 class TextureCache;
 class TextCache;
+class DrawTarget;
 
 class UiPainter {
  public:
   /// How long a pressed button stays darkened, in unscaled seconds.
   static constexpr double kPressedLook = 0.12;
 
-  UiPainter(SDL_Renderer* renderer, TextureCache& textures, TextCache& text);
-  void Draw(Scene& scene, int w, int h);
+  UiPainter(TextureCache& textures, TextCache& text);
+  void Draw(Scene& scene, int w, int h, DrawTarget& target);
 
  private:
   struct Style {
@@ -30,17 +31,16 @@ class UiPainter {
   void Visit(SceneObject& object, const Canvas& canvas);
   SDL_FRect ToSdlRect(const RectTransform& rect) const;
   void DrawImage(const Image& image, const SDL_FRect& rect, const Canvas& canvas, Color tint);
-  void DrawNineSlice(SDL_Texture* texture, int tw, int th, int border, float screenBorder, const SDL_FRect& rect);
   void DrawInputField(const InputField& field, const SDL_FRect& rect, const Canvas& canvas);
   /// Draws the string inside rect; returns the box it took (empty if nothing).
   SDL_FRect DrawString(const std::string& utf8, const Style& style, const SDL_FRect& rect, const Canvas& canvas,
                        float relativeScale);
   Color ButtonTint(const Button* button) const;
 
-  SDL_Renderer* renderer_;
   TextureCache& textures_;
   TextCache& text_;
   Scene* scene_ = nullptr;
+  DrawTarget* target_ = nullptr;
   float height_ = 0;
 };
 

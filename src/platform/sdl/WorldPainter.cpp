@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "platform/sdl/DrawColor.h"
+#include "platform/sdl/DrawTarget.h"
 #include "platform/sdl/TextureCache.h"
 
 namespace zaz::sdl {
@@ -14,7 +15,6 @@ namespace zaz::sdl {
 namespace {
 constexpr float kGlowWidth = 2.6f;   // glow quad width, relative to the beam
 constexpr float kGlowAlpha = 0.6f;   // glow opacity, relative to the beam
-constexpr float kAlignedEpsilon = 0.01f;  // pixels
 
 SDL_FPoint Add(SDL_FPoint a, float x, float y) { return {a.x + x, a.y + y}; }
 
@@ -33,10 +33,11 @@ float Unit(uint32_t seed, uint32_t index, uint32_t channel) {
 }
 }  // namespace
 
-WorldPainter::WorldPainter(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {}
+WorldPainter::WorldPainter(TextureCache& textures) : textures_(textures) {}
 
-void WorldPainter::Draw(Scene& scene, const WorldView& view) {
+void WorldPainter::Draw(Scene& scene, const WorldView& view, DrawTarget& target) {
   scene_ = &scene;
+  target_ = &target;
   view_ = view;
   items_.clear();
   for (SceneObject* o : scene.Objects())
@@ -75,37 +76,20 @@ void WorldPainter::Collect(SceneObject& object, const Matrix3& parentLinear, Vec
 // The sprite's quad goes through the full world matrix and is dropped onto the
 // screen plane, so turning about x or y shows as the squash or mirror it is.
 void WorldPainter::DrawSprite(const Item& item, const SpriteRenderer& renderer) {
+  const SDL_Color color = ToSdl(renderer.color);
+  if (color.a == 0) return;
   const Vector2 size = renderer.sprite->worldSize();
   const float hx = size.x * 0.5f, hy = size.y * 0.5f;
   SDL_FPoint c[4];  // top left, top right, bottom right, bottom left of the picture
   const Vector3 local[4] = {{-hx, hy, 0}, {hx, hy, 0}, {hx, -hy, 0}, {-hx, -hy, 0}};
   for (int i = 0; i < 4; ++i) c[i] = view_.ToPixels(item.position + item.linear * local[i]);
-  const SpriteTexture& tex = textures_.Get(renderer.sprite->name, &scene_->log);
-  DrawQuad(tex.texture, c, ToSdl(renderer.color));
-}
-
-void WorldPainter::DrawQuad(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Color color) {
   const float area = std::fabs((c[1].x - c[0].x) * (c[3].y - c[0].y) - (c[1].y - c[0].y) * (c[3].x - c[0].x));
-  if (area < 0.01f || color.a == 0) return;  // edge-on: nothing to see
-  const bool aligned = std::fabs(c[0].y - c[1].y) < kAlignedEpsilon && std::fabs(c[0].x - c[3].x) < kAlignedEpsilon;
-  if (aligned) {
-    // Upright or mirrored quads go through the plain copy, which the software
-    // renderer does several times faster than triangles.
-    const SDL_FRect dst{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y), std::fabs(c[1].x - c[0].x),
-                        std::fabs(c[3].y - c[0].y)};
-    const int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    return;
-  }
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
-  const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {c[i], color, uv[i]};
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
+  if (area < 0.01f) return;  // edge-on: nothing to see
+  const auto [left, right] = std::minmax({c[0].x, c[1].x, c[2].x, c[3].x});
+  const auto [top, bottom] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
+  if (right <= 0 || bottom <= 0 || left >= view_.width || top >= view_.height) return;  // off screen
+  const SpriteTexture& tex = textures_.Get(renderer.sprite->name, &scene_->log);
+  target_->Quad(tex.picture(), c, color, Blend::Over);
 }
 
 // A beam is a strip of quads along its points, widths and colours blended by
@@ -113,8 +97,10 @@ void WorldPainter::DrawQuad(SDL_Texture* texture, const SDL_FPoint c[4], SDL_Col
 void WorldPainter::DrawLine(const Item& item, const LineRenderer& line) {
   const size_t n = line.positions.size();
   if (n < 2) return;
-  std::vector<SDL_FPoint> px(n);
-  std::vector<float> along(n, 0);
+  std::vector<SDL_FPoint>& px = points_;
+  std::vector<float>& along = along_;
+  px.assign(n, {});
+  along.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     const Vector3 p = line.useWorldSpace ? line.positions[i] : item.position + item.linear * line.positions[i];
     px[i] = view_.ToPixels(p);
@@ -124,7 +110,7 @@ void WorldPainter::DrawLine(const Item& item, const LineRenderer& line) {
   if (total < 0.5f) return;
   const float ppu = view_.pixelsPerUnit();
   // feather: the strip's edges fade to nothing (the glow), or stay solid (the core).
-  auto strip = [&](float widthScale, float alphaScale, bool feather, SDL_BlendMode blend) {
+  auto strip = [&](float widthScale, float alphaScale, bool feather, Blend blend) {
     vertices_.clear();
     indices_.clear();
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -151,12 +137,11 @@ void WorldPainter::DrawLine(const Item& item, const LineRenderer& line) {
       for (int k : {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}) indices_.push_back(base + k);
     }
     if (vertices_.empty()) return;
-    SDL_SetRenderDrawBlendMode(renderer_, blend);
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    target_->Triangles(vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()), blend);
   };
-  strip(kGlowWidth, kGlowAlpha, true, SDL_BLENDMODE_ADD);
-  strip(1.0f, 1.0f, false, SDL_BLENDMODE_BLEND);
+  strip(kGlowWidth, kGlowAlpha, true, Blend::Add);
+  strip(1.0f, 1.0f, false, Blend::Over);
 }
 
 // Each particle leaves the emitter in its own direction at its own speed and
@@ -166,20 +151,19 @@ void WorldPainter::DrawParticles(const Item& item, const ParticleSystem& ps) {
   float t = ps.age();
   if (ps.loop) t = std::fmod(t, ps.lifetime);
   const float f = Mathf::Clamp01(t / ps.lifetime);
-  SDL_Texture* texture = nullptr;
+  const SpriteTexture* texture = nullptr;
   if (ps.sprite) {
-    texture = textures_.Get(ps.sprite->name, &scene_->log).texture;
+    texture = &textures_.Get(ps.sprite->name, &scene_->log);
   } else {
-    const SpriteTexture* named = textures_.Find("particle");
-    texture = named ? named->texture : textures_.SoftDot();
+    texture = textures_.Find("particle");
+    if (!texture) texture = &textures_.SoftDot();
   }
   const float ppu = view_.pixelsPerUnit();
   Color color = ps.color;
   color.a *= 1.0f - f;
   const SDL_Color sdlColor = ToSdl(color);
   if (sdlColor.a == 0) return;
-  vertices_.clear();
-  indices_.clear();
+  rects_.clear();
   for (int i = 0; i < ps.burstCount; ++i) {
     const auto index = static_cast<uint32_t>(i);
     const float angle = Unit(ps.seed(), index, 0) * 2.0f * Mathf::PI;
@@ -188,19 +172,9 @@ void WorldPainter::DrawParticles(const Item& item, const ParticleSystem& ps) {
     const Vector3 p = item.position + Vector3{std::cos(angle) * speed * t, std::sin(angle) * speed * t - 0.5f * ps.gravity * t * t, 0};
     const SDL_FPoint c = view_.ToPixels(p);
     const float h = size * ppu * 0.5f;
-    const int base = static_cast<int>(vertices_.size());
-    vertices_.push_back({Add(c, -h, -h), sdlColor, {0, 0}});
-    vertices_.push_back({Add(c, h, -h), sdlColor, {1, 0}});
-    vertices_.push_back({Add(c, h, h), sdlColor, {1, 1}});
-    vertices_.push_back({Add(c, -h, h), sdlColor, {0, 1}});
-    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    rects_.push_back({c.x - h, c.y - h, 2 * h, 2 * h});
   }
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  target_->Copies(texture->picture(), rects_.data(), rects_.size(), sdlColor, Blend::Add);
 }
 
 }  // namespace zaz::sdl

@@ -21,11 +21,12 @@ class ParticleSystem;
 namespace zaz::sdl {
 
 class TextureCache;
+class DrawTarget;
 
 class WorldPainter {
  public:
-  WorldPainter(SDL_Renderer* renderer, TextureCache& textures);
-  void Draw(Scene& scene, const WorldView& view);
+  explicit WorldPainter(TextureCache& textures);
+  void Draw(Scene& scene, const WorldView& view, DrawTarget& target);
   /// Items drawn by the last Draw (for the bench and tests).
   size_t lastItemCount() const { return items_.size(); }
 
@@ -42,15 +43,17 @@ class WorldPainter {
   void DrawSprite(const Item& item, const SpriteRenderer& sprite);
   void DrawLine(const Item& item, const LineRenderer& line);
   void DrawParticles(const Item& item, const ParticleSystem& particles);
-  void DrawQuad(SDL_Texture* texture, const SDL_FPoint corners[4], SDL_Color color);
 
-  SDL_Renderer* renderer_;
   TextureCache& textures_;
   Scene* scene_ = nullptr;
+  DrawTarget* target_ = nullptr;
   WorldView view_;
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<SDL_FPoint> points_;
+  std::vector<float> along_;
+  std::vector<SDL_FRect> rects_;
 };
 
 }  // namespace zaz::sdl
