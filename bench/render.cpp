@@ -5,7 +5,11 @@
 // interface layer (panels, texts, four arrow buttons).
 //
 // BM_Frame/N draws part of the scene, to show what dominates:
-//   1 clear only, 2 board, 4 lasers, 8 interface, 15 everything.
+//   1 clear only, 2 board, 4 lasers, 8 interface, 14 everything.
+// The danger markers all show (alpha 0.6), the worst case; in a game they
+// are scaled to nothing except around bombs: 30 is everything that way.
+// 46 is everything with every beam changing length on every frame (a
+// standing beam is drawn from a kept picture; a moving one is shaded anew).
 #if defined(ZAZ_WITH_SDL)
 
 #include <SDL.h>
@@ -13,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Render.h"
@@ -26,7 +31,7 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 1920;
 constexpr int kBoard = 9;
 constexpr float kTile = 3;
-enum Parts { kClear = 1, kBoardPart = 2, kLasers = 4, kInterface = 8 };
+enum Parts { kClear = 1, kBoardPart = 2, kLasers = 4, kInterface = 8, kHiddenMarkers = 16, kMovingBeams = 32 };
 
 SpritePtr SpriteOf(const char* name, float worldSize) {
   return std::make_shared<Sprite>(Sprite{name, 100, 100, 100 / worldSize});
@@ -41,7 +46,7 @@ SpriteRenderer& AddSprite(Scene& s, const char* name, float size, Vector3 at, Tr
   return sr;
 }
 
-void AddBoard(Scene& s) {
+void AddBoard(Scene& s, bool hiddenMarkers) {
   SceneObject& board = s.CreateObject("Board");
   const float half = (kBoard - 1) * kTile * 0.5f;
   for (int row = 0; row < kBoard; ++row)
@@ -51,6 +56,7 @@ void AddBoard(Scene& s) {
       AddSprite(s, "tile_outline", kTile, {}, &tile.transform(), 1);
       SpriteRenderer& danger = AddSprite(s, "tile_danger", kTile * 0.8f, {}, &tile.transform(), 2);
       danger.color = {1, 1, 1, 0.6f};
+      if (hiddenMarkers) danger.transform().localScale = {0, 0, 0};
     }
 }
 
@@ -120,7 +126,7 @@ std::unique_ptr<Scene> BuildScene(int parts) {
   auto& camera = cam.AddComponent<Camera>();
   camera.orthographicSize = 26;
   s->mainCamera = &camera;
-  if (parts & kBoardPart) AddBoard(*s);
+  if (parts & kBoardPart) AddBoard(*s, (parts & kHiddenMarkers) != 0);
   if (parts & kLasers) AddLasers(*s);
   if (parts & kInterface) AddInterface(*s);
   s->SetScreenSize(kWidth, kHeight);
@@ -137,7 +143,14 @@ void BM_Frame(benchmark::State& state) {
     sdl::SceneRenderer drawer(renderer);
     drawer.Draw(*scene, kWidth, kHeight);  // uploads textures and text once, like the first frame
     SDL_RenderFlush(renderer);
+    std::vector<LineRenderer*> beams;
+    if (parts & kMovingBeams)
+      for (SceneObject* o : scene->Objects())
+        if (auto* l = o->GetComponent<LineRenderer>()) beams.push_back(l);
+    int frame = 0;
     for (auto _ : state) {
+      const float shorter = 0.05f * static_cast<float>(++frame % 20);
+      for (LineRenderer* beam : beams) beam->positions[1].y = kBoard * kTile + 4 - shorter;
       drawer.Draw(*scene, kWidth, kHeight);
       SDL_RenderFlush(renderer);
       benchmark::DoNotOptimize(surface->pixels);
@@ -149,7 +162,8 @@ void BM_Frame(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_Frame)->Arg(kClear)->Arg(kBoardPart)->Arg(kLasers)->Arg(kInterface)
-    ->Arg(kBoardPart | kLasers | kInterface)->Unit(benchmark::kMillisecond);
+    ->Arg(kBoardPart | kLasers | kInterface)->Arg(kBoardPart | kLasers | kInterface | kHiddenMarkers)
+    ->Arg(kBoardPart | kLasers | kInterface | kMovingBeams)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
