@@ -139,6 +139,8 @@ class GameAlgorithm : public Component {
 
  private:
   void RecountStandingHazards();
+  void CountHazard(SceneObject& tile);
+  void UncountHazard(SceneObject& tile);
   void PickShot(std::vector<int>& picked);
   bool TrappedByBoard(const std::vector<int>& picked);
   bool HazardLeavesAMove(Vector2 cell, bool bomb);

@@ -53,12 +53,27 @@ void GameAlgorithm::TurnToBasicTile(SceneObject& tile) {
   if (auto* breakable = tile.GetComponent<BreakableTile>()) scene().Destroy(*breakable);
 }
 
-void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
+// A wall or a hole takes its tile, counts once on its cell, and gets the
+// trigger collider that stops beams and catches the avatar.
+void GameAlgorithm::CountHazard(SceneObject& tile) {
   ElementOccupedPos.push_back(tile.handle());
   AddToCell(tile.transform().position(), +1);
   CountedHazards.push_back(tile.handle());
   PrintBoard();
   tile.AddComponent<BoxCollider2D>().isTrigger = true;
+}
+
+// Takes back the tile's count only when the tile still holds one: a wall hit
+// again before its removal has finished must not lower its cell twice.
+void GameAlgorithm::UncountHazard(SceneObject& tile) {
+  auto counted = std::find(CountedHazards.begin(), CountedHazards.end(), tile.handle());
+  if (counted == CountedHazards.end()) return;
+  CountedHazards.erase(counted);
+  AddToCell(tile.transform().position(), -1);
+}
+
+void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
+  CountHazard(tile);
   const ObjectHandle h = tile.handle();
   tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([this, h, Breakable] {
     SceneObject* t = h.Get();
@@ -75,15 +90,9 @@ void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
   });
 }
 
-// Takes back the tile's count only when the tile still holds one: a wall hit
-// again before its removal has finished must not lower its cell twice.
 void GameAlgorithm::DestroyBlockedTile(SceneObject& tile) {
   RemoveFromElements(tile);
-  auto counted = std::find(CountedHazards.begin(), CountedHazards.end(), tile.handle());
-  if (counted != CountedHazards.end()) {
-    CountedHazards.erase(counted);
-    AddToCell(tile.transform().position(), -1);
-  }
+  UncountHazard(tile);
   const ObjectHandle h = tile.handle();
   tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([this, h] {
     SceneObject* t = h.Get();
@@ -97,11 +106,7 @@ void GameAlgorithm::DestroyBlockedTile(SceneObject& tile) {
 }
 
 void GameAlgorithm::CreateBadTile(SceneObject& tile) {
-  ElementOccupedPos.push_back(tile.handle());
-  AddToCell(tile.transform().position(), +1);
-  CountedHazards.push_back(tile.handle());
-  PrintBoard();
-  tile.AddComponent<BoxCollider2D>().isTrigger = true;
+  CountHazard(tile);
   const ObjectHandle h = tile.handle();
   tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([h] {
     SceneObject* t = h.Get();
@@ -113,11 +118,7 @@ void GameAlgorithm::CreateBadTile(SceneObject& tile) {
 
 void GameAlgorithm::DestroyBadTile(SceneObject& tile) {
   TurnToBasicTile(tile);
-  auto counted = std::find(CountedHazards.begin(), CountedHazards.end(), tile.handle());
-  if (counted != CountedHazards.end()) {
-    CountedHazards.erase(counted);
-    AddToCell(tile.transform().position(), -1);
-  }
+  UncountHazard(tile);
   PrintBoard();
   RemoveFromElements(tile);
   const ObjectHandle h = tile.handle();

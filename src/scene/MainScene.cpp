@@ -161,6 +161,33 @@ struct Builder {
 
 // Templates ------------------------------------------------------------------
 
+// A child object showing a sprite at a sorting order.
+SpriteRenderer& SpriteChild(Scene& scene, const char* name, Transform& parent, SpritePtr sprite, int order) {
+  SceneObject& o = scene.CreateObject(name, &parent);
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = std::move(sprite);
+  r.sortingOrder = order;
+  return r;
+}
+
+struct BurstLook {
+  int count;
+  float speed, lifetime;
+  Color color;
+};
+
+// A child object holding a burst of sparks.
+ParticleSystem& BurstChild(Scene& scene, const char* name, Transform& parent, const BurstLook& look, SpritePtr spark) {
+  SceneObject& o = scene.CreateObject(name, &parent);
+  auto& ps = o.AddComponent<ParticleSystem>();
+  ps.burstCount = look.count;
+  ps.speed = look.speed;
+  ps.lifetime = look.lifetime;
+  ps.color = look.color;
+  ps.sprite = std::move(spark);
+  return ps;
+}
+
 Prefab TileTemplate(Builder& b, Color faceColour) {
   SpritePtr face = b.SpriteOf("tile_basic"), outline = b.SpriteOf("tile_outline"), danger = b.SpriteOf("tile_danger");
   SpritePtr spark = b.SpriteOf("particle");
@@ -170,23 +197,9 @@ Prefab TileTemplate(Builder& b, Color faceColour) {
     auto& r = tile.AddComponent<SpriteRenderer>();
     r.sprite = face;
     r.color = faceColour;
-    SceneObject& o = scene.CreateObject("Outline", &tile.transform());
-    auto& ro = o.AddComponent<SpriteRenderer>();
-    ro.sprite = outline;
-    ro.sortingOrder = 1;
-    SceneObject& d = scene.CreateObject("Danger", &tile.transform());
-    auto& rd = d.AddComponent<SpriteRenderer>();
-    rd.sprite = danger;
-    rd.sortingOrder = 8;
-    d.transform().localScale = {0, 0, 0};
-    SceneObject& bits = scene.CreateObject("BreakParticle", &tile.transform());
-    auto& ps = bits.AddComponent<ParticleSystem>();
-    ps.burstCount = 18;
-    ps.speed = 6;
-    ps.lifetime = 0.6f;
-    ps.size = 0.5f;
-    ps.color = {1.0f, 0.75f, 0.35f, 1};
-    ps.sprite = spark;
+    SpriteChild(scene, "Outline", tile.transform(), outline, 1);
+    SpriteChild(scene, "Danger", tile.transform(), danger, 8).transform().localScale = {0, 0, 0};
+    BurstChild(scene, "BreakParticle", tile.transform(), {18, 6, 0.6f, {1.0f, 0.75f, 0.35f, 1}}, spark).size = 0.5f;
     return tile;
   };
 }
@@ -214,35 +227,18 @@ Prefab LaserTemplate(Builder& b) {
     auto& chargeSource = root.AddComponent<AudioSource>();
     chargeSource.clip = charge;
 
-    SceneObject& startBeam = scene.CreateObject("StartBeam", &root.transform());
-    auto& rs = startBeam.AddComponent<SpriteRenderer>();
-    rs.sprite = start;
-    rs.sortingOrder = 21;
-    SceneObject& point = scene.CreateObject("Point", &root.transform());
-    auto& rp = point.AddComponent<SpriteRenderer>();
-    rp.sprite = end;
-    rp.sortingOrder = 21;
+    SceneObject& startBeam = SpriteChild(scene, "StartBeam", root.transform(), start, 21).gameObject();
+    SceneObject& point = SpriteChild(scene, "Point", root.transform(), end, 21).gameObject();
     SceneObject& hit = scene.CreateObject("Trigger", &root.transform());
     auto& box = hit.AddComponent<BoxCollider2D>();
     box.size = {0, beam};
     auto& lt = hit.AddComponent<LaserTrigger>();
     lt.parent = &point;
-    SceneObject& wallFx = scene.CreateObject("WallEncounterParticle", &root.transform());
-    auto& wp = wallFx.AddComponent<ParticleSystem>();
-    wp.burstCount = 14;
-    wp.speed = 5;
-    wp.lifetime = 0.4f;
+    auto& wp = BurstChild(scene, "WallEncounterParticle", root.transform(), {14, 5, 0.4f, {1.0f, 0.4f, 0.6f, 1}}, spark);
     wp.loop = true;
-    wp.color = {1.0f, 0.4f, 0.6f, 1};
-    wp.sprite = spark;
+    SceneObject& wallFx = wp.gameObject();
     wallFx.SetActive(false);
-    SceneObject& throwFx = scene.CreateObject("ThrowParticle", &root.transform());
-    auto& tp = throwFx.AddComponent<ParticleSystem>();
-    tp.burstCount = 16;
-    tp.speed = 7;
-    tp.lifetime = 0.35f;
-    tp.color = {1.0f, 0.5f, 0.7f, 1};
-    tp.sprite = spark;
+    auto& tp = BurstChild(scene, "ThrowParticle", root.transform(), {16, 7, 0.35f, {1.0f, 0.5f, 0.7f, 1}}, spark);
 
     auto& laser = root.AddComponent<Laser>();
     laser.laserLine = &line;
@@ -272,18 +268,10 @@ Prefab PickupTemplate(Builder& b, const std::string& tag, const std::string& spr
     box.size = collider;
     if (kind == 1) o.AddComponent<ShieldTrigger>();
     if (kind == 2) {
-      SceneObject& blast = scene.CreateObject("ExplosionParticle", &o.transform());
-      auto& br = blast.AddComponent<SpriteRenderer>();
-      br.sprite = burst;
-      br.sortingOrder = 23;
+      SceneObject& blast = SpriteChild(scene, "ExplosionParticle", o.transform(), burst, 23).gameObject();
       blast.SetActive(false);
-      SceneObject& frag = scene.CreateObject("FragmentParticle", &o.transform());
-      auto& fp = frag.AddComponent<ParticleSystem>();
-      fp.burstCount = 24;
-      fp.speed = 9;
-      fp.lifetime = 0.8f;
-      fp.color = {1.0f, 0.6f, 0.2f, 1};
-      fp.sprite = spark;
+      SceneObject& frag =
+          BurstChild(scene, "FragmentParticle", o.transform(), {24, 9, 0.8f, {1.0f, 0.6f, 0.2f, 1}}, spark).gameObject();
       frag.SetActive(false);
       auto& bomb = o.AddComponent<BombTrigger>();
       bomb.ExplosionParticle = &blast;

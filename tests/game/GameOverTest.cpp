@@ -21,12 +21,6 @@ class GameOverFlow : public GameFixture {
     auto* b = gm().RespawnMoneyText->gameObject().GetComponentInParent<Button>();
     return b && b->interactable;
   }
-  int LiveLasers() {
-    int n = 0;
-    for (Transform* c : algo().LaserParent->children())
-      if (c->gameObject().GetComponent<Laser>() && !c->gameObject().pendingDestroy()) ++n;
-    return n;
-  }
   void Die(const char* cause) {
     player().dead = true;
     player().DeathCause = cause;

@@ -15,12 +15,6 @@ class SafeMove : public GameFixture {
     GameFixture::SetUp();
     StartQuietGame();
   }
-  int LiveLasers() {
-    int n = 0;
-    for (Transform* c : algo().LaserParent->children())
-      if (c->gameObject().GetComponent<Laser>() && !c->gameObject().pendingDestroy()) ++n;
-    return n;
-  }
   bool Logged(const std::string& line) {
     for (const auto& l : scene().log.Lines())
       if (l.find(line) != std::string::npos) return true;

@@ -17,6 +17,7 @@
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "game/GameManager.h"
+#include "hazards/Laser.h"
 #include "player/Player.h"
 #include "ui/UIManager.h"
 
@@ -86,6 +87,13 @@ class GameFixture : public ::testing::Test {
     SceneObject* t = tiles().GetTile(x, y);
     EXPECT_NE(t, nullptr) << "no tile " << x << "," << y;
     return *t;
+  }
+  /// Lasers on the board that are not on their way out of the scene.
+  int LiveLasers() {
+    int n = 0;
+    for (Transform* c : algo().LaserParent->children())
+      if (c->gameObject().GetComponent<Laser>() && !c->gameObject().pendingDestroy()) ++n;
+    return n;
   }
   int Cell(int x, int y) { return algo().BoardTable.at(static_cast<size_t>(x)).at(static_cast<size_t>(y)); }
   /// Puts the avatar on a cell at once (test set-up).
