@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One entry point: ./zaz.sh play | test | build | bench | headless ARGS...
+# One entry point: ./zaz.sh play | test | build | bench | package | headless ARGS...
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${ZAZ_BUILD_DIR:-$root/build}"
@@ -29,7 +29,11 @@ case "$cmd" in
     configure -DZAZ_WERROR=ON
     compile
     ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
-    if [ -x "$root/fuzz/run.sh" ]; then "$root/fuzz/run.sh" 20; fi ;;
+    if [ -x "$root/fuzz/run.sh" ]; then "$root/fuzz/run.sh" 20; fi
+    "$root/scripts/check-package.sh" "$build" ;;
+  package)
+    "$root/scripts/setup.sh"; configure; compile
+    (cd "$build" && cpack -G DEB) ;;
   bench)
     "$root/scripts/setup.sh"; configure; compile
     for b in "$build"/bench/bench_*; do echo "== $(basename "$b")"; "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done ;;
@@ -37,5 +41,5 @@ case "$cmd" in
     "$root/scripts/setup.sh"; configure; compile --target zaz
     exec "$build/zaz" headless "$@" ;;
   *)
-    echo "usage: $0 play|test|build|bench|headless ARGS" >&2; exit 2 ;;
+    echo "usage: $0 play|test|build|bench|package|headless ARGS" >&2; exit 2 ;;
 esac

@@ -6,10 +6,20 @@
 
 #include "app/Headless.h"
 #include "app/SaveTool.h"
+#include "app/Version.h"
 #include "app/Window.h"
+
+#if defined(__ANDROID__)
+// SDL renames main to SDL_main, which its Java activity calls.
+#include <SDL_main.h>
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "zaz " << zaz::kVersion << " (" << zaz::kCommit << ")\n";
+    return 0;
+  }
   if (!args.empty() && args[0] == "headless")
     return zaz::RunHeadless({args.begin() + 1, args.end()}, std::cout, std::cerr, zaz::OffscreenScreenshotFunction());
   if (!args.empty() && args[0] == "save") return zaz::RunSaveTool({args.begin() + 1, args.end()}, std::cout, std::cerr);

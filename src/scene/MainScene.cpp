@@ -1,5 +1,6 @@
 #include "scene/MainScene.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,17 @@ namespace zaz {
 
 using nlohmann::json;
 
-std::string DefaultDataFolder() { return ZAZ_DATA_DIR; }
+std::string DefaultDataFolder() {
+  // An installed game keeps its data in <prefix>/share/zaz/data beside
+  // <prefix>/bin/zaz; a game run from its build reads the source tree's.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "zaz" / "data";
+    if (std::filesystem::is_regular_file(installed / "scene.json", ec)) return installed.string();
+  }
+  return ZAZ_DATA_DIR;
+}
 
 namespace {
 

@@ -147,12 +147,15 @@ TEST(WindowApp, FrameTimeIsClampedToATenthOfASecond) {
   for (auto [in, out] : cases) EXPECT_FLOAT_EQ(WindowApp::ClampFrameTime(in), out) << in;
 }
 
-TEST(FontFile, LooksBesideTheProgramAndUpTheBuildThenInTheSystem) {
+TEST(FontFile, LooksBesideTheProgramAndUpTheBuildThenInstalledThenInTheSystem) {
   const auto paths = FontSearchPaths("/b/tests/window/");
   ASSERT_GE(paths.size(), 3u);
   EXPECT_EQ(paths[0], "/b/tests/window/assets/font.ttf");
   EXPECT_EQ(paths[1], "/b/tests/assets/font.ttf");
   EXPECT_EQ(paths[2], "/b/assets/font.ttf");
+  EXPECT_EQ(paths[paths.size() - 2], "/b/tests/share/zaz/assets/font.ttf");
+  EXPECT_EQ(FontSearchPaths("/usr/games/")[FontSearchPaths("/usr/games/").size() - 2],
+            "/usr/share/zaz/assets/font.ttf");
   EXPECT_EQ(paths.back(), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 

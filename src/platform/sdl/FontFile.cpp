@@ -30,6 +30,10 @@ std::vector<std::string> FontSearchPaths(const std::string& exeDir) {
     if (dir.filename().empty()) dir = dir.parent_path();  // trailing slash
     dir = dir.parent_path();
   }
+  // An installed game: <prefix>/bin/zaz beside <prefix>/share/zaz/assets.
+  std::filesystem::path bin = std::filesystem::path(exeDir.empty() ? "." : exeDir).lexically_normal();
+  if (bin.filename().empty()) bin = bin.parent_path();
+  paths.push_back((bin.parent_path() / "share" / "zaz" / "assets" / "font.ttf").lexically_normal().string());
   paths.push_back(kSystemFont);
   return paths;
 }

@@ -30,6 +30,9 @@ std::string FindVoiceFolder() {
   for (int level = 0; level < 4; ++level) {
     const std::filesystem::path voice = dir / "assets" / "voice";
     if (std::filesystem::is_directory(voice, ec)) return voice.lexically_normal().string();
+    // An installed game: <prefix>/bin/zaz and <prefix>/share/zaz/assets.
+    const std::filesystem::path installed = dir / "share" / "zaz" / "assets" / "voice";
+    if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
     dir = dir.lexically_normal();
     if (dir.filename().empty()) dir = dir.parent_path();  // trailing slash
     if (!dir.has_parent_path() || dir.parent_path() == dir) break;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured build folder, unpacks it into a
+# fresh folder root (no root rights, no system change), checks its desktop
+# entry and metadata, and plays the demo script from the installed tree.
+# Usage: scripts/check-package.sh BUILD_DIR
+set -euo pipefail
+build="${1:?usage: $0 BUILD_DIR}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb="$(ls -t "$build"/zaz_*.deb | head -n 1)"
+echo "package: $(basename "$deb")"
+dpkg-deb --field "$deb" Depends | sed 's/^/depends: /'
+
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+dpkg -x "$deb" "$stage"
+app_id="$(basename "$(ls "$stage"/usr/share/applications/*.desktop)" .desktop)"
+desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
+appstreamcli validate --no-net --explain "$stage/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null
+for size in 16 32 48 64 128 256 512; do
+  test -s "$stage/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+done
+
+"$stage/usr/bin/zaz" --version
+# The installed program must read its own data, not the source tree's: run it
+# from an unrelated folder with a save folder of its own.
+saves="$stage/saves"
+mkdir -p "$saves"
+(cd "$stage" && ./usr/bin/zaz headless --seed 1 --data-dir "$saves" \
+   --script ./usr/share/zaz/data/scripts/demo.zaz >"$stage/demo.out")
+grep -q '"GameManager"' "$stage/demo.out"
+echo "package check: installed tree plays the demo"
