@@ -15,9 +15,11 @@
 #include <sstream>
 #include <string>
 
+#include "../tests/nrbf/StreamBuilder.h"
 #include "engine/Log.h"
 #include "game/save/GameDataCodec.h"
 #include "game/save/GameDataFile.h"
+#include "nrbf/Reader.h"
 
 namespace {
 
@@ -60,6 +62,49 @@ void Decode(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(Decode);
+
+// Hostile streams are turned down from their counts, before any work or
+// memory in proportion to what they claim: these stay in microseconds.
+std::vector<std::uint8_t> HostileStream(int which) {
+  using zaz::nrbf::BinaryType;
+  using zaz::nrbf::RecordType;
+  StreamBuilder b;
+  b.Header(1);
+  switch (which) {
+    case 0:  // two billion nulls in one run
+      b.Record(RecordType::ArraySingleString)
+          .I32(1)
+          .I32(INT32_MAX)
+          .Record(RecordType::ObjectNullMultiple)
+          .I32(INT32_MAX);
+      break;
+    case 1:  // a 65536-cubed array
+      b.Record(RecordType::BinaryArray)
+          .I32(1)
+          .U8(2)
+          .I32(3)
+          .I32(65536)
+          .I32(65536)
+          .I32(65536)
+          .U8(static_cast<std::uint8_t>(BinaryType::String));
+      break;
+    default:  // classes nested a hundred thousand deep
+      for (int i = 0; i < 100000; ++i)
+        b.Record(RecordType::SystemClassWithMembers).I32(i + 1).String("C").I32(1).String("m");
+      break;
+  }
+  return b.End().Bytes();
+}
+
+void RejectHostileStream(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = HostileStream(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    zaz::nrbf::ReadResult read = zaz::nrbf::Read(bytes);
+    if (read.ok()) state.SkipWithError("a hostile stream was read");
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(RejectHostileStream)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 struct ScratchFolder {
   fs::path path = fs::temp_directory_path() / ("zaz-bench-save-" + std::to_string(::getpid()));

@@ -43,20 +43,20 @@ TEST_F(MainThread, WorkPostedByWorkWaitsAFrame) {
 }
 
 TEST_F(MainThread, PostingWhileTheSceneStepsIsSafe) {
-  std::atomic<bool> stop{false};
-  std::atomic<int> posted{0};
+  // The scene steps for as long as the worker posts, however the two
+  // threads happen to be scheduled; every piece of work runs exactly once.
+  constexpr int kPosts = 20000;
+  std::atomic<bool> done{false};
   int runs = 0;
   std::thread worker([&] {
-    while (!stop) {
-      scene().mainThread.Post([&] { ++runs; });
-      ++posted;
-    }
+    for (int i = 0; i < kPosts; ++i) scene().mainThread.Post([&] { ++runs; });
+    done = true;
   });
-  RunUntil([&] { return posted > 1000; }, 30);
-  stop = true;
+  while (!done) Step();
   worker.join();
   Step();
-  EXPECT_EQ(runs, posted.load());
+  EXPECT_EQ(runs, kPosts);
+  EXPECT_EQ(scene().mainThread.size(), 0u);
 }
 
 }  // namespace

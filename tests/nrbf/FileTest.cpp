@@ -216,13 +216,32 @@ TEST_F(SaveFile, KillingTheProcessMidSaveNeverLeavesAnUnreadableFile) {
   std::mt19937 random(7);
   int lastMoney = 0;
   for (int round = 0; round < 40; ++round) {
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a failed test
+      ::close(saved[0]);
       zaz::Log log;
-      for (int money = lastMoney + 1;; ++money) zaz::SaveGameDataFile(path_, Progress(money), log);
+      for (int money = lastMoney + 1;; ++money) {
+        zaz::SaveGameDataFile(path_, Progress(money), log);
+        if (saved[1] >= 0) {  // tells the parent it is under way, once
+          const char one = 1;
+          (void)!::write(saved[1], &one, 1);
+          ::close(saved[1]);
+          saved[1] = -1;
+        }
+      }
     }
+    ::close(saved[1]);
+    // However slowly a busy machine runs the child, it gets through one save
+    // per round; then a random moment in the saves after it is the kill point.
+    char one = 0;
+    while (::read(saved[0], &one, 1) < 0 && errno == EINTR) {
+    }
+    ::close(saved[0]);
+    ASSERT_EQ(one, 1) << "round " << round << ": the child ended before its first save";
     ::usleep(static_cast<useconds_t>(random() % 20000));
     ::kill(child, SIGKILL);
     int status = 0;

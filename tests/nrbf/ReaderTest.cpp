@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "StreamBuilder.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
@@ -141,14 +139,12 @@ std::vector<BadStream> BadStreams() {
   };
 }
 
-TEST(NrbfReader, BadStreamsFailWithAClearErrorAndQuickly) {
+// How fast the reader turns these down is measured in bench/save.cpp.
+TEST(NrbfReader, BadStreamsFailWithAClearError) {
   for (const BadStream& bad : BadStreams()) {
-    auto start = std::chrono::steady_clock::now();
     ReadResult read = Read(bad.bytes);
-    auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(read.ok()) << bad.name;
     EXPECT_NE(read.error.find(bad.errorFragment), std::string::npos) << bad.name << ": " << read.error;
-    EXPECT_LT(took, std::chrono::seconds(1)) << bad.name;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 #include "XvfbSession.h"
 #include "content/sound/Synth.h"
@@ -322,9 +323,23 @@ TEST(SceneSound, TheGamesStartUpMusicReachesTheMix) {
   EXPECT_GT(energy, 1.0) << "the intro music plays from the start";
 }
 
+/// Runs the window's frames until `done`, or fails after a bound in frames
+/// so high only a hung device reaches it. The disk driver runs on its own
+/// thread at the sound's pace, so the loop hands the core over between
+/// frames rather than spinning against it on a busy machine.
+::testing::AssertionResult RunFramesUntil(sdl::WindowApp& app, const std::function<bool()>& done, const char* what) {
+  for (int f = 0; f < 2'000'000; ++f) {
+    if (done()) return ::testing::AssertionSuccess();
+    app.RunFrame();
+    std::this_thread::yield();
+  }
+  return ::testing::AssertionFailure() << "never happened: " << what;
+}
+
 TEST(WindowSound, TheWindowsMixReachesTheDevice) {
   XvfbSession display;
-  if (!display.ready()) GTEST_SKIP() << display.reason();
+  if (display.missing()) GTEST_SKIP() << display.reason();
+  ASSERT_TRUE(display.ready()) << display.reason();
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("zaz_audio_" + std::to_string(getpid()) + ".raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -340,24 +355,35 @@ TEST(WindowSound, TheWindowsMixReachesTheDevice) {
   options.height = 320;
   options.vsync = false;
   options.masterVolume = 1;
+  constexpr uintmax_t kEnough = 64 * 1024;  // eight of the device's buffers
+  uintmax_t humFrom = 0;
   {
     sdl::WindowApp app(scene, options);
     ASSERT_TRUE(app.Open());
     ASSERT_TRUE(app.mixer() && app.mixer()->isOpen()) << scene.log.Lines().back();
-    // Frames until the device has taken a few buffers (bounded by frames).
+    // The device writes silence from the moment it opens, and the hum's
+    // sound is made at the first frame: on a busy machine that can take
+    // longer than any fixed amount of output. So: wait until the mixing
+    // side holds the hum, then for enough output written after that.
     std::error_code ec;
-    for (int f = 0; f < 20000 && std::filesystem::file_size(file, ec) < 64 * 1024; ++f) app.RunFrame();
+    auto written = [&] { return std::filesystem::file_size(file, ec); };
+    ASSERT_TRUE(RunFramesUntil(
+        app, [&] { return app.mixer()->voiceCount() >= 1; }, "the mix holds the hum"));
+    humFrom = written();
+    ASSERT_TRUE(RunFramesUntil(
+        app, [&] { return written() >= humFrom + kEnough; }, "the device wrote the hum"));
   }
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
   std::vector<float> samples;
   {
     std::ifstream raw(file, std::ios::binary);
+    raw.seekg(static_cast<std::streamoff>(humFrom));
     float v;
     while (raw.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
   }
   std::filesystem::remove(file);
-  ASSERT_GE(samples.size(), 16u * 1024);
+  ASSERT_GE(samples.size(), kEnough / sizeof(float));
   double sum = 0;
   for (float v : samples) sum += static_cast<double>(v) * v;
   EXPECT_GT(std::sqrt(sum / static_cast<double>(samples.size())), 0.05) << "the hum is in what the device got";

@@ -18,7 +18,8 @@ class WindowTest : public ::testing::Test {
   static void TearDownTestSuite() { display_.reset(); }
 
   void SetUp() override {
-    if (!display_->ready()) GTEST_SKIP() << display_->reason();
+    if (display_->missing()) GTEST_SKIP() << display_->reason();
+    ASSERT_TRUE(display_->ready()) << display_->reason();
     AddCamera(scene);
     AddBoard(scene);
     SceneObject& canvas = scene.CreateObject("Canvas");
