@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ads/AdsManager.h"
+#include "app/SkinBindings.h"
 #include "board/BreakableTile.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
@@ -18,6 +19,7 @@
 #include "hazards/LaserTrigger.h"
 #include "hazards/ShieldTrigger.h"
 #include "player/Player.h"
+#include "skins/SKinManager.h"
 #include "tween/Tween.h"
 #include "ui/UIManager.h"
 
@@ -166,6 +168,17 @@ bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::strin
   if (cmd == "press") {
     if (w.size() != 2) return error = "press needs a name", false;
     return Press(w[1], error);
+  }
+  if (cmd == "type") {
+    // The rest of the line goes in as typed, spaces and all.
+    if (w.size() < 2) return error = "type needs a field name and text", false;
+    const size_t at = line.find(w[1], line.find("type") + 4) + w[1].size();
+    const std::string text = at < line.size() ? line.substr(at + 1) : std::string();
+    SceneObject* o = scene_->Find(w[1]);
+    InputField* field = o ? o->GetComponent<InputField>() : nullptr;
+    if (!field) return error = "no active input field named " + w[1], false;
+    field->Type(text);
+    return true;
   }
   if (cmd == "log") {
     for (const auto& l : scene_->log.Lines()) out << l << "\n";
@@ -338,6 +351,8 @@ bool ScriptedGame::Call(const std::string& target, const std::vector<std::string
   if (target == "Player.OnDammaged") return need(0) && (player.OnDammaged(), true);
   if (target == "Player.Respawn") return need(0) && (player.Respawn(), true);
 
+  if (target.rfind("SKinManager.", 0) == 0) return CallSkinOperation(*refs_.skins, target, a, error);
+
   if (target == "UIManager.ShowScore") return need(1) && boolArg(0, b) && (ui.ShowScore(b), true);
   if (target == "UIManager.ShowArrow") return need(1) && boolArg(0, b) && (ui.ShowArrow(b), true);
   if (target == "UIManager.ReturnToMenu") return (ui.ReturnToMenu(0), true);
@@ -421,6 +436,7 @@ json ScriptedGame::Dump() const {
                       {"TotalGOMoney", gm.TotalGOMoney ? gm.TotalGOMoney->text : ""},
                       {"ScoreText", gm.ScoreText ? gm.ScoreText->text : ""},
                       {"MainMoneyText", gm.MainMoneyText ? gm.MainMoneyText->text : ""},
+                      {"ActualSkin", gm.ActualSkin ? json(gm.ActualSkin->SkinName) : json(nullptr)},
                       {"GD", GameDataToJson(gm.GD)}};
   d["UIManager"] = {{"GamerOverTitle", refs_.ui->GamerOverTitle ? refs_.ui->GamerOverTitle->text : ""},
                     {"BestScoreText", refs_.ui->BestScoreText ? refs_.ui->BestScoreText->text : ""},
@@ -434,7 +450,9 @@ json ScriptedGame::Dump() const {
                  {"dead", player.dead},
                  {"canDie", player.canDie},
                  {"DeathCause", player.DeathCause},
-                 {"moveDirection", player.moveDirection}};
+                 {"moveDirection", player.moveDirection},
+                 {"BasicSkin", player.BasicSkin ? json(player.BasicSkin->name) : json(nullptr)}};
+  d["SKinManager"] = DumpSkins(*refs_.skins);
   d["TileManager"] = {{"actualLevelSize", tm.actualLevelSize},
                       {"firstSize", tm.firstSize},
                       {"ChangingGrid", tm.ChangingGrid},

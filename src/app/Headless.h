@@ -7,6 +7,7 @@
 //   set Class.field VALUE     set a field, for test set-up
 //   press NAME                click the interface button of that name, or
 //                             press a key (Up, Down, Left, Right, Escape)
+//   type FIELD TEXT           type the rest of the line into an input field
 //   dump                      print one JSON line of the live state
 //   # ...                     a comment
 //

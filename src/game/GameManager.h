@@ -21,6 +21,7 @@ class TileManager;
 class GameAlgorithm;
 class UIManager;
 class ZazVoiceController;
+class SKinManager;
 
 class GameManager : public Component {
  public:
@@ -47,7 +48,7 @@ class GameManager : public Component {
   ParticleSystem* NewBestScoreParticle = nullptr;
   std::string perstitentDataPath;
   GameData GD;
-  SkinData ActualSkin;
+  SkinDataPtr ActualSkin;  ///< the worn skin, a record of the catalogue
   Text* MainMoneyText = nullptr;
   Text* newRecordText = nullptr;
   bool isLoading = false;
@@ -94,6 +95,8 @@ class GameManager : public Component {
   // Saved record.
   void SaveGameData();
   void LoadGameData();
+  /// Finds the worn skin from the saved name (the first skin when the name is unknown).
+  void WearSavedSkin(const SKinManager& skins);
 
   // Sign-in and leaderboard (no online service in this build).
   void LoginGameServices();

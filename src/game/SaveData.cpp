@@ -14,14 +14,33 @@ void GameManager::SaveGameData() {
   SaveGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log);
 }
 
+// An old or edited save may name skins the catalogue no longer has: the
+// first skin is worn, and the names stay in the record as they are, so the
+// file loses nothing the next time it is written.
+void GameManager::WearSavedSkin(const SKinManager& skins) {
+  const std::string worn = GD.ActualSkinName.value_or("");
+  ActualSkin = skins.GetSKinData(worn);
+  if (!ActualSkin && !skins.AllSkins.empty()) {
+    ActualSkin = skins.AllSkins.front();
+    scene().log.Write("skin porte inconnu du catalogue (\"" + worn.substr(0, 40) + "\") : on porte " +
+                      ActualSkin->SkinName);
+  }
+  int unknown = 0;
+  for (const std::string& name : GD.UnlockedSkinName)
+    if (!skins.GetSKinData(name)) ++unknown;
+  if (unknown > 0)
+    scene().log.Write("skins possedes inconnus du catalogue : " + std::to_string(unknown) +
+                      " (gardes tels quels dans la sauvegarde)");
+}
+
 void GameManager::LoadGameData() {
   if (!perstitentDataPath.empty()) GD = LoadGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log);
   // Apply: the settings buttons follow with the options page; the purse text
   // and the worn skin are applied here.
   if (MainMoneyText) MainMoneyText->text = "VOUS AVEZ : " + std::to_string(GD.MoneyCount);
   if (SKinManager* skins = SKinManager::instance) {
-    ActualSkin = skins->GetSKinData(GD.ActualSkinName.value_or(""));
-    if (player && ActualSkin.sprite) player->BasicSkin = ActualSkin.sprite;
+    WearSavedSkin(*skins);
+    if (player && ActualSkin) player->BasicSkin = ActualSkin->SkinSPrite;
     skins->Initialiaze();
   }
 }

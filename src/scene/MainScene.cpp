@@ -20,6 +20,8 @@
 #include "hazards/LaserTrigger.h"
 #include "hazards/ShieldTrigger.h"
 #include "player/Player.h"
+#include "scene/SceneBuilder.h"
+#include "scene/ShopScene.h"
 #include "skins/SKinManager.h"
 #include "ui/UIManager.h"
 
@@ -41,134 +43,7 @@ std::string DefaultDataFolder() {
 
 namespace {
 
-json ReadJson(const std::string& path, Log& log) {
-  std::ifstream in(path);
-  if (!in) {
-    log.Write("fichier de donnees introuvable : " + path + " (valeurs par defaut)");
-    return json::object();
-  }
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    log.Write("fichier de donnees illisible : " + path + " (valeurs par defaut)");
-    return json::object();
-  }
-  return j;
-}
-
-template <class T>
-T Get(const json& j, const char* key, T fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  try {
-    return it->get<T>();
-  } catch (const json::exception&) {
-    return fallback;
-  }
-}
-
-Color GetColor(const json& j, const char* key, Color fallback) {
-  auto it = j.find(key);
-  return (it != j.end() && it->is_string()) ? Color::FromHex(it->get<std::string>()) : fallback;
-}
-
-Vector2 GetVec2(const json& j, const char* key, Vector2 fallback) {
-  auto v = Get<std::vector<float>>(j, key, {});
-  return v.size() == 2 ? Vector2{v[0], v[1]} : fallback;
-}
-
-/// Everything the builder needs while it wires objects together.
-struct Builder {
-  Scene& scene;
-  json values;
-  json voice;
-  std::map<std::string, SpritePtr> sprites;
-  std::map<std::string, AudioClipPtr> clips;
-  std::vector<AudioClipPtr> lines;
-
-  SpritePtr SpriteOf(const std::string& name) {
-    if (auto it = sprites.find(name); it != sprites.end()) return it->second;
-    auto s = std::make_shared<Sprite>();
-    s->name = name;
-    if (const content::Image* img = content::FindImage(name)) {
-      s->width = img->width;
-      s->height = img->height;
-      s->pixelsPerUnit = img->pixelsPerUnit;
-    }
-    // Gameplay sizes come from the data, not from the art.
-    const json sizes = values.value("spriteWorldSizes", json::object());
-    if (auto it = sizes.find(name); it != sizes.end() && it->is_array() && it->size() == 2) {
-      const float w = (*it)[0].get<float>();
-      if (w > 0) s->pixelsPerUnit = static_cast<float>(s->width) / w;
-    }
-    sprites[name] = s;
-    return s;
-  }
-
-  AudioClipPtr ClipOf(const std::string& name, float fallbackLength = 0.5f) {
-    if (auto it = clips.find(name); it != clips.end()) return it->second;
-    const json lengths = values.value("sounds", json::object());
-    auto c = std::make_shared<AudioClip>(AudioClip{name, Get<float>(lengths, name.c_str(), fallbackLength)});
-    clips[name] = c;
-    return c;
-  }
-
-  Sound SoundOf(const std::string& name, float volume = 1) { return {ClipOf(name), volume}; }
-
-  ClipList Lines(const std::string& list) {
-    ClipList out;
-    auto it = voice.find(list);
-    if (it != voice.end() && it->is_array()) {
-      int i = 0;
-      for (const json& line : *it) {
-        if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_number()) continue;
-        // The clip's name is its subtitle, so the line shows as it is spoken.
-        out.push_back(std::make_shared<AudioClip>(AudioClip{line[0].get<std::string>(), line[1].get<float>()}));
-        lines.push_back(out.back());
-        ++i;
-      }
-    }
-    if (out.empty()) {
-      out.push_back(std::make_shared<AudioClip>(AudioClip{"…", 1.5f}));
-      lines.push_back(out.back());
-    }
-    return out;
-  }
-
-  // Interface helpers ----------------------------------------------------
-  SceneObject& UiObject(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    SceneObject& o = scene.CreateObject(name, parent);
-    auto& r = o.AddComponent<RectTransform>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.sizeDelta = size;
-    r.SetAnchoredPosition(pos);
-    return o;
-  }
-  SceneObject& FullScreen(const std::string& name, Transform* parent) {
-    SceneObject& o = scene.CreateObject(name, parent);
-    auto& r = o.AddComponent<RectTransform>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    return o;
-  }
-  Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-              const std::string& text, int fontSize, Color color = Color::white()) {
-    SceneObject& o = UiObject(name, parent, anchor, pos, size);
-    auto& t = o.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    return t;
-  }
-  Image& Picture(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                 const std::string& sprite, Color color = Color::white()) {
-    SceneObject& o = UiObject(name, parent, anchor, pos, size);
-    auto& i = o.AddComponent<Image>();
-    i.sprite = sprite.empty() ? nullptr : SpriteOf(sprite);
-    i.color = color;
-    return i;
-  }
-};
+using namespace scene_build;
 
 // Templates ------------------------------------------------------------------
 
@@ -417,6 +292,7 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
 }  // namespace
 
 MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
+  using namespace scene_build;
   const std::string folder = options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
   Builder b{scene, ReadJson(folder + "/scene.json", scene.log), ReadJson(folder + "/voice.json", scene.log), {}, {}};
   const json& v = b.values;
@@ -496,10 +372,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
     gd.BestScore = Get<int>(rec, "BestScore", 0);
     gd.ActualSkinName = Get<std::string>(rec, "ActualSkinName", "Classique");
   }
-  for (const json& s : v.value("skins", json::array()))
-    skins.Skins.push_back({Get<int>(s, "price", 0), Get<std::string>(s, "name", ""),
-                           Get<std::string>(s, "description", ""), b.SpriteOf(Get<std::string>(s, "sprite", "avatar_default"))});
-  if (skins.Skins.empty()) skins.Skins.push_back({0, "Classique", "", b.SpriteOf("avatar_default")});
+  skins.AllSkins = LoadSkinCatalogue(b);
 
   // The commentator's lines, faces and audio.
   zaz.MoneyClip = b.Lines("MoneyClip");
@@ -542,6 +415,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
 
   ui.NoShieldCOlor = GetColor(v, "NoShieldCOlor", ui.NoShieldCOlor);
   BuildInterface(b, &canvasObj.transform(), gm, ui, zaz, algo);
+  BuildShop(b, &canvasObj.transform(), skins);
 
   SceneObject& record = scene.CreateObject("NewBestScoreParticle");
   auto& confetti = record.AddComponent<ParticleSystem>();

@@ -1,13 +1,297 @@
 #include "skins/SKinManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "commentator/ZazVoiceController.h"
+#include "engine/Scene.h"
+#include "game/GameManager.h"
+#include "player/Player.h"
+#include "tween/Tween.h"
+#include "ui/UIManager.h"
+
 namespace zaz {
 
 SKinManager* SKinManager::instance = nullptr;
 
-SkinData SKinManager::GetSKinData(const std::string& name) const {
-  for (const SkinData& s : Skins)
-    if (s.name == name) return s;
-  return Skins.empty() ? SkinData{} : Skins.front();
+namespace {
+
+constexpr float kMenuSlide = 0.5f;
+constexpr float kArmSlide = 0.2f;
+
+void StopSlidingSound() {
+  if (ZazVoiceController* zaz = ZazVoiceController::instance) zaz->StopZazMoveSound();
+}
+
+// The arm's picture is the first image in its hierarchy.
+Image* PictureOf(Transform& arm) { return arm.gameObject().GetComponentInChildren<Image>(); }
+
+size_t CharacterCount(const std::string& utf8) {
+  return static_cast<size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+void SKinManager::Initialiaze() {
+  GameManager = zaz::GameManager::instance;
+  player = Player::instance;
+  const SkinDataPtr worn = GameManager ? GameManager->ActualSkin : nullptr;
+  actualIndex = -1;
+  for (size_t i = 0; i < AllSkins.size(); ++i)
+    if (AllSkins[i] == worn) actualIndex = static_cast<int>(i);
+  SetOwnedBuyState();
+  if (worn) ChangeSKin(worn);
+  RefreshPurse();
+}
+
+SkinDataPtr SKinManager::GetSKinData(const std::string& name) const {
+  for (const SkinDataPtr& skin : AllSkins)
+    if (skin && skin->SkinName == name) return skin;
+  return nullptr;
+}
+
+bool SKinManager::Owned(const SkinData& skin) const {
+  if (!GameManager) return false;
+  const auto& owned = GameManager->GD.UnlockedSkinName;
+  return std::find(owned.begin(), owned.end(), skin.SkinName) != owned.end();
+}
+
+void SKinManager::ChangeSKin(SkinDataPtr skin) {
+  if (!skin) return;
+  if (player) player->BasicSkin = skin->SkinSPrite;
+  if (SkinButtonShadow) SkinButtonShadow->sprite = skin->SkinSPrite;
+  if (SkinButtonPlayer) SkinButtonPlayer->sprite = skin->SkinSPrite;
+  if (!GameManager) return;
+  if (skin != GameManager->ActualSkin) {
+    GameManager->GD.ActualSkinName = skin->SkinName;
+    GameManager->SaveGameData();
+  }
+  GameManager->ActualSkin = skin;
+}
+
+void SKinManager::ShowSKinMenu(bool _bool) {
+  UIManager* ui = UIManager::instance;
+  ZazVoiceController* zaz = ZazVoiceController::instance;
+  const float width = ui ? static_cast<float>(ui->ScreenWidth) : 1080.0f;
+  Transform* mainMenu = ui ? ui->MainMenu : nullptr;
+  // A second press inside the slide takes over from the first: the first
+  // one's steps (the menu flag above all) must not land after it.
+  if (mainMenu) tween::Kill(*mainMenu);
+  if (skinMenu) tween::Kill(skinMenu->transform());
+  if (zaz) zaz->SetZazMoveSound(false);
+
+  if (_bool) {
+    if (ui) ui->onMenu = false;
+    if (mainMenu)
+      tween::DOLocalMoveX(*mainMenu, -width - 100, kMenuSlide)
+          .SetEase(tween::Ease::InOutQuad)
+          .OnComplete(StopSlidingSound);
+    if (skinMenu) {
+      tween::Tween slide = tween::DOLocalMoveX(skinMenu->transform(), 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad);
+      if (!mainMenu) slide.OnComplete(StopSlidingSound);
+    }
+    LoadSkin(GameManager ? GameManager->ActualSkin : nullptr, 0);
+    if (FirstArm)
+      tween::DOShakePosition(*FirstArm, 10, Vector3{0, 5, 1}, 2, 90, false, false)
+          .SetLoops(-1, tween::LoopType::Restart);
+    if (ZazFace && ZazFace->localScale.x >= 0.3f) ZazFace->localScale = {0, 0, 0};
+    if (NameText) NameText->localScale = {1, 1, 0};
+    RefreshPurse();
+    return;
+  }
+
+  auto backOnMenu = [] {
+    if (UIManager* u = UIManager::instance) u->onMenu = true;
+  };
+  if (mainMenu) tween::DOLocalMoveX(*mainMenu, 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad).OnComplete(backOnMenu);
+  if (skinMenu)
+    tween::DOLocalMoveX(skinMenu->transform(), width, kMenuSlide)
+        .SetEase(tween::Ease::InOutQuad)
+        .OnComplete([mainMenu, backOnMenu] {
+          if (!mainMenu) backOnMenu();
+          StopSlidingSound();
+        });
+  if (actualSkinShowed && Owned(*actualSkinShowed) && GameManager && actualSkinShowed != GameManager->ActualSkin)
+    ChangeSKin(actualSkinShowed);
+  if (FirstArm) tween::Kill(*FirstArm);
+}
+
+void SKinManager::LoadSkin(SkinDataPtr data, int AnimationMultiplicator) {
+  if (!data || !FirstArm || !secondArm) return;
+  actualSkinShowed = data;
+  FirstArm->localScale = {1, 1, 0};
+  const float width = skinMenu ? skinMenu->rectSize().x : 1080.0f;
+
+  if (AnimationMultiplicator == 0) {
+    // A slide cut short when the shop closed must not leave an arm astray.
+    tween::Kill(*FirstArm);
+    tween::Kill(*secondArm);
+    sliding_ = false;
+    FirstArm->localPosition = {0, FirstArm->localPosition.y, 0};
+    secondArm->localPosition = {width, secondArm->localPosition.y, 0};
+    SizeFrame(*FirstArm, *data);
+    if (Image* picture = PictureOf(*FirstArm)) picture->sprite = data->SkinSPrite;
+    for (Text* text : {SkinNameText, SKinDescriptionText})
+      if (text) text->transform().localScale = {1, 1, 0};
+    if (SkinNameText) SkinNameText->text = data->SkinName;
+    if (SKinDescriptionText) SKinDescriptionText->text = data->SkinDescription;
+    ShowBuyGroup();
+    SetOwnedBuyState();
+    return;
+  }
+
+  const float m = static_cast<float>(AnimationMultiplicator);
+  sliding_ = true;
+  if (Button* buy = BuyButton(); buy && buy->gameObject().activeInHierarchy()) buy->interactable = false;
+  tween::Kill(*secondArm);
+  tween::Kill(*FirstArm);
+  if (NameText) tween::DOScale(*NameText, 0.0f, kArmSlide);
+  if (Image* picture = PictureOf(*secondArm)) picture->sprite = data->SkinSPrite;
+  SizeFrame(*secondArm, *data);
+  secondArm->localPosition = {secondArm->localPosition.x * m, secondArm->localPosition.y, 0};
+  tween::DOLocalMoveX(*secondArm, 0.0f, kArmSlide).OnComplete([this, width] {
+    if (secondArm) secondArm->localPosition = {width, secondArm->localPosition.y, 0};
+  });
+  tween::DOLocalMoveX(*FirstArm, m * -width, kArmSlide).OnComplete([this, data] { ArmArrives(data); });
+}
+
+void SKinManager::ArmArrives(SkinDataPtr data) {
+  sliding_ = false;
+  FirstArm->localPosition = {0, secondArm->localPosition.y, 0};
+  SizeFrame(*FirstArm, *data);
+  if (Image* picture = PictureOf(*FirstArm)) picture->sprite = data->SkinSPrite;
+  if (SkinNameText) SkinNameText->text = data->SkinName;
+  if (SKinDescriptionText) SKinDescriptionText->text = data->SkinDescription;
+  if (ZazFace && ZazFace->localScale.x >= 0.3f) tween::DOScale(*ZazFace, 0.0f, kArmSlide);
+  if (NameText) tween::DOScale(*NameText, 1.0f, kArmSlide);
+
+  if (Owned(*data)) {
+    ShowBuyGroup();
+    SetOwnedBuyState();
+  } else if (data->SkinName == kCodeSkinName) {
+    if (CodeButton) CodeButton->SetActive(true);
+    if (TransactionButton) TransactionButton->SetActive(false);
+    buyState_ = BuyState::Code;
+  } else {
+    ShowBuyGroup();
+    if (Button* buy = BuyButton()) buy->interactable = true;
+    if (BuyText) BuyText->text = "DÉBLOQUER :";
+    if (PriceText) {
+      PriceText->gameObject().SetActive(true);
+      PriceText->text = std::to_string(data->Price);
+    }
+    buyState_ = BuyState::ForSale;
+  }
+  tween::DOShakePosition(*FirstArm, 10, Vector3{1, 5, 1}, 2, 90, false, false).SetLoops(-1, tween::LoopType::Restart);
+}
+
+void SKinManager::OnClickChangeSkin(bool left) {
+  const int count = static_cast<int>(AllSkins.size());
+  if (count == 0) return;
+  if (left) {
+    if (--actualIndex < 0) actualIndex = count - 1;
+    LoadSkin(AllSkins[static_cast<size_t>(actualIndex)], 1);
+  } else {
+    if (++actualIndex >= count) actualIndex = 0;
+    LoadSkin(AllSkins[static_cast<size_t>(actualIndex)], -1);
+  }
+}
+
+void SKinManager::OnCLickBuyButton() {
+  // Only a skin that has landed and is for sale can be bought with the
+  // button: never one still sliding in, one owned, or the code skin.
+  if (sliding_ || buyState_ != BuyState::ForSale || !actualSkinShowed || Owned(*actualSkinShowed)) return;
+  BuyShownSkin();
+}
+
+void SKinManager::BuyShownSkin() {
+  if (!GameManager || !actualSkinShowed) return;
+  const SkinData& skin = *actualSkinShowed;
+  if (static_cast<int64_t>(GameManager->GD.MoneyCount) - skin.Price < 0) return;
+  GameManager->GD.UnlockedSkinName.push_back(skin.SkinName);
+  GameManager->UpdateSavedMoney(-skin.Price);
+  if (player) player->BasicSkin = skin.SkinSPrite;
+  Celebrate();
+  if (CodeButton && CodeButton->activeSelf()) {
+    CodeButton->SetActive(false);
+    if (TransactionButton) TransactionButton->SetActive(true);
+  }
+  SetOwnedBuyState();
+  RefreshPurse();
+}
+
+void SKinManager::Celebrate() {
+  ZazVoiceController* zaz = ZazVoiceController::instance;
+  AudioClipPtr clip;
+  if (zaz && !zaz->NewSkinClip.empty()) {
+    const int count = static_cast<int>(zaz->NewSkinClip.size());
+    clip = zaz->NewSkinClip[static_cast<size_t>(scene().random.Range(0, count))];
+    zaz->Speak(nullptr, nullptr, "", clip);
+  }
+  if (NameText) tween::DOScale(*NameText, 0.0f, kArmSlide);
+  if (ZazFace) ZazFace->localScale = {1.5f, 1.5f, 1};
+  if (!FirstArm) return;
+  const float length = clip ? clip->length : 1.0f;
+  tween::DOShakeScale(*FirstArm, length, Vector3{0.2f, 0.05f, 0}, 10, 90, false).OnComplete([this] {
+    if (NameText) tween::DOScale(*NameText, 1.0f, kArmSlide);
+    if (ZazFace) tween::DOScale(*ZazFace, 0.0f, kArmSlide);
+  });
+}
+
+void SKinManager::UnlockAll() {
+  if (!GameManager) return;
+  for (const SkinDataPtr& skin : AllSkins)
+    if (skin && !Owned(*skin)) GameManager->GD.UnlockedSkinName.push_back(skin->SkinName);
+  SetOwnedBuyState();
+  GameManager->SaveGameData();
+  Celebrate();
+}
+
+void SKinManager::OnClickValidatecode() {
+  if (!CodeInput) return;
+  // The typed text is a secret-like value: the log only learns its length.
+  scene().log.Write("code du skin essaye (" + std::to_string(CharacterCount(CodeInput->text)) + " caracteres)");
+  if (sliding_ || buyState_ != BuyState::Code || !actualSkinShowed || actualSkinShowed->SkinName != kCodeSkinName ||
+      Owned(*actualSkinShowed))
+    return;
+  std::string typed = CodeInput->text;
+  typed.erase(std::remove(typed.begin(), typed.end(), ' '), typed.end());
+  if (!unlockCode.empty() && typed == unlockCode)
+    BuyShownSkin();
+  else
+    CodeInput->text.clear();
+}
+
+Button* SKinManager::BuyButton() const {
+  return BuyText ? BuyText->gameObject().GetComponentInParent<Button>() : nullptr;
+}
+
+void SKinManager::SetOwnedBuyState() {
+  if (Button* buy = BuyButton()) buy->interactable = false;
+  if (BuyText) BuyText->text = "POSSÉDER";
+  if (PriceText) PriceText->gameObject().SetActive(false);
+  buyState_ = BuyState::Owned;
+}
+
+void SKinManager::ShowBuyGroup() {
+  if (TransactionButton && !TransactionButton->activeSelf()) {
+    TransactionButton->SetActive(true);
+    if (CodeButton) CodeButton->SetActive(false);
+  }
+}
+
+void SKinManager::SizeFrame(Transform& arm, const SkinData& skin) const {
+  Transform* frame = arm.GetChild(0);
+  auto* rect = frame ? frame->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (rect && skin.SkinSPrite)
+    rect->sizeDelta = {static_cast<float>(skin.SkinSPrite->width), static_cast<float>(skin.SkinSPrite->height)};
+}
+
+void SKinManager::RefreshPurse() {
+  if (!PurseText || !GameManager) return;
+  const std::string text = "VOUS AVEZ : " + std::to_string(GameManager->GD.MoneyCount);
+  if (PurseText->text != text) PurseText->text = text;
 }
 
 }  // namespace zaz

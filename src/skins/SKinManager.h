@@ -1,28 +1,86 @@
 #pragma once
-// The skin catalogue. For now it answers look-ups by name so that loading can
-// dress the avatar; the shop itself comes with the menus.
+// The skin shop: the catalogue, the panel that slides in beside the main
+// menu, the two arms that carry the skins in and out, buying with the purse
+// and the code-only skin.
 
 #include <string>
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/UI.h"
 #include "skins/SkinData.h"
 
 namespace zaz {
 
+class GameManager;
+class Player;
+
 class SKinManager : public Component {
  public:
-  static SKinManager* instance;
   void Awake() override { instance = this; }
   void OnDestroy() override {
     if (instance == this) instance = nullptr;
   }
 
-  std::vector<SkinData> Skins;  ///< scene: the catalogue, first entry is the default skin
+  RectTransform* skinMenu = nullptr;  ///< scene: the shop panel; its width is the arms' slide
+  SkinDataPtr actualSkinShowed;
+  Text* SkinNameText = nullptr;
+  Text* SKinDescriptionText = nullptr;
+  Text* BuyText = nullptr;  ///< scene: the buy button is the button that holds it
+  Text* PriceText = nullptr;
+  static SKinManager* instance;
+  Image* SkinButtonPlayer = nullptr;  ///< scene: the worn skin on the main menu's button
+  Image* SkinButtonShadow = nullptr;
+  class GameManager* GameManager = nullptr;
+  Player* player = nullptr;
+  Transform* FirstArm = nullptr;  ///< scene: child 0 is the frame; the first image below it the picture
+  Transform* secondArm = nullptr;
+  Transform* ZazFace = nullptr;
+  Transform* NameText = nullptr;
+  std::vector<SkinDataPtr> AllSkins;  ///< scene: the catalogue in browsing order
+  int actualIndex = 0;
+  SceneObject* CodeButton = nullptr;
+  SceneObject* TransactionButton = nullptr;
+  InputField* CodeInput = nullptr;
 
-  /// The skin with that name; the first skin of the catalogue when none matches.
-  SkinData GetSKinData(const std::string& name) const;
-  void Initialiaze() {}
+  /// scene: the shop's own purse line, refreshed whenever the purse can have changed.
+  Text* PurseText = nullptr;
+  /// scene (data): the code that unlocks the code-only skin; empty: no code works.
+  std::string unlockCode;
+
+  void Initialiaze();
+  /// The first skin named `name` (ordinal), or none.
+  SkinDataPtr GetSKinData(const std::string& name) const;
+  void ShowSKinMenu(bool _bool);
+  void LoadSkin(SkinDataPtr data, int AnimationMultiplicator);
+  void OnClickChangeSkin(bool left);
+  void OnCLickBuyButton();
+  void ChangeSKin(SkinDataPtr skin);
+  void UnlockAll();
+  void OnClickValidatecode();
+
+  /// The only skin the shop's code knows by name: it is bought with the code.
+  static constexpr const char* kCodeSkinName = "QUIRL";
+
+  enum class BuyState { Owned, ForSale, Code };
+  /// What the buy area shows at this moment.
+  BuyState buyState() const { return buyState_; }
+  /// The arms are carrying a skin in: no purchase goes ahead until it lands.
+  bool sliding() const { return sliding_; }
+  bool Owned(const SkinData& skin) const;
+
+ private:
+  Button* BuyButton() const;
+  void SetOwnedBuyState();
+  void ShowBuyGroup();
+  void SizeFrame(Transform& arm, const SkinData& skin) const;
+  void ArmArrives(SkinDataPtr data);
+  void BuyShownSkin();
+  void Celebrate();
+  void RefreshPurse();
+
+  BuyState buyState_ = BuyState::Owned;
+  bool sliding_ = false;
 };
 
 }  // namespace zaz
