@@ -84,6 +84,7 @@ void GameAlgorithm::ChangeSimulation() {
   BonusPos.clear();
 
   // 5. New hazards.
+  std::vector<ObjectHandle> rebuilt;  // tiles made into a new wall or hole
   const int hazards = HazardCount(rng, simulationCount);
   for (int i = 0; i < hazards; ++i) {
     const int a = rng.Range(1, 101);
@@ -101,18 +102,23 @@ void GameAlgorithm::ChangeSimulation() {
       CreateBadTile(*tile);
     else
       CreateBlockedTile(*tile, a <= 65);
+    rebuilt.push_back(tile->handle());
   }
 
-  // 6. Remove the old hazards that no new one took over.
+  // 6. Remove the old hazards that no new wall or hole took over. A bomb on
+  // an old hazard's cell does not take it over: left there, the wall or hole
+  // would stay for good once the bomb went off, listed nowhere.
   for (const ObjectHandle& h : oldElements) {
     SceneObject* tile = h.Get();
-    if (!tile || InElements(*tile)) continue;
+    if (!tile || std::find(rebuilt.begin(), rebuilt.end(), h) != rebuilt.end()) continue;
+    const bool bombOnIt = InElements(*tile);  // the only other way back into the list
     SpriteRenderer* face = tile->GetComponent<SpriteRenderer>();
     if (face && face->color == Color::white())
       DestroyBlockedTile(*tile);
     else if (face && !face->sprite)
       DestroyBadTile(*tile);
     if (auto* col = tile->GetComponent<Collider2D>()) scene().Destroy(*col);
+    if (bombOnIt && !InElements(*tile)) ElementOccupedPos.push_back(h);  // the bomb's entry stays
   }
 
   // 7. Next wave's kind.
