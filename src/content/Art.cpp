@@ -35,6 +35,14 @@ const std::vector<Recipe>& Recipes() {
       {"avatar_skin3", [] { return Avatar(3); }},
       {"avatar_skin4", [] { return Avatar(4); }},
       {"avatar_skin5", [] { return Avatar(5); }},
+      {"avatar_skin6", [] { return Avatar(6); }},
+      {"avatar_skin7", [] { return Avatar(7); }},
+      {"avatar_skin8", [] { return Avatar(8); }},
+      {"avatar_skin9", [] { return Avatar(9); }},
+      {"avatar_skin10", [] { return Avatar(10); }},
+      {"avatar_skin11", [] { return Avatar(11); }},
+      {"avatar_skin12", [] { return Avatar(12); }},
+      {"avatar_skin13", [] { return Avatar(13); }},
       {"coin", Coin},
       {"shield", ShieldPickup},
       {"shield_break", ShieldBreak},
@@ -60,6 +68,10 @@ const std::vector<Recipe>& Recipes() {
       {"panel", Panel, 100, 48},
       {"button", Button, 100, 48},
       {"white", White},
+      {"shop_frame", ShopFrame},
+      {"shop_arm", ShopArm},
+      {"shop_backdrop", ShopBackdrop},
+      {"shop_back", ShopBack},
   };
   return recipes;
 }

@@ -19,14 +19,16 @@ constexpr float kPictureScale = 1.8f;  // the 200-pixel skins shown 360 pixels w
 // An arm: child 0 is the frame (sized to the skin's picture by the shop), the
 // picture inside it, the frame's glow over the picture, then the arm itself.
 Transform& BuildArm(Builder& b, const char* name, Transform* holder, float x) {
-  SceneObject& arm = b.UiObject(name, holder, {0.5f, 0.5f}, {x, 0}, {200, 200});
+  SceneObject& arm = b.UiObject(name, holder, {0.5f, 0.5f}, {x, 0}, {360, 360});
   SceneObject& frame = b.UiObject("SkinFrame", &arm.transform(), {0.5f, 0.5f}, {0, 0}, {200, 200});
+  frame.transform().localScale = {kPictureScale, kPictureScale, 1};
   SceneObject& picture = b.FullScreen("SkinPicture", &frame.transform());
   picture.AddComponent<Image>().sprite = b.SpriteOf("avatar_default");
   SceneObject& glow = b.FullScreen("SkinFrameGlow", &frame.transform());
   glow.GetComponent<RectTransform>()->sizeDelta = {56, 56};
   glow.AddComponent<Image>().sprite = b.SpriteOf("shop_frame");
-  b.Picture("ArmReach", &arm.transform(), {0.5f, 0.5f}, {0, -196}, {180, 240}, "shop_arm");
+  b.Picture("ArmReach", &arm.transform(), {0.5f, 0.5f}, {0, -196 * kPictureScale},
+            {180 * kPictureScale, 240 * kPictureScale}, "shop_arm");
   return arm.transform();
 }
 
@@ -91,9 +93,9 @@ void BuildShop(Builder& b, Transform* canvas, SKinManager& skins) {
   b.Picture("ShopZazFrame", &zaz.transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}, "zaz_body");
   zaz.transform().localScale = {0, 0, 0};
 
-  // The arms, in a holder that shows the pictures larger than their pixels.
-  SceneObject& holder = b.UiObject("SkinArms", &panel.transform(), {0.5f, 0.5f}, {0, 40}, {200, 200});
-  holder.transform().localScale = {kPictureScale, kPictureScale, 1};
+  // The arms slide by the panel's width; their frames show the pictures
+  // larger than their pixels.
+  SceneObject& holder = b.UiObject("SkinArms", &panel.transform(), {0.5f, 0.5f}, {0, 40}, {360, 360});
   const float width = skins.skinMenu->rectSize().x;
   skins.FirstArm = &BuildArm(b, "FirstArm", &holder.transform(), 0);
   skins.secondArm = &BuildArm(b, "secondArm", &holder.transform(), width);

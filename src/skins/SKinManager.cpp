@@ -180,10 +180,14 @@ void SKinManager::ArmArrives(SkinDataPtr data) {
     if (PriceText) {
       PriceText->gameObject().SetActive(true);
       PriceText->text = std::to_string(data->Price);
+      // Grey when the purse is short: a cue, not a message.
+      if (GameManager)
+        PriceText->color = GameManager->GD.MoneyCount >= data->Price ? GameManager->canBuyColor : GameManager->CantBuyColor;
     }
     buyState_ = BuyState::ForSale;
   }
   tween::DOShakePosition(*FirstArm, 10, Vector3{1, 5, 1}, 2, 90, false, false).SetLoops(-1, tween::LoopType::Restart);
+  RefreshPurse();
 }
 
 void SKinManager::OnClickChangeSkin(bool left) {

@@ -3,6 +3,10 @@
 // contact sheet (default OUTDIR/art-sheet.png) with each picture labelled and
 // a small mock board that shows tiles, walls and pickups as the game tints
 // and stacks them. Prints how long drawing the catalogue took.
+//
+// artsheet --skins SCENE.json SHEET.png
+// The skin catalogue of the scene data in browsing order, each skin on a
+// board tile with its name and price.
 
 #include <algorithm>
 #include <array>
@@ -11,6 +15,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "content/Art.h"
 #include "content/Png.h"
@@ -176,9 +183,63 @@ void MockBoard(Sheet& sheet, const Art& art, int left, int top, float unit) {
   sheet.Draw(start, static_cast<float>(left) - 1.3f * unit, rowY - 0.5f * unit, unit, unit);
 }
 
+// Labels use the sheet's capitals: accents are dropped, unknown marks skipped.
+std::string Caption(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(std::toupper(c));
+    } else if (c == 0xC3 && i + 1 < utf8.size()) {
+      const auto n = static_cast<unsigned char>(utf8[++i]);
+      if ((n >= 0x80 && n <= 0x85) || (n >= 0xA0 && n <= 0xA5)) out += 'A';
+      else if ((n >= 0x88 && n <= 0x8B) || (n >= 0xA8 && n <= 0xAB)) out += 'E';
+      else if ((n >= 0x8C && n <= 0x8F) || (n >= 0xAC && n <= 0xAF)) out += 'I';
+      else if ((n >= 0x92 && n <= 0x96) || (n >= 0xB2 && n <= 0xB6)) out += 'O';
+      else if ((n >= 0x99 && n <= 0x9C) || (n >= 0xB9 && n <= 0xBC)) out += 'U';
+      else if (n == 0x87 || n == 0xA7) out += 'C';
+    }
+  }
+  return out;
+}
+
+int SkinSheet(const std::string& catalogue, const std::string& path) {
+  std::ifstream in(catalogue);
+  const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+  if (scene.is_discarded() || !scene.contains("skins") || !scene["skins"].is_array()) {
+    std::fprintf(stderr, "artsheet: no skin list in %s\n", catalogue.c_str());
+    return 1;
+  }
+  const Art& art = Art::Get();
+  const auto& skins = scene["skins"];
+  const int columns = 5, cell = 300, label = 70;
+  const int rows = (static_cast<int>(skins.size()) + columns - 1) / columns;
+  Sheet sheet(columns * cell, rows * (cell + label) + 90, kBoard);
+  sheet.Text("SKINS: " + std::to_string(skins.size()) + " IN BROWSING ORDER", 30, 30, 4, Rgba::Hex(0x8FA3C8));
+  const Image* tile = art.Find("tile_basic");
+  const Image* outline = art.Find("tile_outline");
+  for (size_t i = 0; i < skins.size(); ++i) {
+    const auto& skin = skins[i];
+    const Image* img = art.Find(skin.value("SkinSPrite", std::string()));
+    const float x = static_cast<float>(static_cast<int>(i) % columns * cell);
+    const float y = static_cast<float>(static_cast<int>(i) / columns * (cell + label) + 90);
+    if (tile) sheet.Draw(*tile, x + 20, y + 20, 260, 260, Rgba::Hex(i % 2 ? 0x2A3866 : 0x1B2440));
+    if (outline) sheet.Draw(*outline, x + 20, y + 20, 260, 260);
+    if (img) sheet.Draw(*img, x + 50, y + 50, 200, 200);
+    sheet.Text(Caption(skin.value("SkinName", std::string("?"))), static_cast<int>(x) + 24, static_cast<int>(y) + 292, 4,
+               Rgba::Hex(0x2BE6FF));
+    sheet.Text(std::to_string(skin.value("Price", 0)), static_cast<int>(x) + 24, static_cast<int>(y) + 330, 3,
+               Rgba::Hex(0xFFD23F));
+  }
+  if (!zaz::content::WritePng(sheet.image(), path)) return 1;
+  std::printf("skin sheet: %s\n", path.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--skins") return SkinSheet(argv[2], argv[3]);
   if (argc < 2) {
     std::fprintf(stderr, "usage: artsheet OUTDIR [SHEET.png]\n");
     return 2;

@@ -1,5 +1,10 @@
-// The avatar's skins: small geometric characters seen from above, each with
-// its own colour and silhouette so the shop reads at a glance.
+// The avatar's skins: small characters seen from above, each with its own
+// silhouette or material (glass, jelly, flame, ice, chrome, pixels) so the
+// shop reads at a glance.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "content/art/Neon.h"
 #include "content/art/Painters.h"
@@ -137,6 +142,203 @@ void CoolSkin(Canvas& c) {
   c.Fill(Shape::Arc({108, 122}, 14, 20, 110, 5), glass);
 }
 
+
+// A translucent sheet with a scalloped hem that floats above its shadow.
+void GhostSkin(Canvas& c) {
+  Shape body = Shape::Circle({100, 84}, 62).Union(Shape::RoundedRect({100, 128}, 62, 40, 6));
+  for (float x : {59.0f, 100.0f, 141.0f}) body = body.Minus(Shape::Circle({x, 178}, 15));
+  c.Fill(Shape::Ellipse({100, 188}, 46, 7), kPupil.WithAlpha(0.45f));
+  c.Glow(body, 12, Rgba::Hex(0xA9B8FF), 1.1f);
+  c.Fill(body, Paint::Radial({86, 64}, 130,
+                             {{0, palette::kWhite.WithAlpha(0.95f)}, {0.5f, Rgba::Hex(0xC9D3FF, 0.78f)},
+                              {1, Rgba::Hex(0x6F7FFF, 0.5f)}}));
+  c.Fill(body.Outline(3), palette::kWhite.WithAlpha(0.7f), Blend::Atop);
+  for (float side : {-1.0f, 1.0f}) {
+    Point eye{100 + side * 23, 88};
+    c.Fill(Shape::Ellipse(eye, 11, 17), Rgba::Hex(0x1B1E4A));
+    c.Fill(Shape::Circle(eye + Point{-3, -7}, 4), palette::kWhite);
+  }
+  c.Fill(Shape::Ellipse({100, 124}, 8, 11), Rgba::Hex(0x1B1E4A));
+  c.Fill(Shape::Ellipse({70, 56}, 16, 9).Rotated(-35, {70, 56}), palette::kWhite.WithAlpha(0.6f));
+}
+
+// Wobbly jelly: a see-through blob that drips, with bubbles caught inside.
+void JellySkin(Canvas& c) {
+  const Rgba jelly = Rgba::Hex(0xFF4D6D);
+  Shape drips = Shape::Segment({66, 140}, {66, 166}, 18).Union(Shape::Segment({136, 146}, {136, 178}, 14));
+  Shape body = Shape::Ellipse({100, 106}, 78, 62).Union(drips).Union(Shape::Circle({100, 150}, 34));
+  c.Glow(body, 10, jelly, 1.0f);
+  c.Fill(body, Paint::Linear({0, 40}, {0, 185},
+                             {{0, Rgba::Hex(0xFFB3C2, 0.85f)}, {0.5f, jelly.WithAlpha(0.72f)},
+                              {1, Rgba::Hex(0x9E1236, 0.85f)}}));
+  for (Point b : {Point{52, 118}, Point{146, 100}, Point{128, 150}, Point{82, 152}, Point{64, 92}}) {
+    c.Fill(Shape::Circle(b, 6).Outline(2), palette::kWhite.WithAlpha(0.55f), Blend::Atop);
+  }
+  c.Fill(body.Outline(3), Rgba::Hex(0xFFD3DC, 0.8f), Blend::Atop);
+  c.Fill(Shape::Ellipse({66, 70}, 22, 10).Rotated(-25, {66, 70}), palette::kWhite.WithAlpha(0.75f), Blend::Atop);
+  RoundEyes(c, 98, 25, 14, 16);
+  c.Fill(Shape::Arc({100, 118}, 14, 20, 160, 5), kPupil);
+  c.Fill(Shape::Ellipse({100, 135}, 7, 5), Rgba::Hex(0xFF9BB0));
+}
+
+// A flame that flickers up in three tongues around a white-hot core.
+Shape FlameShape(float scale) {
+  std::vector<Point> tips{{50, 126}, {54, 80}, {74, 100}, {82, 46}, {100, 74}, {112, 14}, {128, 82}, {146, 58}, {150, 126}};
+  Shape flame = Shape::Polygon(tips).Grown(6).Union(Shape::Circle({100, 130}, 52));
+  return flame.Scaled(scale, {100, 150});
+}
+
+void EmberSkin(Canvas& c) {
+  Shape flame = FlameShape(1);
+  c.Glow(flame, 14, palette::kOrange, 1.4f);
+  c.Fill(flame, Paint::Linear({0, 10}, {0, 182},
+                              {{0, palette::kRed}, {0.45f, palette::kOrange}, {0.85f, palette::kGold}, {1, palette::kGold}}));
+  Shape core = FlameShape(0.62f);
+  c.Glow(core, 8, palette::kGold, 1.0f);
+  c.Fill(core, Paint::Linear({0, 80}, {0, 182}, {{0, palette::kGold.WithAlpha(0.7f)}, {1, Rgba::Hex(0xFFF6D8)}}));
+  for (float side : {-1.0f, 1.0f}) {
+    Point eye{100 + side * 22, 128};
+    Shape lid = Shape::HalfPlane(eye + Point{0, -4}, side * 18, Box::Around(eye, 16, 16));
+    c.Fill(Shape::Ellipse(eye, 11, 12).Intersect(lid), Rgba::Hex(0x3A0A06));
+    c.Fill(Shape::Circle(eye + Point{-2, 2}, 3), palette::kWhite);
+  }
+  c.Fill(Shape::Arc({100, 146}, 12, 25, 155, 5), Rgba::Hex(0x3A0A06));
+}
+
+// A six-armed ice crystal with a faceted hexagon for a face.
+void FrostSkin(Canvas& c) {
+  const Rgba ice = Rgba::Hex(0xBFF4FF);
+  Shape arms = Shape::Circle(kCentre, 1);
+  for (int i = 0; i < 6; ++i) {
+    const float turn = static_cast<float>(i) * 60;
+    Shape arm = Shape::Segment(kCentre, {100, 10}, 12)
+                    .Union(Shape::Segment({100, 34}, {82, 18}, 8))
+                    .Union(Shape::Segment({100, 34}, {118, 18}, 8));
+    arms = arms.Union(arm.Rotated(turn, kCentre));
+  }
+  Shape hex = Shape::Star(kCentre, 6, 54, 54, 0).Grown(4);
+  Shape body = arms.Union(hex);
+  c.Glow(body, 10, palette::kCyan, 1.0f);
+  c.Fill(body, Paint::Radial({90, 80}, 110, {{0, palette::kWhite}, {0.5f, ice.WithAlpha(0.92f)}, {1, Rgba::Hex(0x4FA8E0, 0.85f)}}));
+  // Facets: light and shade on alternate sixths of the hexagon.
+  for (int i = 0; i < 6; i += 2) {
+    const float a = static_cast<float>(i) * 60;
+    Shape wedge = Shape::Polygon({kCentre, {100, 42}, {150, 71}}).Rotated(a, kCentre).Intersect(hex);
+    c.Fill(wedge, palette::kWhite.WithAlpha(0.22f), Blend::Atop);
+  }
+  c.Fill(hex.Outline(2.5f), palette::kWhite.WithAlpha(0.85f), Blend::Atop);
+  RoundEyes(c, 96, 20, 11, 13);
+  c.Fill(Shape::Segment({90, 122}, {110, 122}, 4), Rgba::Hex(0x19407A));
+  Cheeks(c, 114, 34, Rgba::Hex(0x8FD8FF));
+}
+
+// Polished metal: the sky and the floor mirrored in a ball with two bolts.
+void ChromeSkin(Canvas& c) {
+  for (float side : {-1.0f, 1.0f}) {
+    Shape bolt = Shape::RoundedRect({100 + side * 76, 100}, 10, 20, 5);
+    c.Fill(bolt, Paint::Linear({0, 80}, {0, 120}, {{0, Rgba::Hex(0xE8EEFF)}, {1, Rgba::Hex(0x3A4466)}}));
+    c.Glow(bolt, 4, palette::kMagenta, 0.9f);
+  }
+  Shape ball = Shape::Circle(kCentre, 70);
+  c.Glow(ball, 9, palette::kMagenta, 0.9f);
+  c.Fill(ball, Paint::Linear({0, 30}, {0, 170},
+                             {{0, palette::kWhite}, {0.38f, Rgba::Hex(0x9AA6C8)}, {0.5f, Rgba::Hex(0x151A2E)},
+                              {0.56f, Rgba::Hex(0x4A5478)}, {0.8f, Rgba::Hex(0xB8C4E8)}, {1, Rgba::Hex(0xF2F6FF)}}));
+  // The horizon line bends with the ball; a pink neon sky glints in it.
+  c.Fill(Shape::Ellipse({100, 104}, 66, 10).Intersect(ball), palette::kMagenta.WithAlpha(0.35f), Blend::Atop);
+  c.Fill(Shape::Ellipse({74, 62}, 20, 11).Rotated(-30, {74, 62}), palette::kWhite.WithAlpha(0.9f), Blend::Atop);
+  c.Fill(ball.Outline(2.5f), palette::kWhite.WithAlpha(0.6f), Blend::Atop);
+  for (float side : {-1.0f, 1.0f}) {
+    Point eye{100 + side * 24, 92};
+    c.Fill(Shape::Ellipse(eye, 10, 14), Rgba::Hex(0x0A0D18));
+    c.Fill(Shape::Ellipse(eye + Point{-3, -5}, 3, 5), palette::kMagenta.Shade(0.5f));
+  }
+  c.Fill(Shape::Arc({100, 118}, 16, 30, 150, 4), Rgba::Hex(0x0A0D18));
+}
+
+// An arcade sprite: a creature of square pixels on a phosphor screen.
+void PixelSkin(Canvas& c) {
+  static const char* kRows[] = {
+      "...XXXX...", ".XXXXXXXX.", "XXXXXXXXXX", "XX.OXXO.XX", "XX.OXXO.XX",
+      "XXXXXXXXXX", "XXX....XXX", "XXXXXXXXXX", ".X.X..X.X.", "X.X....X.X",
+  };
+  const Rgba green = Rgba::Hex(0x39FF88), deep = Rgba::Hex(0x0F8A45);
+  const float cell = 16, left = 20, top = 22;
+  Shape body = Shape::Circle({-50, -50}, 1);
+  Shape eyes = body;
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const char k = kRows[y][x];
+      if (k == '.') continue;
+      Shape px = Shape::RoundedRect({left + (static_cast<float>(x) + 0.5f) * cell, top + (static_cast<float>(y) + 0.5f) * cell},
+                                    cell / 2, cell / 2, 1);
+      if (k == 'O')
+        eyes = eyes.Union(px);
+      else
+        body = body.Union(px);
+    }
+  }
+  c.Glow(body, 9, green, 1.1f);
+  c.Fill(body, Paint::Linear({0, top}, {0, top + 160}, {{0, Rgba::Hex(0xC8FFDC)}, {0.4f, green}, {1, deep}}));
+  // Scanlines and a bevel on every pixel, as on an old tube.
+  c.Fill(Shape::Stripes(body.box(), 4, 1.4f, 90).Intersect(body), kPupil.WithAlpha(0.25f));
+  c.Fill(eyes, palette::kWhite);
+  c.Glow(eyes, 4, palette::kWhite, 0.6f);
+}
+
+// A spacesuit helmet with a gold visor that mirrors the board.
+void AstroSkin(Canvas& c) {
+  Shape collar = Shape::RoundedRect({100, 170}, 52, 14, 10);
+  c.Fill(collar, Paint::Linear({0, 156}, {0, 184}, {{0, Rgba::Hex(0xD8DEEA)}, {1, Rgba::Hex(0x6B7489)}}));
+  c.Fill(collar.Outline(2), palette::kCyan.WithAlpha(0.8f));
+  Shape helmet = Shape::Circle({100, 94}, 72);
+  c.Glow(helmet, 8, palette::kCyan, 0.8f);
+  c.Fill(helmet, Paint::Radial({78, 64}, 120, {{0, palette::kWhite}, {0.6f, Rgba::Hex(0xD5DBE8)}, {1, Rgba::Hex(0x7C869E)}}));
+  Shape visor = Shape::RoundedRect({100, 96}, 52, 40, 30);
+  c.Fill(visor.Grown(5), Rgba::Hex(0x3A4258));
+  c.Fill(visor, Paint::Linear({0, 56}, {0, 136}, {{0, Rgba::Hex(0xFFE9A6)}, {0.45f, palette::kGold}, {1, palette::kGoldDeep}}));
+  // The board's grid and a laser, bent across the visor.
+  c.Fill(Shape::Stripes(visor.box(), 18, 1.5f, 0).Intersect(visor.Grown(-6)), Rgba::Hex(0x6A3F00, 0.35f));
+  c.Fill(Shape::Segment({58, 112}, {142, 104}, 3).Intersect(visor), palette::kLaser.WithAlpha(0.8f), Blend::Add);
+  for (float side : {-1.0f, 1.0f}) c.Fill(Shape::Circle({100 + side * 20, 92}, 6), palette::kCyan.Shade(0.4f));
+  c.Fill(Shape::Ellipse({74, 74}, 16, 8).Rotated(-30, {74, 74}).Intersect(visor), palette::kWhite.WithAlpha(0.7f));
+  Shape light = Shape::Circle({150, 40}, 8);
+  c.Fill(Shape::Segment({136, 52}, {150, 40}, 5), Rgba::Hex(0x9AA3B8));
+  c.Glow(light, 7, palette::kRed, 1.3f);
+  c.Fill(light, palette::kRed.Shade(0.35f));
+}
+
+// The code skin: a whirl of neon that winds in to two bright eyes.
+void QuirlSkin(Canvas& c) {
+  const Rgba colours[] = {palette::kMagenta, palette::kViolet, palette::kCyan, palette::kLime, palette::kGold};
+  std::vector<Point> spiral;
+  for (int i = 0; i <= 120; ++i) {
+    const float t = static_cast<float>(i) / 120.0f;
+    const float angle = t * 2.6f * 6.2832f;
+    const float radius = 14 + t * 62;
+    spiral.push_back({100 + radius * std::cos(angle), 100 + radius * std::sin(angle)});
+  }
+  Shape whirl = Shape::Polyline(spiral, 15);
+  c.Glow(whirl, 12, palette::kMagenta, 1.0f);
+  // Each stretch of the band takes the next colour, so it reads as one turning ribbon.
+  const size_t stretch = spiral.size() / 5;
+  for (size_t k = 0; k < 5; ++k) {
+    std::vector<Point> part(spiral.begin() + static_cast<long>(k * stretch),
+                            spiral.begin() + static_cast<long>(std::min(spiral.size(), (k + 1) * stretch + 1)));
+    Shape band = Shape::Polyline(part, 15);
+    c.Fill(band, colours[k]);
+    c.Fill(Shape::Polyline(part, 5), colours[k].Shade(0.6f));
+  }
+  Shape face = Shape::Circle(kCentre, 26);
+  c.Fill(face, Paint::Radial({94, 92}, 30, {{0, palette::kWhite}, {1, Rgba::Hex(0xFFC4F1)}}));
+  for (float side : {-1.0f, 1.0f}) {
+    Point eye{100 + side * 10, 97};
+    c.Fill(Shape::Circle(eye, 6), kPupil);
+    c.Fill(Shape::Circle(eye + Point{-2, -2}, 2), palette::kWhite);
+  }
+  c.Fill(Shape::Arc({100, 106}, 7, 30, 150, 3), kPupil);
+}
+
 }  // namespace
 
 Image Avatar(int skin) {
@@ -147,6 +349,14 @@ Image Avatar(int skin) {
     case 3: CyclopsSkin(c); break;
     case 4: DiamondSkin(c); break;
     case 5: CoolSkin(c); break;
+    case 6: GhostSkin(c); break;
+    case 7: JellySkin(c); break;
+    case 8: EmberSkin(c); break;
+    case 9: FrostSkin(c); break;
+    case 10: ChromeSkin(c); break;
+    case 11: PixelSkin(c); break;
+    case 12: AstroSkin(c); break;
+    case 13: QuirlSkin(c); break;
     default: DefaultSkin(c); break;
   }
   return c.ToImage();

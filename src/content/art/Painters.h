@@ -12,7 +12,7 @@ Image TileWall();
 Image TileBreakable();
 Image TileDanger();
 
-// The avatar's skins (200 x 200); 0 is the default.
+// The avatar's skins (200 x 200); 0 is the default, 13 the code skin.
 Image Avatar(int skin);
 
 // Pickups and the bomb.
@@ -36,6 +36,12 @@ Image ShieldIcon();
 Image Panel();
 Image Button();
 Image White();
+
+// The skin shop.
+Image ShopFrame();
+Image ShopArm();
+Image ShopBackdrop();
+Image ShopBack();
 
 // Zaz.
 enum class Mood { Normal, Happy, Vicious, Money, GameOver };
