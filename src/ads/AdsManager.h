@@ -6,8 +6,14 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class AdsManager : public Component {
  public:
+  /// Its names for the headless scripts (AdsManagerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   static AdsManager* instance;
   void Awake() override { instance = this; }
   void OnDestroy() override {

@@ -3,7 +3,7 @@
 // fixed clock and driven by a small script language, one command a line:
 //
 //   wait SECONDS              run the game for that long
-//   call Class.Operation ARGS call a scene binding (see Bindings.cpp)
+//   call Class.Operation ARGS call an operation of a scene class
 //   set Class.field VALUE     set a field, for test set-up
 //   press NAME                click the interface button of that name, or
 //                             press a key (Up, Down, Left, Right, Escape)
@@ -11,7 +11,10 @@
 //   dump                      print one JSON line of the live state
 //   # ...                     a comment
 //
-// Tile operations take cell indices (x y) rather than world points.
+// The names of call, set and dump are the scene classes' own, each declared
+// in its class's folder (e.g. src/game/GameManagerScript.cpp) and gathered by
+// RegisterMainSceneScript; `zaz headless --list` prints them all. Tile
+// operations take cell indices (x y) rather than world points.
 
 #include <functional>
 #include <iosfwd>
@@ -22,6 +25,7 @@
 
 #include "engine/Scene.h"
 #include "scene/MainScene.h"
+#include "script/Registry.h"
 
 namespace zaz {
 
@@ -57,6 +61,7 @@ class ScriptedGame {
 
   Scene& scene() { return *scene_; }
   const MainScene& refs() const { return refs_; }
+  const script::Registry& registry() const { return registry_; }
   double elapsed() const { return elapsed_; }
 
  private:
@@ -69,6 +74,7 @@ class ScriptedGame {
   ScreenshotFunction screenshot_;
   std::unique_ptr<Scene> scene_;
   MainScene refs_;
+  script::Registry registry_;
   double elapsed_ = 0;
   size_t nextShot_ = 0;
 };

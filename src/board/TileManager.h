@@ -17,11 +17,17 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class GameAlgorithm;
 class GameManager;
 
 class TileManager : public Component {
  public:
+  /// Its names for the headless scripts (TileManagerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   static TileManager* Instance;
   void Awake() override;
   void Start() override;

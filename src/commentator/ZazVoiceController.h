@@ -14,6 +14,10 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class TileManager;
 class GameAlgorithm;
 class GameManager;
@@ -24,6 +28,8 @@ using FaceList = std::vector<SpritePtr>;
 
 class ZazVoiceController : public Component {
  public:
+  /// Its names for the headless scripts (ZazVoiceControllerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   static ZazVoiceController* instance;
   void Awake() override;
   void Start() override;

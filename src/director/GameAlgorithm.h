@@ -15,6 +15,10 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class GameManager;
 class TileManager;
 class Player;
@@ -27,6 +31,8 @@ class WaveRunner : public Component {};
 
 class GameAlgorithm : public Component {
  public:
+  /// Its names for the headless scripts (GameAlgorithmScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   static GameAlgorithm* instance;
   void Awake() override;
   void Start() override;

@@ -16,6 +16,10 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class Player;
 class TileManager;
 class GameAlgorithm;
@@ -25,6 +29,8 @@ class SKinManager;
 
 class GameManager : public Component {
  public:
+  /// Its names for the headless scripts (GameManagerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   static GameManager* instance;
   void Awake() override;
   void Start() override;

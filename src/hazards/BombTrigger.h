@@ -8,10 +8,16 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class TileManager;
 
 class BombTrigger : public Component {
  public:
+  /// Its names for the headless scripts (BombTriggerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   void Start() override;
   void OnTriggerEnter2D(Collider2D& other) override;
   void OnTriggerExit2D(Collider2D& other) override;

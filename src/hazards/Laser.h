@@ -12,6 +12,10 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class GameManager;
 class GameAlgorithm;
 class TileManager;
@@ -19,6 +23,8 @@ class LaserTrigger;
 
 class Laser : public Component {
  public:
+  /// Its names for the headless scripts (LaserScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   void Awake() override;
   void Update() override;
 

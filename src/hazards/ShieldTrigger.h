@@ -7,8 +7,14 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class ShieldTrigger : public Component {
  public:
+  /// Its names for the headless scripts (ShieldTriggerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   void Start() override;
   SpriteRenderer* _renderer = nullptr;
   void TakeShieldAnimation();

@@ -14,6 +14,10 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class GameManager;
 class GameAlgorithm;
 class TileManager;
@@ -22,6 +26,8 @@ class ZazVoiceController;
 
 class Player : public Component {
  public:
+  /// Its names for the headless scripts (PlayerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   static Player* instance;
   void Awake() override;
   void OnDestroy() override;

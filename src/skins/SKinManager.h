@@ -15,8 +15,14 @@ namespace zaz {
 class GameManager;
 class Player;
 
+namespace script {
+class Registry;
+}
+
 class SKinManager : public Component {
  public:
+  /// Its names for the headless scripts (SKinManagerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   void Awake() override { instance = this; }
   void OnDestroy() override {
     if (instance == this) instance = nullptr;

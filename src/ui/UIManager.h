@@ -10,10 +10,16 @@
 
 namespace zaz {
 
+namespace script {
+class Registry;
+}
+
 class GameManager;
 
 class UIManager : public Component {
  public:
+  /// Its names for the headless scripts (UIManagerScript.cpp).
+  static void RegisterScript(script::Registry& registry);
   static UIManager* instance;
   void Awake() override;
   void Start() override;
