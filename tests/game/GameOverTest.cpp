@@ -108,6 +108,52 @@ TEST_F(GameOverFlow, ASecondChanceKeepsShieldsBoardAndCoinsButNotLasers) {
   ASSERT_TRUE(RunUntil([&] { return LiveLasers() > 0; }, 3)) << "the waves start again";
 }
 
+// A move pressed while the second chance brings the avatar back (its 0.4 s
+// scale-up) must not start from where it died: from the fall's cell it would
+// fall again and the coins just paid would be lost.
+TEST_F(GameOverFlow, AMoveDuringTheRespawnNeverStartsFromWhereTheAvatarDied) {
+  struct Case {
+    const char* death;
+    const char* lastMove;  // from (1, 0); the laser case first steps up to (1, 1)
+  } cases[] = {{"a fall off the bottom edge", "Bottom"}, {"a laser", "Up"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.death);
+    Build(1);
+    StartQuietGame();
+    gm().RespawnMoneyList = {10, 20};
+    gm().GD.MoneyCount = 50;
+    PlaceAvatar(1, 0);
+    gm().MoveCharacter(c.lastMove);
+    Wait(0.3);
+    if (std::string(c.lastMove) == "Up") {
+      player().shieldCount = 0;
+      Fire(9);  // row 1, from the right
+    }
+    ASSERT_TRUE(RunUntil([&] { return gm().gameOverShown; }, 5)) << "the death line shows the panel";
+    const Vector3 respawnCell = player().lastPos;
+    gm().OnClickMoneyToRespawn();
+    EXPECT_EQ(gm().GD.MoneyCount, 40);
+    player().shieldCount = 3;  // the waves come back a second later
+    Wait(0.1);
+    gm().MoveCharacter("Left");
+    Wait(0.5);
+    EXPECT_FALSE(player().dead);
+    EXPECT_EQ(player().transform().position(), player().wantedPos) << "the avatar stands where it is meant to";
+    const Vector3 left = respawnCell + Vector3{-tiles().tileSize, 0, 0};
+    EXPECT_TRUE(player().wantedPos == respawnCell || player().wantedPos == left)
+        << "the move started from the respawn cell, or waited for the respawn";
+    Wait(2.0);
+    EXPECT_FALSE(player().dead);
+    EXPECT_FALSE(gm().gameOverShown) << "no second game over";
+    EXPECT_EQ(gm().GD.MoneyCount, 40);
+    const Vector3 before = player().wantedPos;
+    gm().MoveCharacter("Right");  // once the respawn is over, moves go as ever
+    Wait(0.3);
+    EXPECT_EQ(player().wantedPos, (before + Vector3{tiles().tileSize, 0, 0}));
+    EXPECT_EQ(player().transform().position(), player().wantedPos);
+  }
+}
+
 TEST_F(GameOverFlow, QuittingCountsTheGameButNoDeathAndOnlyTheLastDeathCounts) {
   gm().Score = 12;
   gm().gameMoney = 5;
