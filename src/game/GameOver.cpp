@@ -167,8 +167,13 @@ void GameManager::RespawnPlayer() {
     UI->HideMenuFromTop(UI->GameOverTransform);
     UI->ShowArrow(true);
   }
-  isGamePlaying = true;
-  if (player) player->Respawn();
+  // Play resumes when the avatar's respawn has finished (it sets
+  // isGamePlaying then): a move pressed before would start from where the
+  // avatar died, since its logical position is put back only at that end.
+  if (player)
+    player->Respawn();
+  else
+    isGamePlaying = true;
   if (ZAZ) ZAZ->Speak(&ZAZ->ReplayClip, &ZAZ->ViciousExpression, "");
   if (gameAlgo) gameAlgo->StartWaveRoutine(*this, 1, true);
 }

@@ -65,6 +65,8 @@ TEST_F(GameOverFlow, TheSecondChanceIsPaidFromTheGameFirstThenThePurseAndTheLast
   gm().OnClickMoneyToRespawn();
   EXPECT_EQ(gm().gameMoney, 0);
   EXPECT_EQ(gm().GD.MoneyCount, 70);
+  EXPECT_FALSE(gm().isGamePlaying) << "play resumes when the respawn ends";
+  Wait(0.5);
   EXPECT_TRUE(gm().isGamePlaying);
 
   // 0 coins in the game: the purse pays it all; then the price stays at 80.
