@@ -50,7 +50,7 @@ void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
   if (mainCam) {
     const float target = HasBoard() ? mainCam->orthographicSize + 5 : 16.25f;
     if (!HasBoard()) firstSize = size;
-    tween::DOOrthoSize(*mainCam, target, 1).OnComplete([this] {
+    tween::DOOrthoSize(*mainCam, target, 1).OnComplete(*this, [this] {
       if (mainCam) CamSize = mainCam->orthographicSize;
     });
   } else if (!HasBoard()) {
@@ -92,7 +92,7 @@ void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
       const ObjectHandle handle = tile.handle();
       tween::DOLocalMove(tile.transform(), {p.x, p.y, 0}, 0.2f)
           .SetDelay(static_cast<float>(k) * delayStep)
-          .OnComplete([this, last, p, handle, size] {
+          .OnComplete(*this, [this, last, p, handle, size] {
             if (last) {
               if (gameAlgo) gameAlgo->ComputePos();
               ChangingGrid = false;
@@ -155,7 +155,7 @@ void TileManager::DeleteAllTile() {
         const ObjectHandle h = tile->handle();
         tween::DOLocalMove(tile->transform(), end, 0.2f)
             .SetDelay(static_cast<float>(r) * 0.5f / static_cast<float>(n * n))
-            .OnComplete([this, h] {
+            .OnComplete(*this, [this, h] {
               if (SceneObject* o = h.Get()) scene().Destroy(*o);
             });
       }

@@ -66,10 +66,10 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
     if (ZazFrontShadow) tween::DOFade(*ZazFrontShadow, 0.0f, 0.2f);
     tween::DOShakeScale(figure, std::max(0.0f, length - 0.4f), 0.1f, 10, 90, false)
         .SetDelay(0.2f)
-        .OnComplete([this, h = gameObject().handle()] {
+        .OnComplete(*this, [this, h = gameObject().handle()] {
           if (!h.Alive() || !ZazTransform) return;
           Transform& f = ZazTransform->transform();
-          tween::DOScale(f, 0.6f, 0.3f).OnComplete([this] {
+          tween::DOScale(f, 0.6f, 0.3f).OnComplete(*this, [this] {
             if (ZazTransform) ZazTransform->transform().localScale = BaseScale;
           });
           if (ZazFrontShadow) tween::DOFade(*ZazFrontShadow, 0.5f, 0.3f);
@@ -147,7 +147,7 @@ void ZazVoiceController::EntryAnimation() {
     targetRot = {0, 180, 0};
   }
   tween::DOAnchorPos(*ZazTransform, target, 0.5f);
-  tween::DOLocalRotate(figure, targetRot, 0.5f).OnComplete([this] { IdleAnimation(); });
+  tween::DOLocalRotate(figure, targetRot, 0.5f).OnComplete(*this, [this] { IdleAnimation(); });
 }
 
 void ZazVoiceController::IdleAnimation() {
@@ -189,7 +189,7 @@ void ZazVoiceController::SetZazMoveSound(bool PlayActivation) {
 
 void ZazVoiceController::StopZazMoveSound() {
   if (!gameManager || !gameManager->GD.soundOn || !ZazMoveSource) return;
-  tween::DOFade(*ZazMoveSource, 0.0f, 0.2f).OnComplete([this] {
+  tween::DOFade(*ZazMoveSource, 0.0f, 0.2f).OnComplete(*this, [this] {
     if (ZazMoveSource) ZazMoveSource->Stop();
   });
 }

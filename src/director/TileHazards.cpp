@@ -75,7 +75,7 @@ void GameAlgorithm::UncountHazard(SceneObject& tile) {
 void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
   CountHazard(tile);
   const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([this, h, Breakable] {
+  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete(*this, [this, h, Breakable] {
     SceneObject* t = h.Get();
     if (!t) return;
     if (SpriteRenderer* face = Face(*t)) {
@@ -84,7 +84,7 @@ void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
       face->sprite = Breakable ? BreakableTileSprite : WallTileSprite;
     }
     if (Breakable) t->AddComponent<BreakableTile>();
-    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete([h] {
+    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete(*this, [h] {
       if (SceneObject* t2 = h.Get()) t2->transform().localEulerAngles = {0, 0, 0};
     });
   });
@@ -94,12 +94,12 @@ void GameAlgorithm::DestroyBlockedTile(SceneObject& tile) {
   RemoveFromElements(tile);
   UncountHazard(tile);
   const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([this, h] {
+  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete(*this, [this, h] {
     SceneObject* t = h.Get();
     if (!t) return;
     TurnToBasicTile(*t);
     if (auto* col = t->GetComponent<Collider2D>()) scene().Destroy(*col);
-    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete([h] {
+    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete(*this, [h] {
       if (SceneObject* t2 = h.Get()) t2->transform().localEulerAngles = {0, 0, 0};
     });
   });
@@ -108,7 +108,7 @@ void GameAlgorithm::DestroyBlockedTile(SceneObject& tile) {
 void GameAlgorithm::CreateBadTile(SceneObject& tile) {
   CountHazard(tile);
   const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete([h] {
+  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete(*this, [h] {
     SceneObject* t = h.Get();
     if (!t) return;
     if (SpriteRenderer* face = Face(*t)) face->sprite = nullptr;
@@ -122,7 +122,7 @@ void GameAlgorithm::DestroyBadTile(SceneObject& tile) {
   PrintBoard();
   RemoveFromElements(tile);
   const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {180, 0, 0}, kFlip).OnComplete([h] {
+  tween::DOLocalRotate(tile.transform(), {180, 0, 0}, kFlip).OnComplete(*this, [h] {
     if (SceneObject* t = h.Get()) t->transform().localEulerAngles = {0, 0, 0};
   });
 }

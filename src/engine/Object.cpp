@@ -179,6 +179,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
+bool ComponentAlive(const ObjectHandle& object, uint64_t serial) {
+  const SceneObject* o = object.Get();
+  if (!o || serial == 0) return false;
+  for (const auto& c : o->components())
+    if (c->serial() == serial) return true;
+  return false;
+}
+
 void Component::StartRoutine(Routine routine) { scene().StartRoutine(*this, std::move(routine)); }
 void Component::StopAllRoutines() { scene().StopAllRoutines(*this); }
 

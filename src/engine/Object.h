@@ -22,14 +22,32 @@ class Component;
 class Collider2D;
 class Routine;
 
-/// Weak reference to a scene object: slot index plus generation.
+/// Weak reference to a scene: its place in the table of live scenes plus a
+/// generation, so a reference to a scene that is gone (or to an older scene
+/// built at the same address) reads as empty instead of freed memory.
+class SceneRef {
+ public:
+  SceneRef() = default;
+  SceneRef(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
+  /// The scene, or nullptr once it has gone.
+  Scene* Get() const;
+  bool operator==(const SceneRef& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+  uint32_t index() const { return index_; }
+  uint32_t generation() const { return generation_; }
+
+ private:
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;  ///< 0: no scene
+};
+
+/// Weak reference to a scene object: its scene, slot index plus generation.
 class ObjectHandle {
  public:
   ObjectHandle() = default;
-  ObjectHandle(Scene* scene, uint32_t index, uint32_t generation)
+  ObjectHandle(SceneRef scene, uint32_t index, uint32_t generation)
       : scene_(scene), index_(index), generation_(generation) {}
 
-  /// The object, or nullptr once it has been removed from its scene.
+  /// The object, or nullptr once it (or its scene) has been removed.
   SceneObject* Get() const;
   bool Alive() const { return Get() != nullptr; }
   explicit operator bool() const { return Alive(); }
@@ -40,7 +58,7 @@ class ObjectHandle {
   uint32_t generation() const { return generation_; }
 
  private:
-  Scene* scene_ = nullptr;
+  SceneRef scene_;
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
@@ -231,6 +249,11 @@ class SceneObject {
   bool pendingDestroy_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+/// True while the object is in its scene and still holds the component of
+/// that serial: up to the component's removal at the end of a frame, as with
+/// the routines it owns.
+bool ComponentAlive(const ObjectHandle& object, uint64_t serial);
 
 /// Weak reference to a component of type T.
 template <class T>

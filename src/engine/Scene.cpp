@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -20,18 +21,57 @@ constexpr double kWaitEpsilon = 1e-6;
 constexpr int kMaxRemovalRounds = 64;
 
 bool Positive(float v) { return std::isfinite(v) && v > 0; }
+
+// The live scenes of this thread, by index. Handles name their scene through
+// it, so one that outlives its scene (or meets a newer scene built at the
+// same address) finds nothing instead of freed memory. Per thread: scenes
+// and their handles never cross threads, and no lock sits on the way of
+// every handle's look-up.
+struct SceneSlot {
+  Scene* scene = nullptr;
+  uint32_t generation = 0;
+};
+thread_local std::vector<SceneSlot> liveScenes;
+
+SceneRef RegisterScene(Scene* scene) {
+  for (size_t i = 0; i < liveScenes.size(); ++i)
+    if (!liveScenes[i].scene) {
+      SceneSlot& slot = liveScenes[i];
+      slot.scene = scene;
+      if (++slot.generation == 0) slot.generation = 1;
+      return SceneRef(static_cast<uint32_t>(i), slot.generation);
+    }
+  liveScenes.push_back({scene, 1});
+  return SceneRef(static_cast<uint32_t>(liveScenes.size() - 1), 1);
+}
+
+void UnregisterScene(SceneRef ref) {
+  if (ref.index() < liveScenes.size() && liveScenes[ref.index()].generation == ref.generation())
+    liveScenes[ref.index()].scene = nullptr;
+}
 }  // namespace
 
-SceneObject* ObjectHandle::Get() const { return scene_ ? scene_->Resolve(index_, generation_) : nullptr; }
+Scene* SceneRef::Get() const {
+  if (generation_ == 0 || index_ >= liveScenes.size()) return nullptr;
+  const SceneSlot& slot = liveScenes[index_];
+  return slot.generation == generation_ ? slot.scene : nullptr;
+}
 
-Scene::Scene(uint64_t seed) : random(seed) {}
+SceneObject* ObjectHandle::Get() const {
+  Scene* scene = scene_.Get();
+  return scene ? scene->Resolve(index_, generation_) : nullptr;
+}
+
+Scene::Scene(uint64_t seed) : random(seed), ref_(RegisterScene(this)) {}
 
 Scene::~Scene() {
   tearingDown_ = true;
   contacts_.clear();  // a scene that goes sends no trigger ends
-  std::vector<RoutineEntry> routines;
+  // Destroying a routine runs its locals' destructors: the table is empty by
+  // then, so whatever they ask of it finds nothing.
+  std::map<RoutineId, RoutineEntry> routines;
   routines.swap(routines_);
-  for (auto& r : routines)
+  for (auto& [id, r] : routines)
     if (r.handle) r.handle.destroy();
   // Controllers clear their `instance` in OnDestroy. Hooks may still make
   // objects, so walk by index.
@@ -39,6 +79,7 @@ Scene::~Scene() {
     for (size_t k = 0; k < order_[i]->components_.size(); ++k) order_[i]->components_[k]->OnDestroy();
   for (auto& s : slots_) s.object.reset();
   systems_.clear();
+  UnregisterScene(ref_);  // last: hooks above still resolve their handles
 }
 
 // Objects ----------------------------------------------------------------------
@@ -55,7 +96,7 @@ SceneObject& Scene::CreateObject(const std::string& name, Transform* parent) {
   Slot& slot = slots_[index];
   slot.object = std::make_unique<SceneObject>(*this, name);
   SceneObject& o = *slot.object;
-  o.handle_ = ObjectHandle(this, index, slot.generation);
+  o.handle_ = ObjectHandle(ref_, index, slot.generation);
   order_.push_back(&o);
   ++liveCount_;
   if (parent) o.transform_.SetParent(parent, false);
@@ -193,66 +234,147 @@ void Scene::RunUpdates() {
 
 // Routines ----------------------------------------------------------------------
 
-void Scene::ResumeRoutine(Routine::Handle h, uint64_t ownerSerial, bool& killed) {
-  running_.push_back({ownerSerial, false});
-  h.resume();
-  killed = running_.back().killed;
-  running_.pop_back();
+// A routine is filed by what its last co_await asked for: a time, a
+// condition (both looked at here, at step 4), or a wake-up (parked) by a
+// tween, a child or an event.
+namespace {
+constexpr double kParked = std::numeric_limits<double>::infinity();
+}  // namespace
+
+RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
+  return LaunchRoutine(owner.serial_, std::move(routine), 0);
 }
 
-void Scene::StartRoutine(Component& owner, Routine routine) {
-  if (tearingDown_ || !routine.valid()) return;
-  Routine::Handle h = routine.release();
-  bool killed = false;
-  ResumeRoutine(h, owner.serial_, killed);
-  if (h.done() || killed) {
-    h.destroy();
+RoutineId Scene::LaunchRoutine(uint64_t ownerSerial, Routine routine, RoutineId parent) {
+  if (tearingDown_ || !routine.valid()) return 0;
+  const Routine::Handle h = routine.release();
+  const RoutineId id = nextRoutineId_++;
+  h.promise().scene = this;
+  h.promise().id = id;
+  routines_.emplace(id, RoutineEntry{h, ownerSerial, time.time, time.frameCount, parent});
+  RunRoutine(id);
+  return routines_.count(id) ? id : 0;
+}
+
+// Resumes one routine up to its next wait and files it; a routine that has
+// finished, or was stopped while it ran, goes.
+void Scene::RunRoutine(RoutineId id) {
+  auto it = routines_.find(id);
+  if (it == routines_.end() || it->second.running || !it->second.handle) return;
+  RoutineEntry& e = it->second;
+  const Routine::Handle h = e.handle;
+  auto& promise = h.promise();
+  promise.pendingWait = 0;
+  promise.until = nullptr;
+  promise.parked = false;
+  e.running = true;
+  e.lastRunFrame = time.frameCount;
+  h.resume();
+  e.running = false;
+  if (h.done() || e.killed) {
+    RetireRoutine(id, h.done() && !e.killed);
     return;
   }
-  routines_.push_back({h, owner.serial_, time.time + h.promise().pendingWait, time.frameCount});
+  e.resumeAt = promise.parked ? kParked : time.time + promise.pendingWait;
+}
+
+bool Scene::RoutineDue(RoutineId id) {
+  RoutineEntry& e = routines_.at(id);
+  if (!e.handle || e.running || e.lastRunFrame == time.frameCount) return false;
+  auto& promise = e.handle.promise();
+  if (promise.parked) return false;
+  if (!promise.until) return time.time + kWaitEpsilon >= e.resumeAt;
+  // The condition may stop this very routine: it goes once the look is over.
+  e.running = true;
+  const bool holds = promise.until();
+  e.running = false;
+  if (e.killed) {
+    RetireRoutine(id, false);
+    return false;
+  }
+  return holds;
+}
+
+void Scene::WakeRoutine(RoutineId id) {
+  auto it = routines_.find(id);
+  if (it == routines_.end() || !it->second.handle || it->second.running) return;
+  if (!it->second.handle.promise().parked) return;  // it waits on something else now
+  RunRoutine(id);
+}
+
+void Scene::EndRoutine(RoutineId id) {
+  auto it = routines_.find(id);
+  if (it == routines_.end()) return;
+  if (it->second.running) {
+    it->second.killed = true;  // never destroyed under its own feet
+    return;
+  }
+  RetireRoutine(id, false);
+}
+
+bool Scene::AwaitChild(RoutineId parent, Routine child) {
+  auto it = routines_.find(parent);
+  if (it == routines_.end()) return false;
+  RoutineEntry& p = it->second;
+  const RoutineId id = LaunchRoutine(p.ownerSerial, std::move(child), parent);
+  if (id == 0) return p.killed;  // it ended at once: go on, unless that ended the parent too
+  p.handle.promise().parked = true;
+  return true;
+}
+
+// Takes the routine out of the table before destroying it: its locals'
+// destructors may start or stop routines. A finished child wakes the routine
+// waiting for it; an ended one ends it; children of an ended routine end.
+void Scene::RetireRoutine(RoutineId id, bool finished) {
+  auto it = routines_.find(id);
+  if (it == routines_.end()) return;
+  const RoutineEntry e = it->second;
+  routines_.erase(it);
+  if (e.handle) e.handle.destroy();
+  std::vector<RoutineId> children;
+  for (auto& [childId, c] : routines_)
+    if (c.parent == id) children.push_back(childId);
+  for (RoutineId c : children) EndRoutine(c);
+  if (e.parent == 0) return;
+  if (finished)
+    WakeRoutine(e.parent);
+  else
+    EndRoutine(e.parent);
 }
 
 void Scene::KillRoutinesOf(uint64_t ownerSerial) {
-  // A routine running right now is destroyed by its runner once it suspends,
-  // never under its own feet.
-  for (auto& r : running_)
-    if (r.ownerSerial == ownerSerial) r.killed = true;
-  // Destroying a routine runs its locals' destructors, which may start or
-  // stop routines: take the handles out first.
-  std::vector<Routine::Handle> doomed;
-  for (auto& r : routines_)
-    if (r.ownerSerial == ownerSerial && r.handle) doomed.push_back(std::exchange(r.handle, {}));
-  for (Routine::Handle h : doomed) h.destroy();
+  std::vector<RoutineId> doomed;
+  for (auto& [id, r] : routines_)
+    if (r.ownerSerial == ownerSerial) doomed.push_back(id);
+  for (RoutineId id : doomed) EndRoutine(id);
 }
 
 void Scene::StopAllRoutines(const Component& owner) { KillRoutinesOf(owner.serial_); }
 
 size_t Scene::routineCount(const Component* owner) const {
   size_t n = 0;
-  for (auto& r : routines_)
-    if (r.handle && (!owner || r.ownerSerial == owner->serial_)) ++n;
+  for (auto& [id, r] : routines_)
+    if (r.handle && !r.killed && (!owner || r.ownerSerial == owner->serial_)) ++n;
   return n;
 }
 
 void Scene::RunRoutines() {
-  // Indices, not references: a resumed routine may start others.
-  const size_t count = routines_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (!routines_[i].handle) continue;
-    if (routines_[i].startedFrame == time.frameCount) continue;  // started this frame: waits a frame at least
-    if (time.time + kWaitEpsilon < routines_[i].resumeAt) continue;
-    const Routine::Handle h = std::exchange(routines_[i].handle, {});
-    bool killed = false;
-    ResumeRoutine(h, routines_[i].ownerSerial, killed);
-    if (h.done() || killed) {
-      h.destroy();
-      continue;
-    }
-    routines_[i].handle = h;
-    routines_[i].resumeAt = time.time + h.promise().pendingWait;
+  if (routines_.empty()) return;
+  // Routines started during this pass wait for the next frame. By id, not by
+  // iterator: a resumed routine may start, stop or end any other.
+  const RoutineId last = nextRoutineId_ - 1;
+  for (RoutineId next = routines_.begin()->first; next <= last;) {
+    auto it = routines_.lower_bound(next);
+    if (it == routines_.end() || it->first > last) break;
+    const RoutineId id = it->first;
+    next = id + 1;
+    if (RoutineDue(id)) RunRoutine(id);
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
-                  routines_.end());
+}
+
+bool ChildAwaiter::await_suspend(Routine::Handle parent) {
+  Scene* scene = parent.promise().scene;
+  return scene && scene->AwaitChild(parent.promise().id, std::move(child));
 }
 
 // Physics -------------------------------------------------------------------------

@@ -128,10 +128,21 @@ class Scene {
     return nullptr;
   }
 
-  // Routines (used by Component) --------------------------------------------
-  void StartRoutine(Component& owner, Routine routine);
+  // Routines (used by Component and the awaiters) ---------------------------
+  /// Runs the routine up to its first wait; its id, or 0 when it ended at once.
+  RoutineId StartRoutine(Component& owner, Routine routine);
   void StopAllRoutines(const Component& owner);
   size_t routineCount(const Component* owner = nullptr) const;
+  /// Resumes a routine parked on a tween, a child or an event, now.
+  void WakeRoutine(RoutineId id);
+  /// Ends a routine without resuming it (what it waited on was dropped).
+  void EndRoutine(RoutineId id);
+  /// Starts `child` for the parked parent; false when the parent can go
+  /// straight on (the child ended at once).
+  bool AwaitChild(RoutineId parent, Routine child);
+
+  /// This scene as handles name it.
+  SceneRef ref() const { return ref_; }
 
   // Audio (read by the front end's mixer) ----------------------------------
   /// Every audio source by component serial, in creation order.
@@ -160,7 +171,10 @@ class Scene {
   void RemoveObject(SceneObject& o);
   void CollectForRemoval(SceneObject& o, std::vector<SceneObject*>& out);
   void KillRoutinesOf(uint64_t ownerSerial);
-  void ResumeRoutine(Routine::Handle h, uint64_t ownerSerial, bool& killed);
+  RoutineId LaunchRoutine(uint64_t ownerSerial, Routine routine, RoutineId parent);
+  void RunRoutine(RoutineId id);
+  bool RoutineDue(RoutineId id);
+  void RetireRoutine(RoutineId id, bool finished);
   void EndContact(std::pair<uint64_t, uint64_t> pair);
 
   struct Slot {
@@ -178,17 +192,17 @@ class Scene {
   struct RoutineEntry {
     Routine::Handle handle;
     uint64_t ownerSerial;
-    double resumeAt;
-    uint64_t startedFrame;
+    double resumeAt;        ///< scaled time of a Wait's end
+    uint64_t lastRunFrame;  ///< a routine resumes at most once a frame at step 4
+    RoutineId parent;       ///< the routine waiting for this one to end, or 0
+    bool running = false;   ///< stopped while running: destroyed once it suspends
+    bool killed = false;
   };
-  std::vector<RoutineEntry> routines_;
-  // Routines running right now, innermost last (a routine may start another);
-  // stopping an owner marks its running ones, destroyed once they suspend.
-  struct RunningRoutine {
-    uint64_t ownerSerial;
-    bool killed;
-  };
-  std::vector<RunningRoutine> running_;
+  // By id, which is start order. Entries keep their address while others
+  // come and go, so a running routine's entry stays put under its feet.
+  std::map<RoutineId, RoutineEntry> routines_;
+  RoutineId nextRoutineId_ = 1;
+  SceneRef ref_;
   ComponentHandle<Button> pressedButton_;
 
   std::set<std::pair<uint64_t, uint64_t>> contacts_;

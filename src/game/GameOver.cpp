@@ -133,7 +133,7 @@ void GameManager::ResetGame() {
   if (GD.musicOn && ZAZ) {
     if (ZAZ->soundSource) ZAZ->soundSource->PlayOneShot(ZAZ->GlitchSound);
     if (ZAZ->GameSource)
-      tween::DOFade(*ZAZ->GameSource, 0.1f, 0.3f).OnComplete([this] {
+      tween::DOFade(*ZAZ->GameSource, 0.1f, 0.3f).OnComplete(*this, [this] {
         if (!ZAZ) return;
         if (ZAZ->GameSource) ZAZ->GameSource->Stop();
         if (ZAZ->MenuSource) {

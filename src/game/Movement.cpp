@@ -71,7 +71,7 @@ void GameManager::MoveCharacter(const std::string& direction) {
       } else if (col && face && face->sprite != basic) {
         // A wall: bump and come back; the move does not count.
         const Vector3 back = GetPos(GetOppositeDir(direction)) / 5;
-        tween::DOMove(avatar, avatar.position() + step / 5, 0.05f).OnComplete([&avatar, back] {
+        tween::DOMove(avatar, avatar.position() + step / 5, 0.05f).OnComplete(*this, [&avatar, back] {
           tween::DOMove(avatar, avatar.position() + back, 0.05f);
         });
         tween::DOShakeScale(destination->transform(), 0.1f, 0.2f, 45, 135, true);
@@ -96,15 +96,15 @@ void GameManager::MoveCharacter(const std::string& direction) {
   // avatar away instead, and the squash must not pull it back up meanwhile.
   Player* p = player;
   if (!player->dead)
-    player->moveSquash = tween::DOScaleY(avatar, 0.9f, 0.1f).OnComplete([&avatar, p] {
+    player->moveSquash = tween::DOScaleY(avatar, 0.9f, 0.1f).OnComplete(*p, [&avatar, p] {
       if (p->dead) return;
-      p->moveSquash = tween::DOScaleY(avatar, 1.0f, 0.1f).OnComplete([p] {
+      p->moveSquash = tween::DOScaleY(avatar, 1.0f, 0.1f).OnComplete(*p, [p] {
         if (!p->dead) p->IdleAnimation();
       });
     });
   if (destination) {
     Transform& tile = destination->transform();
-    tween::DOMoveY(tile, tile.position().y - 0.1f, 0.05f).OnComplete([&tile] {
+    tween::DOMoveY(tile, tile.position().y - 0.1f, 0.05f).OnComplete(*this, [&tile] {
       tween::DOMoveY(tile, tile.position().y + 0.1f, 0.05f);
     });
   }

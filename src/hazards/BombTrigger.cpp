@@ -13,7 +13,7 @@ void BombTrigger::Start() {
   tileManager = TileManager::Instance;
   if (exploding) return;  // a beam set it off on the frame it was laid
   const ObjectHandle h = gameObject().handle();
-  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete([this, h] {
+  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete(*this, [this, h] {
     if (!h.Alive()) return;
     tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.7f).SetLoops(-1, tween::LoopType::Yoyo);
   });

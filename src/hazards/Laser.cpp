@@ -41,7 +41,7 @@ void Laser::Initialize(int rot, int index, bool nextStage, bool isMain) {
   if (_isMain && SoundOn(gameManager) && ChargeAudioSource) ChargeAudioSource->Play();
   tween::DOShakePosition(transform(), 1, 0.2f, 90, 180, false, false);
   tween::DOScale(transform(), 0.8f, 0.2f);
-  tween::DOScale(transform(), 1.0f, 0.8f).SetDelay(0.2f).OnComplete([this] { MeasurePath(); });
+  tween::DOScale(transform(), 1.0f, 0.8f).SetDelay(0.2f).OnComplete(*this, [this] { MeasurePath(); });
 }
 
 void Laser::MeasurePath() {
@@ -87,13 +87,13 @@ void Laser::ThrowLaser() {
   ZazVoiceController* zaz = ZazVoiceController::instance;
   if (_isMain && SoundOn(gameManager)) {
     if (ChargeAudioSource)
-      tween::DOFade(*ChargeAudioSource, 0.1f, 0.2f).OnComplete([this] {
+      tween::DOFade(*ChargeAudioSource, 0.1f, 0.2f).OnComplete(*this, [this] {
         if (ChargeAudioSource) ChargeAudioSource->Stop();
       });
     if (zaz) zaz->PlaySound(ShotSound);
   }
   tween::DOShakePosition(transform(), T, 1, 90, 180, false, false);
-  tween::DOScale(transform(), 1.1f, 0.1f).OnComplete([this] { tween::DOScale(transform(), 1.0f, 0.1f); });
+  tween::DOScale(transform(), 1.1f, 0.1f).OnComplete(*this, [this] { tween::DOScale(transform(), 1.0f, 0.1f); });
   if (ThrowParticle) ThrowParticle->Play();
   if (_isMain)
     if (Camera* cam = scene().mainCamera) {
@@ -104,7 +104,7 @@ void Laser::ThrowLaser() {
     CompleteBeam();
     return;
   }
-  tween::DOLocalMove(*point, {pos.x, pos.y, 0}, T).SetEase(tween::Ease::Linear).OnComplete([this] { CompleteBeam(); });
+  tween::DOLocalMove(*point, {pos.x, pos.y, 0}, T).SetEase(tween::Ease::Linear).OnComplete(*this, [this] { CompleteBeam(); });
 }
 
 void Laser::CompleteBeam() {
@@ -126,8 +126,8 @@ void Laser::CompleteBeam() {
     }
     wall->localScale = {1, 1, 0};
     wall->localEulerAngles = {};
-    tween::DOShakeScale(*wall, 0.2f, 0.4f, 45, 135, true).OnComplete([wall] { wall->localScale = {1, 1, 0}; });
-    tween::DOShakeRotation(*wall, 0.2f, 5, 45, 135, true).OnComplete([wall] { wall->localEulerAngles = {}; });
+    tween::DOShakeScale(*wall, 0.2f, 0.4f, 45, 135, true).OnCompleteUnbound([wall] { wall->localScale = {1, 1, 0}; });
+    tween::DOShakeRotation(*wall, 0.2f, 5, 45, 135, true).OnCompleteUnbound([wall] { wall->localEulerAngles = {}; });
   }
   LaserThrowFinished = true;
   state = State::Finished;
@@ -137,13 +137,13 @@ void Laser::CompleteBeam() {
     return;
   }
   tween::DOShakePosition(transform(), 0.2f, 0.2f, 90, 180, false, false);
-  tween::DOShakeScale(transform(), 0.2f, 0.1f, 10, 90, true).OnComplete([this] { Retire(); });
+  tween::DOShakeScale(transform(), 0.2f, 0.1f, 10, 90, true).OnComplete(*this, [this] { Retire(); });
 }
 
 void Laser::Retire() {
   state = State::Retiring;
   if (WallEncounterParticle) WallEncounterParticle->gameObject().SetActive(false);
-  tween::DOScale(transform(), 0.0f, 0.2f).OnComplete([this] {
+  tween::DOScale(transform(), 0.0f, 0.2f).OnComplete(*this, [this] {
     if (_nextStage && gameManager && gameManager->isGamePlaying && gameAlgo) gameAlgo->NextStage();
     if (Tutorial()) scene().log.Write("tutoriel : laser esquive");
     DestroyLaser();

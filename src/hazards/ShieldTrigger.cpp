@@ -11,7 +11,7 @@ namespace zaz {
 void ShieldTrigger::Start() {
   _renderer = gameObject().GetComponent<SpriteRenderer>();
   const ObjectHandle h = gameObject().handle();
-  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete([this, h] {
+  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete(*this, [this, h] {
     if (!h.Alive()) return;
     tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.7f).SetLoops(-1, tween::LoopType::Yoyo);
   });
@@ -33,7 +33,7 @@ void ShieldTrigger::TakeShieldAnimation() {
   const ObjectHandle h = gameObject().handle();
   tween::DOPath(transform(), {s, {s.x - 4, (t.y + s.y) / 2, 0}, t}, 0.1f, 10)
       .SetEase(tween::Ease::InOutCubic)
-      .OnComplete([this, h] {
+      .OnComplete(*this, [this, h] {
         if (SceneObject* o = h.Get()) scene().Destroy(*o);
       });
 }

@@ -126,7 +126,7 @@ void Player::ShieldBreakAnimation() {
   BreakShield->gameObject().SetActive(true);
   tween::DOShakePosition(*BreakShield, 0.5f, 0.2f, 90, 180, false, false);
   const ObjectHandle h = BreakShield->gameObject().handle();
-  tween::DOScale(*BreakShield, 1.4f, 0.5f).OnComplete([h] {
+  tween::DOScale(*BreakShield, 1.4f, 0.5f).OnComplete(*this, [h] {
     if (SceneObject* o = h.Get()) o->SetActive(false);
   });
 }
@@ -194,7 +194,7 @@ void Player::LaserDeath() {
   tween::DOShakePosition(transform(), 5, 0.5f, 45, 90, false, true);
   tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.1f);
   if (!cam) return;
-  tween::DOOrthoSize(*cam, 8, 0.2f).SetDelay(0.8f).OnComplete([this] {
+  tween::DOOrthoSize(*cam, 8, 0.2f).SetDelay(0.8f).OnComplete(*this, [this] {
     if (Tutorial(UI)) scene().log.Write("tutoriel : nouvel essai du laser");
   });
   const float r = p.x > 0 ? static_cast<float>(scene().random.Range(10, 20))
@@ -217,12 +217,12 @@ void Player::VoidDeath(Vector3 DeathPos) {
     const Vector3 where = cam->transform().position();
     Camera* c = cam;
     const ObjectHandle camHandle = cam->gameObject().handle();
-    tween::DOOrthoSize(*cam, 11, 0.2f).SetEase(tween::Ease::InOutCubic).OnComplete([this, c, camHandle, size, where] {
+    tween::DOOrthoSize(*cam, 11, 0.2f).SetEase(tween::Ease::InOutCubic).OnComplete(*this, [this, c, camHandle, size, where] {
       if (!camHandle.Alive()) return;
-      tween::DOOrthoSize(*c, 10, 1).OnComplete([this, c, camHandle, size, where] {
+      tween::DOOrthoSize(*c, 10, 1).OnComplete(*this, [this, c, camHandle, size, where] {
         if (!camHandle.Alive()) return;
         tween::DOOrthoSize(*c, size, 1);
-        tween::DOMove(c->transform(), where, 1).OnComplete([this] {
+        tween::DOMove(c->transform(), where, 1).OnComplete(*this, [this] {
           if (Tutorial(UI)) Respawn();
         });
       });
@@ -235,7 +235,7 @@ void Player::VoidDeath(Vector3 DeathPos) {
 void Player::Respawn() {
   tween::Kill(transform());
   if (idleSequence) idleSequence.Kill();
-  tween::DOScale(transform(), 1.0f, 0.4f).OnComplete([this] {
+  tween::DOScale(transform(), 1.0f, 0.4f).OnComplete(*this, [this] {
     if (gameManager) gameManager->isGamePlaying = true;
     SetBasePlayer({lastPos.x, lastPos.y}, true);
   });

@@ -40,7 +40,7 @@ Tween& Tween::SetLoops(int count, LoopType type) {
 Tween& Tween::SetRelative(bool relative) {
   if (TweenSlot* s = SlotOf(*this)) {
     s->relative = relative;
-    manager_->RefreshEnd(*s);
+    manager()->RefreshEnd(*s);
   }
   return *this;
 }
@@ -50,12 +50,38 @@ Tween& Tween::SetSnapping(bool snapping) {
   return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> f) {
-  if (TweenSlot* s = SlotOf(*this)) s->onComplete = std::move(f);
+Tween& Tween::OnComplete(const Component& writer, std::function<void()> f) {
+  if (TweenSlot* s = SlotOf(*this)) {
+    s->onComplete = std::move(f);
+    s->callbackWriter = writer.gameObject().handle();
+    s->callbackWriterSerial = writer.serial();
+  }
   return *this;
 }
 
-bool Tween::IsActive() const { return manager_ && manager_->IsAlive(index_, generation_); }
+Tween& Tween::OnCompleteUnbound(std::function<void()> f) {
+  if (TweenSlot* s = SlotOf(*this)) {
+    s->onComplete = std::move(f);
+    s->callbackWriter = {};
+    s->callbackWriterSerial = 0;
+  }
+  return *this;
+}
+
+bool Tween::IsActive() const {
+  TweenManager* m = manager();
+  return m && m->IsAlive(index_, generation_);
+}
+
+bool Completion::await_ready() const { return !tween.IsActive(); }
+
+bool Completion::await_suspend(Routine::Handle h) const {
+  TweenManager* m = tween.manager();
+  if (!m || h.promise().scene != &m->scene()) return false;
+  m->AddWaiter(tween.index(), tween.generation(), h.promise().id);
+  h.promise().parked = true;
+  return true;
+}
 
 bool Tween::IsPlaying() const {
   const TweenSlot* s = SlotOf(*this);
@@ -63,7 +89,7 @@ bool Tween::IsPlaying() const {
 }
 
 void Tween::Kill(bool complete) {
-  if (manager_) manager_->Kill(index_, generation_, complete);
+  if (TweenManager* m = manager()) m->Kill(index_, generation_, complete);
 }
 
 void Tween::Complete() { Kill(true); }
@@ -80,37 +106,37 @@ float Tween::Duration() const {
 }
 
 Sequence& Sequence::Append(Tween t) {
-  if (manager_) manager_->Place(*this, t, TweenManager::Placement::Append, 0);
+  if (TweenManager* m = manager()) m->Place(*this, t, TweenManager::Placement::Append, 0);
   return *this;
 }
 
 Sequence& Sequence::Join(Tween t) {
-  if (manager_) manager_->Place(*this, t, TweenManager::Placement::Join, 0);
+  if (TweenManager* m = manager()) m->Place(*this, t, TweenManager::Placement::Join, 0);
   return *this;
 }
 
 Sequence& Sequence::Insert(float atTime, Tween t) {
-  if (manager_) manager_->Place(*this, t, TweenManager::Placement::Insert, atTime);
+  if (TweenManager* m = manager()) m->Place(*this, t, TweenManager::Placement::Insert, atTime);
   return *this;
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (manager_) manager_->AddInterval(*this, seconds, false);
+  if (TweenManager* m = manager()) m->AddInterval(*this, seconds, false);
   return *this;
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-  if (manager_) manager_->AddInterval(*this, seconds, true);
+  if (TweenManager* m = manager()) m->AddInterval(*this, seconds, true);
   return *this;
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> f) {
-  if (manager_) manager_->AddCallback(*this, -1, std::move(f));
+  if (TweenManager* m = manager()) m->AddCallback(*this, -1, std::move(f));
   return *this;
 }
 
 Sequence& Sequence::InsertCallback(float atTime, std::function<void()> f) {
-  if (manager_) manager_->AddCallback(*this, atTime > 0 ? atTime : 0, std::move(f));
+  if (TweenManager* m = manager()) m->AddCallback(*this, atTime > 0 ? atTime : 0, std::move(f));
   return *this;
 }
 

@@ -8,12 +8,18 @@
 // the tween is dropped quietly (no callback).
 //
 //   DOScale(tr, 0.8f, 0.2f);
-//   DOScale(tr, 1.0f, 0.8f).SetDelay(0.2f).OnComplete([] { ... });
-//   Kill(&tr);                 // drops callbacks
+//   co_await DOScale(tr, 1.0f, 0.8f).SetDelay(0.2f);        // in a routine
+//   DOScale(tr, 1.0f, 0.8f).OnComplete(*this, [this] { ... });
+//   Kill(&tr);                 // drops callbacks, ends routines waiting
 //   Kill(&tr, /*complete=*/true);
 //
-// Handles (Tween, Sequence) are weak: using one after its tween ended does
-// nothing.
+// A completion callback belongs to the component that wrote it and is
+// dropped when that component (or its object) goes; OnCompleteUnbound is the
+// exception, for the rare callback that must outlive its writer. A routine
+// awaiting a tween resumes right where the callback runs, after it.
+//
+// Handles (Tween, Sequence) are weak: using one after its tween ended, or
+// after its scene went, does nothing.
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +27,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 
 namespace zaz {
 class Scene;
@@ -60,7 +67,8 @@ class TweenManager;
 class Tween {
  public:
   Tween() = default;
-  Tween(TweenManager* m, uint32_t index, uint32_t generation) : manager_(m), index_(index), generation_(generation) {}
+  Tween(TweenManager* m, SceneRef scene, uint32_t index, uint32_t generation)
+      : manager_(m), scene_(scene), index_(index), generation_(generation) {}
 
   Tween& SetEase(Ease e, float overshoot = kDefaultOvershoot);
   Tween& SetDelay(float seconds);
@@ -70,8 +78,12 @@ class Tween {
   Tween& SetRelative(bool relative = true);
   /// Round the driven value to whole numbers.
   Tween& SetSnapping(bool snapping = true);
-  /// Runs once, when the last loop ends (never for infinite loops).
-  Tween& OnComplete(std::function<void()> f);
+  /// Runs once, when the last loop ends (never for infinite loops), while
+  /// `writer` and its object are still in the scene.
+  Tween& OnComplete(const Component& writer, std::function<void()> f);
+  /// A completion callback that belongs to no component: it runs even after
+  /// whoever wrote it has gone, so all it touches must outlive the tween.
+  Tween& OnCompleteUnbound(std::function<void()> f);
 
   /// Alive: not finished, not killed, and its owner is still there.
   bool IsActive() const;
@@ -85,15 +97,28 @@ class Tween {
   float Duration() const;     ///< one loop, delay excluded
   explicit operator bool() const { return IsActive(); }
 
-  TweenManager* manager() const { return manager_; }
+  /// The library of the tween's scene; nullptr once that scene has gone.
+  TweenManager* manager() const { return scene_.Get() ? manager_ : nullptr; }
   uint32_t index() const { return index_; }
   uint32_t generation() const { return generation_; }
 
  protected:
   TweenManager* manager_ = nullptr;
+  SceneRef scene_;
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
+
+/// `co_await tween`: resumes when it completes, right after its callback.
+/// Killed without completing, it ends the routine; one already over (or from
+/// another scene) lets the routine go straight on.
+struct Completion {
+  Tween tween;
+  bool await_ready() const;
+  bool await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+inline Completion operator co_await(const Tween& t) { return Completion{t}; }
 
 /// A tween made of tweens placed on a timeline. Tweens put in a sequence are
 /// driven by it and no longer run on their own; set their delay and loops

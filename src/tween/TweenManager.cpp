@@ -126,6 +126,9 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.endGiven = {};
   s.owner = owner;
   s.componentSerial = 0;
+  s.callbackWriter = {};
+  s.callbackWriterSerial = 0;
+  s.waiters.clear();
   s.target = target;
   s.jumpPower = 0;
   s.numJumps = 1;
@@ -139,7 +142,7 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   return index;
 }
 
-Tween TweenManager::Register(uint32_t index) { return Tween(this, index, Slot(index).generation); }
+Tween TweenManager::Register(uint32_t index) { return Tween(this, scene_.ref(), index, Slot(index).generation); }
 
 bool TweenManager::Valid(uint32_t index, uint32_t generation) const {
   if (index >= chunks_.size() * kChunkSize) return false;
@@ -166,17 +169,36 @@ bool TweenManager::OwnerAlive(const TweenSlot& s) const {
 }
 
 // Handles die at once; the slot itself waits while its timeline is moving, so
-// a callback can kill the sequence that is calling it.
+// a callback can kill the sequence that is calling it. Routines waiting for a
+// tween that will never complete end with it, once the slot is in order.
 void TweenManager::KillSlot(uint32_t index) {
   TweenSlot& s = Slot(index);
   if (!s.live) return;
   s.live = false;
   if (++s.generation == 0) s.generation = 1;
-  if (s.busy) {
+  std::vector<RoutineId> waiters;
+  waiters.swap(s.waiters);
+  if (s.busy)
     s.pendingRelease = true;
-    return;
-  }
-  FreeSlot(index);
+  else
+    FreeSlot(index);
+  for (RoutineId id : waiters) scene_.EndRoutine(id);
+}
+
+void TweenManager::AddWaiter(uint32_t index, uint32_t generation, RoutineId routine) {
+  if (TweenSlot* s = Find(index, generation)) s->waiters.push_back(routine);
+}
+
+bool TweenManager::WriterAlive(const TweenSlot& s) const {
+  return s.callbackWriterSerial == 0 || ComponentAlive(s.callbackWriter, s.callbackWriterSerial);
+}
+
+// Routines go on after the callback, where it ran; each is woken once.
+void TweenManager::WakeWaiters(TweenSlot& s) {
+  if (s.waiters.empty()) return;
+  std::vector<RoutineId> waiters;
+  waiters.swap(s.waiters);
+  for (RoutineId id : waiters) scene_.WakeRoutine(id);
 }
 
 void TweenManager::FreeSlot(uint32_t index) {
@@ -192,6 +214,8 @@ void TweenManager::FreeSlot(uint32_t index) {
   s.getVector = nullptr;
   s.getColor = nullptr;
   s.onComplete = nullptr;
+  s.callbackWriter = {};
+  s.callbackWriterSerial = 0;
   s.owner = {};
   s.target = nullptr;
   freeSlots_.push_back(index);
@@ -275,7 +299,7 @@ Tween TweenManager::Path(const void* target, ObjectHandle owner, std::function<V
 
 Sequence TweenManager::NewSequence(const void* target, ObjectHandle owner) {
   const uint32_t index = NewSlot(TweenKind::Sequence, ValueKind::Float, target, owner, 0);
-  return Sequence(this, index, Slot(index).generation);
+  return Sequence(this, scene_.ref(), index, Slot(index).generation);
 }
 
 // Frame -------------------------------------------------------------------------
@@ -462,13 +486,18 @@ void TweenManager::Apply(TweenSlot& s, const Value4& value) {
 }
 
 // The slot is freed before the callback runs, so the callback may start new
-// tweens on the same target or kill anything, this tween included.
+// tweens on the same target or kill anything, this tween included. A
+// callback whose writer has gone is dropped; waiting routines go on after it.
 void TweenManager::Finish(uint32_t index) {
   TweenSlot& s = Slot(index);
   std::function<void()> callback = std::move(s.onComplete);
   s.onComplete = nullptr;
+  if (!WriterAlive(s)) callback = nullptr;
+  std::vector<RoutineId> waiters;
+  waiters.swap(s.waiters);
   KillSlot(index);
   if (callback) callback();
+  for (RoutineId id : waiters) scene_.WakeRoutine(id);
 }
 
 void TweenManager::CompleteNow(uint32_t index) {
@@ -649,8 +678,10 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
   }
   if (!Valid(parentIndex, parentGeneration)) return false;
   const bool reachedEnd = forward && local + kTimeEpsilon >= e.span && before + kTimeEpsilon < e.span;
-  if (reachedEnd && silent_ == 0 && Valid(e.child, e.childGeneration) && c.onComplete)
-    FireCallback(c.onComplete, e.child, e.childGeneration);
+  if (reachedEnd && silent_ == 0 && Valid(e.child, e.childGeneration)) {
+    if (c.onComplete && WriterAlive(c)) FireCallback(c.onComplete, e.child, e.childGeneration);
+    if (Valid(e.child, e.childGeneration)) WakeWaiters(c);
+  }
   return Valid(parentIndex, parentGeneration);
 }
 

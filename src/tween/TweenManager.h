@@ -67,6 +67,8 @@ class TweenManager : public SceneSystem {
   /// Kills one tween; with `complete` it first jumps to its end and its
   /// callback runs.
   void Kill(uint32_t index, uint32_t generation, bool complete);
+  /// Parks a routine on a tween's completion (see Tween::Completion).
+  void AddWaiter(uint32_t index, uint32_t generation, RoutineId routine);
   /// Re-derives the end of a started tween after SetRelative.
   void RefreshEnd(TweenSlot& s);
 
@@ -123,6 +125,8 @@ class TweenManager : public SceneSystem {
   void DriveNestedSequence(uint32_t index, float elapsed);
   void Rewind(uint32_t index);
   bool FireCallback(std::function<void()>& f, uint32_t index, uint32_t generation);
+  bool WriterAlive(const TweenSlot& s) const;
+  void WakeWaiters(TweenSlot& s);
   float SpanOf(const TweenSlot& s) const;
   bool IsAncestor(uint32_t candidate, uint32_t index) const;
 

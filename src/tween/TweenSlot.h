@@ -77,6 +77,9 @@ struct TweenSlot {
   std::function<Vector3()> getVector;
   std::function<Color()> getColor;
   std::function<void()> onComplete;
+  ObjectHandle callbackWriter;        ///< the component that wrote onComplete...
+  uint64_t callbackWriterSerial = 0;  ///< ...0: unbound
+  std::vector<RoutineId> waiters;     ///< routines parked on its completion
 
   // Shake: offsets from the start, first and last zero. Path: waypoints as
   // given, then (at start) the control points and the arc-length table.

@@ -14,7 +14,7 @@ TEST_F(JumpTest, ArcPeaksAtMidTimeAndLandsOnTheEnd) {
   Transform& t = Make();
   t.SetPosition({-1, 2, 0});
   bool landed = false;
-  DOJump(t, {1, 2, 0}, 1.5f, 1, 1).SetEase(Ease::Flash).OnComplete([&] { landed = true; });
+  DOJump(t, {1, 2, 0}, 1.5f, 1, 1).SetEase(Ease::Flash).OnCompleteUnbound([&] { landed = true; });
   Seconds(0.25);
   ExpectNear(t.position(), {-0.5f, 2 + 1.5f * 0.75f, 0});
   Seconds(0.25);
@@ -81,7 +81,7 @@ TEST_F(PathFixture, PassesThroughEveryPointAtAnEvenPaceAndEndsOnTheLast) {
   t.SetPosition({0, 0, 0});
   const std::vector<Vector3> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 1}};  // starts with the start itself
   bool done = false;
-  DOPath(t, points, 6, 10).SetEase(Ease::Linear).OnComplete([&] { done = true; });
+  DOPath(t, points, 6, 10).SetEase(Ease::Linear).OnCompleteUnbound([&] { done = true; });
   const std::vector<Vector3> trace = Run(t, 360);
   for (Vector3 p : points) EXPECT_LT(Nearest(trace, p), 0.02f) << ToString(p);
   EXPECT_TRUE(done);

@@ -11,10 +11,10 @@ TEST_F(KillTest, KillDropsCallbacksAndKillWithCompleteJumpsToTheEnd) {
   Transform& dropped = Make("dropped");
   Transform& completed = Make("completed");
   int droppedCalls = 0, completedCalls = 0;
-  DOLocalMoveX(dropped, 1, 1).OnComplete([&] { ++droppedCalls; });
-  DOScale(dropped, 2, 1).OnComplete([&] { ++droppedCalls; });
-  DOLocalMoveX(completed, 5, 1).OnComplete([&] { ++completedCalls; });
-  DOLocalMoveY(completed, 3, 1).SetRelative().SetDelay(2).OnComplete([&] { ++completedCalls; });
+  DOLocalMoveX(dropped, 1, 1).OnCompleteUnbound([&] { ++droppedCalls; });
+  DOScale(dropped, 2, 1).OnCompleteUnbound([&] { ++droppedCalls; });
+  DOLocalMoveX(completed, 5, 1).OnCompleteUnbound([&] { ++completedCalls; });
+  DOLocalMoveY(completed, 3, 1).SetRelative().SetDelay(2).OnCompleteUnbound([&] { ++completedCalls; });
   Seconds(0.5);
   const float x = dropped.localPosition.x;
 
@@ -35,12 +35,12 @@ TEST_F(KillTest, KillDropsCallbacksAndKillWithCompleteJumpsToTheEnd) {
 TEST_F(KillTest, HandleKillAndCompleteAreSafeAfterTheEnd) {
   Transform& t = Make();
   int calls = 0;
-  Tween tw = DOLocalMoveX(t, 1, 0.1f).OnComplete([&] { ++calls; });
+  Tween tw = DOLocalMoveX(t, 1, 0.1f).OnCompleteUnbound([&] { ++calls; });
   Seconds(0.5);
   EXPECT_FALSE(tw.IsActive());
   tw.Complete();
   tw.Kill();
-  tw.SetLoops(3).OnComplete([&] { calls += 10; });
+  tw.SetLoops(3).OnCompleteUnbound([&] { calls += 10; });
   Seconds(1);
   EXPECT_EQ(calls, 1);
   Tween none;
@@ -53,7 +53,7 @@ TEST_F(KillTest, CallbackMayKillItsOwnTargetAndStartNewTweensOnIt) {
   // completes": the callback kills the target it was tweening.
   Transform& t = Make();
   DOLocalRotate(t, {0, 0, 90}, 1);  // still running when the callback kills
-  DOScale(t, 0, 0).OnComplete([&] {
+  DOScale(t, 0, 0).OnCompleteUnbound([&] {
     Kill(t);
     DOLocalMoveX(t, 1, 0.5f);
   });
@@ -69,8 +69,8 @@ TEST_F(KillTest, CallbackKillingATweenDueTheSameFrameDropsItsCallback) {
   Transform& a = Make("a");
   Transform& b = Make("b");
   int bCalls = 0;
-  DOLocalMoveX(a, 1, 0.5f).OnComplete([&] { Kill(b); });
-  DOLocalMoveX(b, 1, 0.5f).OnComplete([&] { ++bCalls; });
+  DOLocalMoveX(a, 1, 0.5f).OnCompleteUnbound([&] { Kill(b); });
+  DOLocalMoveX(b, 1, 0.5f).OnCompleteUnbound([&] { ++bCalls; });
   Seconds(1);
   EXPECT_EQ(bCalls, 0);
 }
@@ -79,12 +79,12 @@ TEST_F(KillTest, CallbackMayCompleteAnotherTween) {
   Transform& a = Make("a");
   Transform& b = Make("b");
   std::vector<int> order;
-  DOLocalMoveX(a, 1, 0.5f).OnComplete([&] {
+  DOLocalMoveX(a, 1, 0.5f).OnCompleteUnbound([&] {
     order.push_back(1);
     Kill(b, true);
     order.push_back(3);
   });
-  DOLocalMoveX(b, 1, 5).OnComplete([&] { order.push_back(2); });
+  DOLocalMoveX(b, 1, 5).OnCompleteUnbound([&] { order.push_back(2); });
   Seconds(0.5);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_FLOAT_EQ(b.localPosition.x, 1);
@@ -95,8 +95,8 @@ TEST_F(KillTest, CallbacksMayCreateManyTweensWhileTheyRun) {
   std::vector<Transform*> objects;
   for (int i = 0; i < 600; ++i) objects.push_back(&Make());
   int finished = 0;
-  DOLocalMoveX(*objects[0], 1, 0.1f).OnComplete([&] {
-    for (Transform* o : objects) DOLocalMoveY(*o, 1, 0.1f).OnComplete([&] { ++finished; });
+  DOLocalMoveX(*objects[0], 1, 0.1f).OnCompleteUnbound([&] {
+    for (Transform* o : objects) DOLocalMoveY(*o, 1, 0.1f).OnCompleteUnbound([&] { ++finished; });
     ++finished;
   });
   Seconds(0.5);
@@ -115,8 +115,8 @@ TEST_F(KillTest, TweenOfADestroyedObjectIsDroppedQuietly) {
         ++sets;
       },
       1.0f, 1)
-      .OnComplete([&] { ++calls; });
-  DOScale(o.transform(), 3, 1).OnComplete([&] { ++calls; });
+      .OnCompleteUnbound([&] { ++calls; });
+  DOScale(o.transform(), 3, 1).OnCompleteUnbound([&] { ++calls; });
   Seconds(0.25);
   scene.Destroy(o);
   Frames(1);  // removed at the end of this frame
@@ -131,7 +131,7 @@ TEST_F(KillTest, TweenOfARemovedComponentIsDropped) {
   SceneObject& o = scene.CreateObject("sprite");
   auto& sprite = o.AddComponent<SpriteRenderer>();
   int calls = 0;
-  Tween fade = DOFade(sprite, 0, 1).OnComplete([&] { ++calls; });
+  Tween fade = DOFade(sprite, 0, 1).OnCompleteUnbound([&] { ++calls; });
   Seconds(0.25);
   EXPECT_LT(sprite.color.a, 1);
   scene.Destroy(sprite);
@@ -145,7 +145,7 @@ TEST_F(KillTest, OwnerlessTweenLivesUntilItEnds) {
   int calls = 0;
   To(
       scene, &value, {}, [&] { return value; }, [&](float v) { value = v; }, 2.0f, 0.5f)
-      .OnComplete([&] { ++calls; });
+      .OnCompleteUnbound([&] { ++calls; });
   Seconds(1);
   EXPECT_FLOAT_EQ(value, 2);
   EXPECT_EQ(calls, 1);
@@ -165,9 +165,9 @@ TEST_F(KillTest, KillingASequenceChildLetsTheRestPlay) {
   Transform& t = Make();
   int calls = 0, childCalls = 0;
   Sequence s = NewSequence(scene);
-  Tween first = DOLocalMoveX(t, 1, 1).SetEase(Ease::Linear).OnComplete([&] { ++childCalls; });
+  Tween first = DOLocalMoveX(t, 1, 1).SetEase(Ease::Linear).OnCompleteUnbound([&] { ++childCalls; });
   s.Append(first).Append(DOLocalMoveY(t, 1, 1).SetEase(Ease::Linear));
-  s.OnComplete([&] { ++calls; });
+  s.OnCompleteUnbound([&] { ++calls; });
   Seconds(0.5);
   first.Kill();
   Seconds(0.5);
@@ -184,7 +184,7 @@ TEST_F(KillTest, SequenceKilledFromItsOwnCallbackStopsThere) {
   int completions = 0;
   Sequence s = NewSequence(scene, &t);
   s.Append(DOLocalMoveX(t, 1, 0.5f)).AppendCallback([&] { Kill(t); }).Append(DOLocalMoveY(t, 1, 0.5f));
-  s.OnComplete([&] { ++completions; });
+  s.OnCompleteUnbound([&] { ++completions; });
   Seconds(2);
   EXPECT_FLOAT_EQ(t.localPosition.x, 1);
   EXPECT_FLOAT_EQ(t.localPosition.y, 0);
@@ -198,7 +198,7 @@ TEST_F(KillTest, SequenceCompletedFromItsOwnCallbackPlaysToTheEnd) {
   int completions = 0;
   Sequence s = NewSequence(scene, &t);
   s.Append(DOLocalMoveX(t, 1, 0.5f)).AppendCallback([&] { Kill(t, true); }).Append(DOLocalMoveY(t, 1, 0.5f));
-  s.OnComplete([&] { ++completions; });
+  s.OnCompleteUnbound([&] { ++completions; });
   Seconds(0.5);
   EXPECT_FLOAT_EQ(t.localPosition.y, 1);
   EXPECT_EQ(completions, 1);

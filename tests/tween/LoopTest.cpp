@@ -8,7 +8,7 @@ using LoopTest = TweenTest;
 TEST_F(LoopTest, YoyoGoesThereAndBackThenCompletesOnce) {
   Transform& t = Make();
   int calls = 0;
-  DOLocalMoveX(t, 1, 1).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++calls; });
+  DOLocalMoveX(t, 1, 1).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnCompleteUnbound([&] { ++calls; });
   Seconds(0.5);
   EXPECT_NEAR(t.localPosition.x, 0.5f, 1e-4f);
   Seconds(0.5);
@@ -33,7 +33,7 @@ TEST_F(LoopTest, YoyoBackLegPlaysTheEaseInReverse) {
 TEST_F(LoopTest, InfiniteLoopsNeverComplete) {
   Transform& t = Make();
   int calls = 0;
-  Tween tw = DOLocalMoveX(t, 1, 0.5f).SetEase(Ease::Linear).SetLoops(-1).OnComplete([&] { ++calls; });
+  Tween tw = DOLocalMoveX(t, 1, 0.5f).SetEase(Ease::Linear).SetLoops(-1).OnCompleteUnbound([&] { ++calls; });
   Seconds(10.25);
   EXPECT_NEAR(t.localPosition.x, 0.5f, 1e-3f) << "restarts from the start every loop";
   EXPECT_EQ(calls, 0);
@@ -44,7 +44,7 @@ TEST_F(LoopTest, InfiniteLoopsNeverComplete) {
 TEST_F(LoopTest, RestartLoopsCompleteAfterTheLastLoop) {
   Transform& t = Make();
   int calls = 0;
-  DOLocalMoveX(t, 1, 0.5f).SetLoops(3).OnComplete([&] { ++calls; });
+  DOLocalMoveX(t, 1, 0.5f).SetLoops(3).OnCompleteUnbound([&] { ++calls; });
   Frames(89);
   EXPECT_EQ(calls, 0);
   Frames(1);
@@ -56,7 +56,7 @@ TEST_F(LoopTest, IncrementalLoopsAddTheChangeEachLoop) {
   Transform& t = Make();
   int calls = 0;
   DOLocalRotate(t, {0, 0, -180}, 1).SetRelative().SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental)
-      .OnComplete([&] { ++calls; });
+      .OnCompleteUnbound([&] { ++calls; });
   Seconds(1.5);
   EXPECT_NEAR(t.localEulerAngles.z, -270, 1e-2f);
   Seconds(1.5);

@@ -15,7 +15,7 @@ TEST_F(SequenceTest, AppendJoinAndInsertPlaceTweensOnTheTimeline) {
       .Join(DOLocalMoveY(t, 2, 0.5f).SetEase(Ease::Linear))             // 0 .. 0.5
       .Append(DOLocalMoveX(t, 3, 1).SetEase(Ease::Linear))              // 1 .. 2, from where x then is
       .Insert(0.25f, DOScaleX(t, 2, 0.5f).SetEase(Ease::Linear));      // 0.25 .. 0.75
-  s.OnComplete([&] { ++calls; });
+  s.OnCompleteUnbound([&] { ++calls; });
   EXPECT_FLOAT_EQ(s.Duration(), 2);
 
   Seconds(0.5);
@@ -44,7 +44,7 @@ TEST_F(SequenceTest, IntervalsAndCallbacksFireAtTheirTimes) {
       .AppendCallback(mark("end"))
       .InsertCallback(0.25f, mark("quarter"))
       .PrependInterval(0.5f);  // shifts everything by half a second
-  s.OnComplete(mark("complete"));
+  s.OnCompleteUnbound(mark("complete"));
   EXPECT_FLOAT_EQ(s.Duration(), 2);
   Seconds(3);
   const std::vector<std::pair<const char*, uint64_t>> expected{
@@ -64,7 +64,7 @@ TEST_F(SequenceTest, EndlessRestartLoopBlinks) {
   s.Append(DOScale(t, 0, 0.01f).SetDelay(0.5f)).Append(DOScale(t, 1, 0.01f).SetDelay(0.5f));
   s.SetLoops(-1);
   int completions = 0;
-  s.OnComplete([&] { ++completions; });
+  s.OnCompleteUnbound([&] { ++completions; });
   const float loop = 1.02f;
   struct Check {
     double at;
@@ -125,7 +125,7 @@ TEST_F(SequenceTest, FiniteLoopsRunCallbacksEveryLoopAndCompleteOnce) {
   Sequence s = NewSequence(scene);
   s.Append(DOLocalMoveX(t, 1, 0.25f)).AppendCallback([&] { ++ticks; });
   s.SetLoops(3);
-  s.OnComplete([&] { ++completions; });
+  s.OnCompleteUnbound([&] { ++completions; });
   Seconds(0.5);
   EXPECT_EQ(ticks, 2);
   EXPECT_NEAR(t.localPosition.x, 0, 1e-6f) << "a restarted loop puts its tweens back at their start";
@@ -141,7 +141,7 @@ TEST_F(SequenceTest, ChildOwnersBoundTheirOwnLifeInAnOwnerlessSequence) {
   int completions = 0;
   Sequence s = NewSequence(scene);
   s.Append(DOLocalMoveX(a, 1, 1)).Append(DOLocalMoveX(b, 1, 1).SetEase(Ease::Linear));
-  s.OnComplete([&] { ++completions; });
+  s.OnCompleteUnbound([&] { ++completions; });
   Seconds(0.5);
   scene.Destroy(a.gameObject());
   Seconds(1);
@@ -158,7 +158,7 @@ TEST_F(SequenceTest, SequenceOfAGoneOwnerIsDroppedWithItsChildren) {
   Sequence s = NewSequence(scene, &owner.transform(), owner.handle());
   Tween child = DOLocalMoveX(t, 1, 1).SetEase(Ease::Linear);
   s.Append(child).AppendCallback([&] { ++calls; });
-  s.OnComplete([&] { ++calls; });
+  s.OnCompleteUnbound([&] { ++calls; });
   Seconds(0.5);
   scene.Destroy(owner);
   Seconds(1);
@@ -185,7 +185,7 @@ TEST_F(SequenceTest, CompletingASequenceRunsItsRemainingSteps) {
   int ticks = 0, completions = 0;
   Sequence s = NewSequence(scene);
   s.Append(DOLocalMoveX(t, 1, 1)).AppendCallback([&] { ++ticks; }).Append(DOLocalMoveY(t, 2, 1));
-  s.OnComplete([&] { ++completions; });
+  s.OnCompleteUnbound([&] { ++completions; });
   Seconds(0.5);
   s.Complete();
   ExpectNear(t.localPosition, {1, 2, 0});

@@ -34,7 +34,7 @@ TEST_P(ShakeKinds, MovesAroundItsStartAndEndsExactlyOnIt) {
   const Vector3 start{1.1f, -2.3f, 0.7f};
   FieldOf(t, GetParam()) = start;
   bool done = false;
-  StartShake(t, GetParam(), 0.5f, 0.4f, 30, 90, /*fadeOut=*/true).OnComplete([&] { done = true; });
+  StartShake(t, GetParam(), 0.5f, 0.4f, 30, 90, /*fadeOut=*/true).OnCompleteUnbound([&] { done = true; });
   float farthest = 0;
   for (int i = 0; i < 29; ++i) {
     Frames(1);

@@ -26,7 +26,7 @@ TEST_F(StartTest, TwoScaleTweensMadeAtOnceChainThroughTheDelayedStart) {
   Transform& t = Make();
   bool done = false;
   DOScale(t, 0.8f, 0.2f);
-  DOScale(t, 1.0f, 0.8f).SetDelay(0.2f).OnComplete([&] { done = true; });
+  DOScale(t, 1.0f, 0.8f).SetDelay(0.2f).OnCompleteUnbound([&] { done = true; });
 
   Seconds(0.2);
   ExpectNear(t.localScale, {0.8f, 0.8f, 0.8f}, 1e-5f);
@@ -75,7 +75,7 @@ TEST_F(StartTest, ZeroDurationSetsTheEndAndCompletesOnTheNextTweenStep) {
   Transform& t = Make();
   t.localEulerAngles = {0, 0, 40};
   int calls = 0;
-  DORotate(t, {0, 0, 0}, 0).OnComplete([&] { ++calls; });
+  DORotate(t, {0, 0, 0}, 0).OnCompleteUnbound([&] { ++calls; });
   Frames(1);
   EXPECT_EQ(t.localEulerAngles, Vector3(0, 0, 0));
   EXPECT_EQ(calls, 1);
@@ -109,7 +109,7 @@ TEST_F(FrameTest, TweenMadeBeforeStepFiveMovesInThatSameFrame) {
 TEST_F(FrameTest, TweenMadeInACompletionCallbackMovesFromTheNextFrame) {
   Transform& a = Make("a");
   Transform& b = Make("b");
-  DOLocalMoveX(a, 1, 2.0f / 60).OnComplete([&] { DOLocalMoveX(b, 1, 1).SetEase(Ease::Linear); });
+  DOLocalMoveX(a, 1, 2.0f / 60).OnCompleteUnbound([&] { DOLocalMoveX(b, 1, 1).SetEase(Ease::Linear); });
   Frames(2);
   EXPECT_FLOAT_EQ(a.localPosition.x, 1);
   EXPECT_FLOAT_EQ(b.localPosition.x, 0) << "made during step 5: waits for the next frame";
@@ -121,15 +121,15 @@ TEST_F(FrameTest, CompletionCallbacksRunInTimeOrderAndChainsFollowEachOther) {
   Transform& t = Make();
   std::vector<std::string> log;
   auto at = [&](const char* what) { log.push_back(what + std::string("@") + std::to_string(scene.time.frameCount)); };
-  DOLocalMoveX(t, 1, 0.5f).OnComplete([&] {
+  DOLocalMoveX(t, 1, 0.5f).OnCompleteUnbound([&] {
     at("first");
-    DOLocalMoveX(t, 0, 0.5f).OnComplete([&] {
+    DOLocalMoveX(t, 0, 0.5f).OnCompleteUnbound([&] {
       at("second");
-      DOLocalMoveX(t, 2, 0.25f).OnComplete([&] { at("third"); });
+      DOLocalMoveX(t, 2, 0.25f).OnCompleteUnbound([&] { at("third"); });
     });
   });
-  DOScale(t, 2, 0.5f).OnComplete([&] { at("same frame, made later"); });
-  DOScaleY(t, 2, 0.2f).OnComplete([&] { at("shorter"); });
+  DOScale(t, 2, 0.5f).OnCompleteUnbound([&] { at("same frame, made later"); });
+  DOScaleY(t, 2, 0.2f).OnCompleteUnbound([&] { at("shorter"); });
   Seconds(2);
   EXPECT_EQ(log, (std::vector<std::string>{"shorter@12", "first@30", "same frame, made later@30", "second@60",
                                            "third@75"}));
@@ -141,7 +141,7 @@ TEST_F(FrameTest, TimeScaleZeroFreezesTweensDelaysAndShakes) {
   Transform& waiter = Make("waiter");
   Transform& shaker = Make("shaker");
   bool done = false;
-  DOLocalMoveX(mover, 1, 1).SetEase(Ease::Linear).OnComplete([&] { done = true; });
+  DOLocalMoveX(mover, 1, 1).SetEase(Ease::Linear).OnCompleteUnbound([&] { done = true; });
   DOLocalMoveY(waiter, 1, 0.1f).SetDelay(0.5f);
   DOShakePosition(shaker, 1, 1.0f);
   Seconds(0.25);
