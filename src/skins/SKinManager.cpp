@@ -86,10 +86,10 @@ void SKinManager::ShowSKinMenu(bool _bool) {
     if (mainMenu)
       tween::DOLocalMoveX(*mainMenu, -width - 100, kMenuSlide)
           .SetEase(tween::Ease::InOutQuad)
-          .OnComplete(StopSlidingSound);
+          .OnComplete(*this, StopSlidingSound);
     if (skinMenu) {
       tween::Tween slide = tween::DOLocalMoveX(skinMenu->transform(), 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad);
-      if (!mainMenu) slide.OnComplete(StopSlidingSound);
+      if (!mainMenu) slide.OnComplete(*this, StopSlidingSound);
     }
     LoadSkin(GameManager ? GameManager->ActualSkin : nullptr, 0);
     if (FirstArm)
@@ -104,11 +104,11 @@ void SKinManager::ShowSKinMenu(bool _bool) {
   auto backOnMenu = [] {
     if (UIManager* u = UIManager::instance) u->onMenu = true;
   };
-  if (mainMenu) tween::DOLocalMoveX(*mainMenu, 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad).OnComplete(backOnMenu);
+  if (mainMenu) tween::DOLocalMoveX(*mainMenu, 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad).OnComplete(*this, backOnMenu);
   if (skinMenu)
     tween::DOLocalMoveX(skinMenu->transform(), width, kMenuSlide)
         .SetEase(tween::Ease::InOutQuad)
-        .OnComplete([mainMenu, backOnMenu] {
+        .OnComplete(*this, [mainMenu, backOnMenu] {
           if (!mainMenu) backOnMenu();
           StopSlidingSound();
         });
@@ -150,10 +150,10 @@ void SKinManager::LoadSkin(SkinDataPtr data, int AnimationMultiplicator) {
   if (Image* picture = PictureOf(*secondArm)) picture->sprite = data->SkinSPrite;
   SizeFrame(*secondArm, *data);
   secondArm->localPosition = {secondArm->localPosition.x * m, secondArm->localPosition.y, 0};
-  tween::DOLocalMoveX(*secondArm, 0.0f, kArmSlide).OnComplete([this, width] {
+  tween::DOLocalMoveX(*secondArm, 0.0f, kArmSlide).OnComplete(*this, [this, width] {
     if (secondArm) secondArm->localPosition = {width, secondArm->localPosition.y, 0};
   });
-  tween::DOLocalMoveX(*FirstArm, m * -width, kArmSlide).OnComplete([this, data] { ArmArrives(data); });
+  tween::DOLocalMoveX(*FirstArm, m * -width, kArmSlide).OnComplete(*this, [this, data] { ArmArrives(data); });
 }
 
 void SKinManager::ArmArrives(SkinDataPtr data) {
@@ -237,7 +237,7 @@ void SKinManager::Celebrate() {
   if (ZazFace) ZazFace->localScale = {1.5f, 1.5f, 1};
   if (!FirstArm) return;
   const float length = clip ? clip->length : 1.0f;
-  tween::DOShakeScale(*FirstArm, length, Vector3{0.2f, 0.05f, 0}, 10, 90, false).OnComplete([this] {
+  tween::DOShakeScale(*FirstArm, length, Vector3{0.2f, 0.05f, 0}, 10, 90, false).OnComplete(*this, [this] {
     if (NameText) tween::DOScale(*NameText, 1.0f, kArmSlide);
     if (ZazFace) tween::DOScale(*ZazFace, 0.0f, kArmSlide);
   });
