@@ -19,6 +19,7 @@
 #include "game/GameManager.h"
 #include "hazards/Laser.h"
 #include "player/Player.h"
+#include "skins/SKinManager.h"
 #include "ui/UIManager.h"
 
 namespace zaz::testing {
@@ -83,6 +84,7 @@ class GameFixture : public ::testing::Test {
   Player& player() { return *game_->refs().player; }
   UIManager& ui() { return *game_->refs().ui; }
   ZazVoiceController& zaz() { return *game_->refs().zaz; }
+  SKinManager& skins() { return *game_->refs().skins; }
   SceneObject& Tile(int x, int y) {
     SceneObject* t = tiles().GetTile(x, y);
     EXPECT_NE(t, nullptr) << "no tile " << x << "," << y;
