@@ -2,6 +2,8 @@
 // broke it: the hop's arc, a tile read as its neighbour, a bomb set off
 // before it settled, bombs laid beside the avatar, and the trapped-avatar
 // fallback firing while lasers still stand.
+#include <cmath>
+
 #include "GameFixture.h"
 #include "hazards/BombTrigger.h"
 #include "hazards/Laser.h"
@@ -25,6 +27,23 @@ class SafeMove : public GameFixture {
       for (size_t y = 0; y < algo().BoardTable[x].size(); ++y) EXPECT_EQ(algo().BoardTable[x][y], 0) << x << "," << y;
   }
 };
+
+TEST_F(SafeMove, MidHopTheSafeMoveIsJudgedFromWhereTheMoveLands) {
+  // Found by the bot: a shot picked on a hop's first frames read the cell
+  // under the figure's arc, so the trapped fallback fired at an avatar that
+  // had a way out from where it was landing.
+  PlaceAvatar(1, 1);
+  Wait(0.1);
+  gm().MoveCharacter("Left");  // lands on (0, 1)
+  Wait(1.0 / 60);
+  ASSERT_GT(std::fabs(player().transform().position().x - player().wantedPos.x), 0.5f) << "still in the air";
+  // Every neighbour of the old cell is closed, one of the new cell's is open.
+  for (auto [x, y] : {std::pair{1, 2}, {1, 0}, {2, 1}, {0, 1}, {0, 2}}) algo().BoardTable[x][y] = 1;
+  algo().BoardTable[1][1] = 1;
+  EXPECT_TRUE(algo().CanPlayerMove()) << "(0, 0) is open beside the landing cell";
+  algo().BoardTable[0][0] = 1;
+  EXPECT_FALSE(algo().CanPlayerMove());
+}
 
 TEST_F(SafeMove, TheHopLiftsTheFigureButNotItsHitBox) {
   PlaceAvatar(1, 0);  // bottom row, y = -3
