@@ -150,7 +150,9 @@ int GameAlgorithm::GetPlayerIndexPos() {
 bool GameAlgorithm::CanPlayerMove() const {
   if (!player || !tileManager) return false;
   const float t = TileSizeValue();
-  const Vector3 p = player->transform().position();
+  // Where the avatar stands once its move lands: during a hop the figure is
+  // up on its arc, over a neighbouring cell.
+  const Vector3 p = player->wantedPos;
   int ax, ay;
   tileManager->CellOf(p.x, p.y, ax, ay);
   const int n = static_cast<int>(BoardTable.size());
