@@ -8,6 +8,7 @@
 #include "app/SaveTool.h"
 #include "app/Version.h"
 #include "app/Window.h"
+#include "bot/BotCommand.h"
 
 #if defined(__ANDROID__)
 // SDL renames main to SDL_main, which its Java activity calls.
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   }
   if (!args.empty() && args[0] == "headless")
     return zaz::RunHeadless({args.begin() + 1, args.end()}, std::cout, std::cerr, zaz::OffscreenScreenshotFunction());
+  if (!args.empty() && args[0] == "bot") return zaz::bot::RunBot({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "save") return zaz::RunSaveTool({args.begin() + 1, args.end()}, std::cout, std::cerr);
   return zaz::RunWindowGame(args);
 }
