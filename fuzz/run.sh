@@ -5,7 +5,8 @@
 # changes the repository. A crash leaves its input in the build folder and
 # the script fails; copy it to fuzz/regressions/ once fixed, and the test
 # suite replays it with the fuzzer's other finds kept there (one input per
-# way a file can fail to read).
+# way a file can fail to read). Inputs go up to 128 KB: enough for a file
+# whose shared strings would expand to gigabytes once read.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
@@ -31,7 +32,7 @@ fi
 cp -n "$root"/fuzz/corpus/* "$build/corpus/" 2>/dev/null || true
 echo "fuzz: running for ${seconds}s"
 status=0
-"$binary" "$build/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+"$binary" "$build/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -max_len=131072 \
   -artifact_prefix="$build/artifacts/" -print_final_stats=1 >"$build/last-run.log" 2>&1 || status=$?
 tail -n 30 "$build/last-run.log"
 if [ "$status" -ne 0 ]; then

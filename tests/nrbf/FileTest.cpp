@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 
+#include "HostileFiles.h"
 #include "SampleRecords.h"
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -118,6 +119,11 @@ std::vector<CorruptFile> CorruptFiles() {
   files.push_back({"absurd array length", longArray});
   files.push_back({"text file", Bytes{'{', '"', 'a', '"', ':', '1', '}', '\n'}});
   files.push_back({"too big to be a save", Bytes(2 << 20, 0)});
+  // Under 1 MB on disk, 21 GB once every reference is a copy.
+  files.push_back({"650 KB skin name referred to 32768 times", AmplifiedSave(650'000, 32768)});
+  files.push_back({"kept fuzzer find: 5 KB skin name 20000 times",
+                   ReadBytes(ZAZ_SOURCE_DIR "/fuzz/regressions/the_record_would_hold_more_than_n_bytes_of_text.bin")});
+  files.push_back({"one reference past the text bound", AmplifiedSave(2000, 33)});
   return files;
 }
 

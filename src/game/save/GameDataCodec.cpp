@@ -1,6 +1,7 @@
 #include "game/save/GameDataCodec.h"
 
 #include <climits>
+#include <new>
 #include <string_view>
 
 #include "nrbf/Reader.h"
@@ -101,6 +102,17 @@ class GameDataMapper {
     if (result_.error.empty()) result_.error = error;
   }
 
+  // Every reference to a string is a copy once read: a small file can refer
+  // to one long string thousands of times, so the copies are counted first.
+  bool SpendText(std::size_t size) {
+    if (size + 1 > textLeft_) {
+      Fail("the record would hold more than " + std::to_string(kLargestRecordText) + " bytes of text");
+      return false;
+    }
+    textLeft_ -= size + 1;
+    return true;
+  }
+
   // A member another version of the class lacks keeps its constructed value.
   const nrbf::Value* Member(const char* name) {
     const nrbf::Value* value = root_->Member(name);
@@ -134,7 +146,7 @@ class GameDataMapper {
     if (std::holds_alternative<nrbf::Null>(*value)) {
       field.reset();
     } else if (const std::string* text = document_.FindString(*value)) {
-      field = *text;
+      if (SpendText(text->size())) field = *text;
     } else {
       Fail(std::string("member ") + name + " is not a string");
     }
@@ -185,14 +197,14 @@ class GameDataMapper {
     std::size_t slots = items ? items->items.size() : 0;
     if (*sizeNumber < 0 || static_cast<std::uint64_t>(*sizeNumber) > slots) return Fail("the skin list's _size does not fit its items");
     size = static_cast<int>(*sizeNumber);
-    for (int i = 0; i < size; ++i) ListItem(items->items[static_cast<std::size_t>(i)], field);
+    for (int i = 0; i < size && result_.error.empty(); ++i) ListItem(items->items[static_cast<std::size_t>(i)], field);
   }
 
   void ListItem(const nrbf::Value& item, std::vector<std::string>& field) {
     if (std::holds_alternative<nrbf::Null>(item)) {
       result_.notes.push_back("a null skin name was dropped");
     } else if (const std::string* text = document_.FindString(item)) {
-      field.push_back(*text);
+      if (SpendText(text->size())) field.push_back(*text);
     } else {
       Fail("a skin name is not a string");
     }
@@ -201,6 +213,7 @@ class GameDataMapper {
   const nrbf::Document& document_;
   GameDataDecodeResult& result_;
   const nrbf::ClassObject* root_ = nullptr;
+  std::size_t textLeft_ = kLargestRecordText;
 };
 
 }  // namespace
@@ -216,7 +229,12 @@ GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
     result.error = read.error;
     return result;
   }
-  GameDataMapper(*read.document, result).Map();
+  try {
+    GameDataMapper(*read.document, result).Map();
+  } catch (const std::bad_alloc&) {
+    result.data.reset();
+    result.error = "out of memory while reading the record";
+  }
   if (!result.ok()) result.notes.clear();
   return result;
 }

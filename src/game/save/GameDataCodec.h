@@ -22,6 +22,11 @@ inline constexpr const char* kStringListClass =
     "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
     "PublicKeyToken=b77a5c561934e089]]";
 
+/// What the record's texts (names, skins, one byte more for each) may add up
+/// to once read. A real record holds a few hundred bytes; a file whose
+/// references would expand past this is refused, however small it is.
+inline constexpr std::size_t kLargestRecordText = 64 * 1024;
+
 struct GameDataDecodeResult {
   std::optional<GameData> data;  ///< empty when the bytes are not a readable GameData
   std::string error;
