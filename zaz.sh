@@ -30,7 +30,16 @@ case "$cmd" in
     compile
     ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
     if [ -x "$root/fuzz/run.sh" ]; then "$root/fuzz/run.sh" 20; fi
-    "$root/scripts/check-package.sh" "$build" ;;
+    "$root/scripts/check-package.sh" "$build"
+    # Every suite once more under AddressSanitizer and UBSan, in a build of
+    # its own; ZAZ_SANITIZER_RUN=0 leaves it out.
+    if [ "${ZAZ_SANITIZER_RUN:-1}" != 0 ]; then
+      asan="${ZAZ_ASAN_BUILD_DIR:-$root/build-asan}"
+      cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAZ_WERROR=ON \
+        -DZAZ_SANITIZE=ON -DZAZ_BUILD_BENCH=OFF >/dev/null
+      cmake --build "$asan" --parallel "$(nproc)"
+      UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure --timeout 900 -j "$(nproc)"
+    fi ;;
   package)
     "$root/scripts/setup.sh"; configure; compile
     (cd "$build" && cpack -G DEB) ;;
