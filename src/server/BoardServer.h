@@ -1,0 +1,63 @@
+#pragma once
+// zaz-board's HTTP side: a small versioned JSON API over one BoardStore, and
+// the public page of the top 100.
+//
+//   GET  /v1/health                  {"status":"ok","store":"sqlite"}
+//   POST /v1/boards/KEY/players      {"name":N}            -> 201 {"token":T,"name":N}
+//   GET  /v1/boards/KEY/me           Bearer T               -> {"entry":E}
+//   POST /v1/boards/KEY/scores       Bearer T {"name":N,"score":S} -> {"entry":E}
+//   GET  /v1/boards/KEY/top?limit=L  (1..100, default 100)  -> {"entries":[E...]}
+//   GET  /                           the default board's top 100 as HTML
+//
+// E is {"name","score","rank"}. Errors are {"error": text} with 400 (bad
+// input), 401 (no or unknown token), 404 (unknown board), 413 (body too
+// large), 429 (rate limit) or 503 (store unavailable).
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/BoardStore.h"
+#include "server/RateLimiter.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace zaz::server {
+
+struct ServerConfig {
+  std::string host = "127.0.0.1";
+  int port = 8080;                               ///< 0: any free port
+  std::vector<std::string> boards;               ///< the boards served; the first is the page's
+  int threads = 96;                              ///< each open connection holds one
+  double addressRate = 20, addressBurst = 60;    ///< every request, per address; 0: off
+  double registerRate = 0.2, registerBurst = 5;  ///< new players, per address
+  double uploadRate = 1, uploadBurst = 5;        ///< uploads, per token
+  int readTimeoutSeconds = 5;
+  size_t maxBodyBytes = 4096;
+};
+
+class BoardServer {
+ public:
+  BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store);
+  ~BoardServer();
+  /// Binds the address; the port bound (the chosen one for port 0), or -1.
+  int Bind();
+  /// Serves until Stop (blocks).
+  bool Run();
+  void Stop();
+
+ private:
+  void Routes();
+  void LogLine(const std::string& line);
+
+  ServerConfig config_;
+  std::unique_ptr<BoardStore> store_;
+  std::unique_ptr<httplib::Server> http_;
+  RateLimiter perAddress_, registrations_, uploads_;
+  std::mutex logMutex_;  // keeps log lines whole
+};
+
+}  // namespace zaz::server

@@ -1,0 +1,44 @@
+#pragma once
+// Where the boards live. One interface, two stores: SQLite for one host,
+// Redis for many stateless server instances. Every operation is safe to call
+// from many threads at once; a store that cannot answer throws StoreError.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "boardapi/BoardEntry.h"
+
+namespace zaz::server {
+
+using boardapi::BoardEntry;
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class BoardStore {
+ public:
+  virtual ~BoardStore() = default;
+  virtual std::string Kind() const = 0;
+
+  /// A new player on the board, known from now on by its token's hash.
+  virtual int64_t AddPlayer(const std::string& board, const std::string& name, const std::string& tokenHash) = 0;
+  virtual std::optional<int64_t> FindPlayer(const std::string& board, const std::string& tokenHash) = 0;
+  /// Keeps the higher of the stored and the new score (a tie keeps the
+  /// earlier one, which ranks first) and the new name; returns the entry.
+  virtual BoardEntry Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) = 0;
+  /// The player's entry; rank 0 and score 0 before its first upload.
+  virtual std::optional<BoardEntry> Entry(const std::string& board, int64_t player) = 0;
+  /// Best first; equal scores by who reached them first.
+  virtual std::vector<BoardEntry> Top(const std::string& board, int limit) = 0;
+  virtual bool Ping() = 0;
+};
+
+/// "sqlite:PATH" or "redis://HOST:PORT"; throws StoreError when it cannot open.
+std::unique_ptr<BoardStore> OpenStore(const std::string& spec);
+
+}  // namespace zaz::server

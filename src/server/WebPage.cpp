@@ -1,0 +1,72 @@
+#include "server/WebPage.h"
+
+namespace zaz::server {
+
+std::string HtmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string TopPage(const std::vector<boardapi::BoardEntry>& entries) {
+  std::string page = R"html(<!DOCTYPE html>
+<html lang="fr">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>ZAZ - classement</title>
+<style>
+body { margin: 0; background: #0b0b1a; color: #e8f7ff; font: 18px/1.4 "DejaVu Sans", sans-serif; }
+main { max-width: 640px; margin: 0 auto; padding: 32px 16px; }
+h1 { color: #59f2ff; text-align: center; letter-spacing: 4px; text-shadow: 0 0 12px #59f2ff; }
+table { width: 100%; border-collapse: collapse; }
+th { color: #c58cff; text-align: left; border-bottom: 2px solid #c58cff; padding: 8px; }
+td { padding: 8px; border-bottom: 1px solid #23234a; }
+td.rank, th.rank { width: 3em; color: #ffde4d; }
+td.score, th.score { text-align: right; color: #59f2ff; }
+td.name { overflow-wrap: anywhere; }
+p.empty { text-align: center; color: #8888aa; }
+</style>
+</head>
+<body>
+<main>
+<h1>CLASSEMENT</h1>
+)html";
+  if (entries.empty()) {
+    page += "<p class=\"empty\">Pas encore de score.</p>\n";
+  } else {
+    page +=
+        "<table>\n<thead><tr><th class=\"rank\">#</th><th>Joueur</th><th "
+        "class=\"score\">Score</th></tr></thead>\n<tbody>\n";
+    for (const auto& e : entries) {
+      page += "<tr><td class=\"rank\">" + std::to_string(e.rank) + "</td><td class=\"name\">" + HtmlEscape(e.name) +
+              "</td><td class=\"score\">" + std::to_string(e.score) + "</td></tr>\n";
+    }
+    page += "</tbody>\n</table>\n";
+  }
+  page += "</main>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace zaz::server

@@ -1,0 +1,119 @@
+// zaz-board: the game's leaderboard server.
+//
+//   zaz-board --store sqlite:board.db [--host 127.0.0.1] [--port 8080] [--board KEY]...
+//   zaz-board --store redis://127.0.0.1:6379 --port 8081
+//
+// Prints "zaz-board: listening on http://HOST:PORT" once it serves; stops
+// cleanly on SIGINT or SIGTERM.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "boardapi/BoardRules.h"
+#include "server/BoardServer.h"
+#include "server/Tokens.h"
+
+namespace {
+
+void Usage() {
+  std::cerr << "usage: zaz-board --store sqlite:PATH|redis://HOST:PORT [--host H] [--port P (0: any)]\n"
+               "                 [--board KEY]... [--threads N] [--rate R] [--register-rate R] [--upload-rate R]\n"
+               "                 [--read-timeout S] [--max-body BYTES]\n"
+               "  rates are per second (0: no limit): --rate every request per address,\n"
+               "  --register-rate new players per address, --upload-rate uploads per token\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zaz::server::ServerConfig config;
+  std::string store;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string a = argv[i];
+      if (i + 1 >= argc) throw std::invalid_argument(a);
+      const std::string v = argv[++i];
+      if (a == "--store")
+        store = v;
+      else if (a == "--host")
+        config.host = v;
+      else if (a == "--port")
+        config.port = std::stoi(v);
+      else if (a == "--board")
+        config.boards.push_back(v);
+      else if (a == "--threads")
+        config.threads = std::stoi(v);
+      else if (a == "--rate")
+        config.addressRate = std::stod(v), config.addressBurst = std::max(3 * config.addressRate, 10.0);
+      else if (a == "--register-rate")
+        config.registerRate = std::stod(v), config.registerBurst = std::max(25 * config.registerRate, 5.0);
+      else if (a == "--upload-rate")
+        config.uploadRate = std::stod(v), config.uploadBurst = std::max(5 * config.uploadRate, 5.0);
+      else if (a == "--read-timeout")
+        config.readTimeoutSeconds = std::stoi(v);
+      else if (a == "--max-body")
+        config.maxBodyBytes = std::stoul(v);
+      else
+        throw std::invalid_argument(a);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "zaz-board: bad argument " << e.what() << "\n";
+    Usage();
+    return 2;
+  }
+  if (store.empty()) {
+    Usage();
+    return 2;
+  }
+  if (config.boards.empty()) config.boards.push_back(ZAZ_LEADERBOARD_KEY);
+  for (const auto& b : config.boards)
+    if (!zaz::boardapi::IsHexKey(b)) {
+      std::cerr << "zaz-board: a board key is 64 hexadecimal characters: " << b << "\n";
+      return 2;
+    }
+  if (!zaz::server::InitTokens()) {
+    std::cerr << "zaz-board: libsodium cannot start\n";
+    return 1;
+  }
+
+  // Signals are taken by one thread with sigwait; every other thread blocks them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<zaz::server::BoardServer> server;
+  try {
+    server = std::make_unique<zaz::server::BoardServer>(config, zaz::server::OpenStore(store));
+  } catch (const std::exception& e) {
+    std::cerr << "zaz-board: " << e.what() << "\n";
+    return 1;
+  }
+  const int port = server->Bind();
+  if (port <= 0) {
+    std::cerr << "zaz-board: cannot listen on " << config.host << ":" << config.port << "\n";
+    return 1;
+  }
+  std::atomic<bool> signalled{false};
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    signalled = true;
+    server->Stop();
+  });
+  std::cout << "zaz-board: listening on http://" << config.host << ":" << port << " (store "
+            << store.substr(0, store.find(':')) << ")" << std::endl;
+  const bool ok = server->Run();
+  // Run also ends when listening fails; wake the stopper so it can be joined.
+  if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
+  std::cout << "zaz-board: stopped" << std::endl;
+  return ok ? 0 : 1;
+}
