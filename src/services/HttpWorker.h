@@ -1,0 +1,54 @@
+#pragma once
+// One worker thread for the online services: jobs run one at a time, in
+// order, off the main thread, and may make blocking HTTP requests with
+// libcurl (connect and total timeouts, TLS for https with the peer checked).
+// Destroying the worker drops the jobs not started and aborts the one
+// running, so a game that quits never waits for the network.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace zaz::services {
+
+struct HttpTimeouts {
+  long connectMs = 3000;
+  long totalMs = 8000;
+};
+
+struct HttpResponse {
+  long status = 0;  ///< 0 when no answer came
+  std::string body;
+  std::string error;  ///< why no answer came
+};
+
+class HttpWorker {
+ public:
+  explicit HttpWorker(HttpTimeouts timeouts);
+  ~HttpWorker();
+  HttpWorker(const HttpWorker&) = delete;
+  HttpWorker& operator=(const HttpWorker&) = delete;
+
+  void Post(std::function<void()> job);
+
+  /// On the worker thread only. `bearer` goes in the Authorization header.
+  HttpResponse Request(const std::string& method, const std::string& url, const std::string& body = {},
+                       const std::string& bearer = {});
+
+ private:
+  void Loop();
+
+  HttpTimeouts timeouts_;
+  void* curl_ = nullptr;  // one handle, so connections are reused
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+}  // namespace zaz::services

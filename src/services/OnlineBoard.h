@@ -1,0 +1,82 @@
+#pragma once
+// The online leaderboard and sign-in over our board server (zaz-board). All
+// network work runs on one worker thread; answers come back through the
+// main-thread queue. The player's token is made by the server at sign-in (or
+// at the first upload) and kept in a 0600 file in the files folder.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Log.h"
+#include "services/GameServices.h"
+#include "services/HttpWorker.h"
+
+namespace zaz::services {
+
+struct OnlineConfig {
+  std::string server;     ///< http://host:port or https://host, no trailing slash
+  std::string boardKey;   ///< the board the sign-in registers on
+  std::string tokenPath;  ///< empty: the token lives for this run only
+  std::string displayName;
+  HttpTimeouts timeouts;
+};
+
+/// What the sign-in and the board share: the worker, the token, the log.
+class OnlineSession {
+ public:
+  OnlineSession(MainThreadQueue& queue, Log& log, OnlineConfig config);
+  MainThreadQueue& queue;
+  Log& log;
+  const OnlineConfig config;
+
+  void Post(std::function<void()> job) { worker_.Post(std::move(job)); }
+
+  // Worker thread only ----------------------------------------------------
+  std::string BoardUrl(const std::string& key) const { return config.server + "/v1/boards/" + key; }
+  /// The token for that board, read from the file the first time.
+  std::optional<std::string> Token(const std::string& boardUrl);
+  /// Registers `name` on the board and keeps the new token.
+  bool Register(const std::string& boardUrl, const std::string& name, std::string& why);
+  void Forget() { cached_.reset(); }
+  HttpResponse Request(const std::string& method, const std::string& url, const std::string& body = {},
+                       const std::string& bearer = {}) {
+    return worker_.Request(method, url, body, bearer);
+  }
+  /// A failure as the developer's log line and the message given to the game.
+  std::string Problem(const std::string& what, const std::string& url, const HttpResponse& r);
+
+ private:
+  struct Cached {
+    std::string boardUrl;
+    std::optional<std::string> token;
+  };
+  std::optional<Cached> cached_;
+  HttpWorker worker_;  // last: its thread stops before the rest goes
+};
+
+class OnlineSignIn : public SignInService {
+ public:
+  explicit OnlineSignIn(std::shared_ptr<OnlineSession> session) : session_(std::move(session)) {}
+  void Authenticate(ObjectHandle requester, std::function<void(SignInStatus)> onResult) override;
+  std::string DisplayName() const override { return session_->config.displayName; }
+
+ private:
+  std::shared_ptr<OnlineSession> session_;
+};
+
+class OnlineBoard : public LeaderboardService {
+ public:
+  explicit OnlineBoard(std::shared_ptr<OnlineSession> session) : session_(std::move(session)) {}
+  void GetPersonalEntry(const Leaderboard& board, ObjectHandle requester,
+                        std::function<void(const LeaderboardEntry&)> onEntry, ErrorCallback onError) override;
+  void UploadEntry(const Leaderboard& board, const std::string& userName, int score, ObjectHandle requester,
+                   std::function<void()> onDone, ErrorCallback onError) override;
+  void GetEntries(const Leaderboard& board, ObjectHandle requester,
+                  std::function<void(const std::vector<LeaderboardEntry>&)> onEntries, ErrorCallback onError) override;
+
+ private:
+  std::shared_ptr<OnlineSession> session_;
+};
+
+}  // namespace zaz::services

@@ -1,0 +1,11 @@
+#pragma once
+// The name of the account the game runs under: its full name, or else its
+// login name, cleaned to the leaderboard's name rules. May be empty.
+
+#include <string>
+
+namespace zaz::services {
+
+std::string SystemAccountName();
+
+}  // namespace zaz::services

@@ -1,0 +1,242 @@
+// The game's online client against zaz-board on SQLite and on a real Redis,
+// and hostile requests against the running server.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "ClientHarness.h"
+#include "Processes.h"
+
+namespace {
+
+using nlohmann::json;
+using zaz::services::GameServices;
+using zaz::services::LeaderboardEntry;
+using zaz::services::SignInStatus;
+
+const std::string kKey = ZAZ_LEADERBOARD_KEY;
+const zaz::services::Leaderboard kBoard{kKey};
+
+class BoardServerTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "redis") {
+      redis_ = std::make_unique<RedisServer>(dir_.str());
+      ASSERT_TRUE(redis_->ready()) << redis_->problem();
+      store_ = redis_->address();
+    } else {
+      store_ = "sqlite:" + dir_ / "board.db";
+    }
+    server_ = StartServer({"--rate", "0", "--register-rate", "0", "--upload-rate", "0"});
+    ASSERT_TRUE(server_->ready()) << "zaz-board did not start, see " << server_->logPath();
+  }
+
+  std::unique_ptr<BoardServerProcess> StartServer(std::vector<std::string> extra) {
+    return std::make_unique<BoardServerProcess>(dir_.str(), store_, std::move(extra));
+  }
+
+  GameServices Client(const std::string& player, const std::string& url = {}) {
+    const std::string folder = dir_ / player;
+    std::filesystem::create_directories(folder);
+    zaz::services::ServiceOptions o;
+    o.boardServer = url.empty() ? server_->url() : url;
+    o.filesFolder = folder + "/";
+    o.displayName = player;
+    o.timeouts = {5000, 10000};
+    return zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
+  }
+
+  bool Upload(GameServices& s, const std::string& name, int score) {
+    Answer<int> a;
+    s.leaderboard->UploadEntry(
+        kBoard, name, score, harness_.requester, [&] { a.came = true; }, a.fail());
+    EXPECT_TRUE(harness_.PumpUntil([&] { return a.came; }));
+    return a.came && !a.failed;
+  }
+  LeaderboardEntry Own(GameServices& s) {
+    Answer<LeaderboardEntry> a;
+    s.leaderboard->GetPersonalEntry(kBoard, harness_.requester, a.ok(), a.fail());
+    EXPECT_TRUE(harness_.PumpUntil([&] { return a.came; }));
+    EXPECT_FALSE(a.failed) << a.error;
+    return a.value;
+  }
+  std::vector<LeaderboardEntry> Top(GameServices& s) {
+    Answer<std::vector<LeaderboardEntry>> a;
+    s.leaderboard->GetEntries(kBoard, harness_.requester, a.ok(), a.fail());
+    EXPECT_TRUE(harness_.PumpUntil([&] { return a.came; }));
+    EXPECT_FALSE(a.failed) << a.error;
+    return a.value;
+  }
+  static std::string Rows(const std::vector<LeaderboardEntry>& list) {
+    std::string out;
+    for (const auto& e : list) out += std::to_string(e.rank) + ":" + e.userName + "=" + std::to_string(e.score) + " ";
+    return out;
+  }
+
+  // A raw request to the server: status and body.
+  std::pair<int, std::string> Raw(const std::string& method, const std::string& path, const std::string& body,
+                                  const std::string& token = {}) {
+    httplib::Client c("127.0.0.1", server_->port());
+    c.set_read_timeout(10, 0);
+    httplib::Headers h;
+    if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
+    auto r = method == "POST" ? c.Post(path.c_str(), h, body, "application/json") : c.Get(path.c_str(), h);
+    if (!r) return {0, httplib::to_string(r.error())};
+    return {r->status, r->body};
+  }
+  std::string Register(const std::string& name) {
+    auto [status, body] = Raw("POST", "/v1/boards/" + kKey + "/players", json{{"name", name}}.dump());
+    EXPECT_EQ(status, 201) << body;
+    return json::parse(body, nullptr, false).value("token", "");
+  }
+
+  BoardTempDir dir_;
+  std::unique_ptr<RedisServer> redis_;
+  std::string store_;
+  std::unique_ptr<BoardServerProcess> server_;
+  ClientHarness harness_;
+};
+
+TEST_P(BoardServerTest, GameClientRegistersUploadsKeepsTheHigherAndRanksTiesByArrival) {
+  GameServices alice = Client("Alice");
+  Answer<SignInStatus> signedIn;
+  alice.signIn->Authenticate(harness_.requester, signedIn.ok());
+  ASSERT_TRUE(harness_.PumpUntil([&] { return signedIn.came; }));
+  EXPECT_EQ(signedIn.value, SignInStatus::Success);
+  EXPECT_EQ(alice.signIn->DisplayName(), "Alice");
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "Alice/board-token").c_str(), &st), 0) << "the token is kept in the files folder";
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  EXPECT_EQ(Own(alice).score, 0) << "no entry before the first upload";
+  EXPECT_TRUE(Upload(alice, "Alice", 50));
+  EXPECT_TRUE(Upload(alice, "Alice", 30));
+  LeaderboardEntry own = Own(alice);
+  EXPECT_EQ(own.score, 50) << "the higher score is kept";
+  EXPECT_EQ(own.rank, 1);
+
+  GameServices bob = Client("Bob");  // no sign-in first: the upload signs him up
+  EXPECT_TRUE(Upload(bob, "Bob", 50));
+  EXPECT_EQ(Own(bob).rank, 2) << "Alice reached 50 first";
+  GameServices carol = Client("Carol");
+  EXPECT_TRUE(Upload(carol, "Carol", 70));
+  EXPECT_EQ(Rows(Top(carol)), "1:Carol=70 2:Alice=50 3:Bob=50 ");
+  EXPECT_EQ(Own(alice).rank, 2);
+}
+
+TEST_P(BoardServerTest, HostileRequestsAreRefusedAndChangeNothing) {
+  const std::string token = Register("Alice");
+  const std::string scores = "/v1/boards/" + kKey + "/scores";
+  ASSERT_EQ(Raw("POST", scores, R"({"name":"Alice","score":10})", token).first, 200);
+  const std::string before = Raw("GET", "/v1/boards/" + kKey + "/top", "").second;
+
+  const std::string otherToken(64, 'a');
+  struct Case {
+    const char* what;
+    std::string path, body, token;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"no token", scores, R"({"name":"Alice","score":99})", "", 401},
+      {"a wrong token", scores, R"({"name":"Alice","score":99})", otherToken, 401},
+      {"a malformed token", scores, R"({"name":"Alice","score":99})", "abc", 401},
+      {"an empty name", scores, R"({"name":"  ","score":99})", token, 400},
+      {"markup in the name", scores, R"({"name":"<b>x</b>","score":99})", token, 400},
+      {"a name too long", scores, R"({"name":"abcdefghijklmnopqrstu","score":99})", token, 400},
+      {"invalid UTF-8", scores, "{\"name\":\"A\xff\",\"score\":99}", token, 400},
+      {"a negative score", scores, R"({"name":"Alice","score":-1})", token, 400},
+      {"a huge score", scores, R"({"name":"Alice","score":1000001})", token, 400},
+      {"a score past 64 bits", scores, R"({"name":"Alice","score":99999999999999999999999})", token, 400},
+      {"a fractional score", scores, R"({"name":"Alice","score":12.5})", token, 400},
+      {"a score as text", scores, R"({"name":"Alice","score":"99"})", token, 400},
+      {"malformed JSON", scores, R"({"name":"Alice","score":)", token, 400},
+      {"a JSON array", scores, R"([1,2])", token, 400},
+      {"an unknown board", "/v1/boards/" + std::string(64, 'b') + "/scores", R"({"name":"Alice","score":99})", token,
+       404},
+      {"a bad new player", "/v1/boards/" + kKey + "/players", R"({"name":"<script>"})", "", 400},
+      {"a 10 MB body", scores, std::string(10 << 20, ' '), token, 413},
+  };
+  for (const Case& c : cases) {
+    auto [status, body] = Raw("POST", c.path, c.body, c.token);
+    EXPECT_EQ(status, c.status) << c.what << ": " << body;
+  }
+  EXPECT_EQ(Raw("GET", "/v1/boards/" + kKey + "/top", "").second, before) << "nothing was stored";
+  EXPECT_EQ(Raw("GET", "/v1/boards/" + kKey + "/top?limit=1000", "").first, 400);
+  std::ifstream log(server_->logPath());
+  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(logged.find(token), std::string::npos) << "the token is never logged";
+}
+
+TEST_P(BoardServerTest, SlowClientIsCutOffWhileOthersAreServed) {
+  server_ = StartServer({"--read-timeout", "1"});
+  ASSERT_TRUE(server_->ready());
+  const std::string token = Register("Alice");
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(server_->port()));
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string partial = "POST /v1/boards/" + kKey + "/scores HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+                              token + "\r\nContent-Length: 40\r\n\r\n{\"name\":\"Alice\",";
+  ASSERT_EQ(send(fd, partial.data(), partial.size(), 0), static_cast<ssize_t>(partial.size()));
+  EXPECT_EQ(Raw("GET", "/v1/health", "").first, 200) << "the stalled client holds no one else up";
+
+  // The server gives up on the stalled body: an error status, then the end.
+  std::string answer;
+  char chunk[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 30000), 0) << "the server never let go of a stalled client";
+    const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    answer.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 4", 0) == 0) << answer;
+  EXPECT_EQ(Raw("GET", "/v1/boards/" + kKey + "/top", "").second, R"({"entries":[]})");
+}
+
+TEST_P(BoardServerTest, RequestsPastTheRateAreRefused) {
+  server_ = StartServer({"--rate", "5", "--upload-rate", "1"});
+  ASSERT_TRUE(server_->ready());
+  int refused = 0;
+  for (int i = 0; i < 500 && refused == 0; ++i) refused += Raw("GET", "/v1/health", "").first == 429;
+  EXPECT_EQ(refused, 1) << "one address cannot flood the server";
+
+  server_ = StartServer({"--rate", "0", "--register-rate", "0", "--upload-rate", "1"});
+  ASSERT_TRUE(server_->ready());
+  const std::string token = Register("Alice");
+  refused = 0;
+  for (int i = 0; i < 200 && refused == 0; ++i)
+    refused +=
+        Raw("POST", "/v1/boards/" + kKey + "/scores", json{{"name", "Alice"}, {"score", i}}.dump(), token).first == 429;
+  EXPECT_EQ(refused, 1) << "one token cannot flood the board";
+}
+
+TEST_P(BoardServerTest, TwoServersOnOneStoreGiveTheSameRanks) {
+  auto second = StartServer({"--rate", "0", "--register-rate", "0", "--upload-rate", "0"});
+  ASSERT_TRUE(second->ready());
+  // Players upload through either instance, alternately.
+  std::vector<GameServices> players;
+  const std::vector<std::pair<std::string, int>> scores{{"Ana", 30}, {"Ben", 80}, {"Cy", 30}, {"Dee", 55}, {"Eli", 80}};
+  for (size_t i = 0; i < scores.size(); ++i) {
+    players.push_back(Client(scores[i].first, i % 2 ? second->url() : server_->url()));
+    EXPECT_TRUE(Upload(players.back(), scores[i].first, scores[i].second));
+  }
+  GameServices viaFirst = Client("Viewer1", server_->url());
+  GameServices viaSecond = Client("Viewer2", second->url());
+  const std::string expected = "1:Ben=80 2:Eli=80 3:Dee=55 4:Ana=30 5:Cy=30 ";
+  EXPECT_EQ(Rows(Top(viaFirst)), expected);
+  EXPECT_EQ(Rows(Top(viaSecond)), expected);
+  EXPECT_EQ(Own(players[2]).rank, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BoardServerTest, ::testing::Values("sqlite", "redis"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The game's online client when the board server fails: nobody listening,
+// a server that never answers, errors and nonsense. Each request ends in the
+// error answer (logged), within the client's timeout, and nothing crashes.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "ClientHarness.h"
+#include "Processes.h"
+#include "services/TokenFile.h"
+
+namespace {
+
+using zaz::services::GameServices;
+using zaz::services::LeaderboardEntry;
+
+const zaz::services::Leaderboard kBoard{ZAZ_LEADERBOARD_KEY};
+
+// A loopback socket that takes connections into its backlog and never reads.
+struct SilentServer {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int port = -1;
+  SilentServer() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 16) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port = ntohs(a.sin_port);
+  }
+  ~SilentServer() { close(fd); }
+};
+
+// A server that answers every request with the same status and body.
+struct FixedServer {
+  httplib::Server http;
+  int port = -1;
+  std::thread thread;
+  FixedServer(int status, std::string body) {
+    auto answer = [status, body](const httplib::Request&, httplib::Response& res) {
+      res.status = status;
+      res.set_content(body, "application/json");
+    };
+    http.Get(".*", answer);
+    http.Post(".*", answer);
+    port = http.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { http.listen_after_bind(); });
+  }
+  ~FixedServer() {
+    http.stop();
+    thread.join();
+  }
+};
+
+class ClientFailureTest : public ::testing::Test {
+ protected:
+  GameServices Client(int port, bool withToken) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    if (withToken) {
+      std::string problem;
+      EXPECT_TRUE(zaz::services::WriteToken(dir_ / "board-token",
+                                            {url + "/v1/boards/" + kBoard.publicKey, std::string(64, 'c')}, problem));
+    }
+    zaz::services::ServiceOptions o;
+    o.boardServer = url;
+    o.filesFolder = dir_.str() + "/";
+    o.displayName = "Alice";
+    o.timeouts = {500, 1000};
+    return zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
+  }
+
+  // Every request of the game ends in its error answer, with a log line.
+  void ExpectEveryRequestFails(GameServices& s, const std::string& why) {
+    Answer<std::vector<LeaderboardEntry>> list;
+    Answer<LeaderboardEntry> own;
+    Answer<int> upload;
+    s.leaderboard->GetEntries(kBoard, harness_.requester, list.ok(), list.fail());
+    s.leaderboard->GetPersonalEntry(kBoard, harness_.requester, own.ok(), own.fail());
+    s.leaderboard->UploadEntry(
+        kBoard, "Alice", 12, harness_.requester, [&] { upload.came = true; }, upload.fail());
+    ASSERT_TRUE(harness_.PumpUntil([&] { return list.came && own.came && upload.came; })) << why << ": no answer";
+    EXPECT_TRUE(list.failed) << why;
+    EXPECT_TRUE(own.failed) << why;
+    EXPECT_TRUE(upload.failed) << why;
+    EXPECT_TRUE(harness_.scene.log.Contains("classement en ligne")) << why;
+    EXPECT_FALSE(harness_.scene.log.Contains(std::string(64, 'c'))) << "the token is never logged";
+  }
+
+  BoardTempDir dir_;
+  ClientHarness harness_;
+};
+
+TEST_F(ClientFailureTest, DeadServer) {
+  GameServices s = Client(FreeLoopbackPort(), true);
+  ExpectEveryRequestFails(s, "nobody listening");
+  Answer<zaz::services::SignInStatus> signIn;
+  GameServices fresh = Client(FreeLoopbackPort(), false);
+  std::filesystem::remove(dir_ / "board-token");
+  fresh.signIn->Authenticate(harness_.requester, signIn.ok());
+  ASSERT_TRUE(harness_.PumpUntil([&] { return signIn.came; }));
+  EXPECT_EQ(signIn.value, zaz::services::SignInStatus::Failure);
+}
+
+TEST_F(ClientFailureTest, ServerThatNeverAnswersTimesOut) {
+  SilentServer silent;
+  ASSERT_GT(silent.port, 0);
+  GameServices s = Client(silent.port, true);
+  ExpectEveryRequestFails(s, "silent server");
+  EXPECT_TRUE(harness_.scene.log.Contains("timed out") || harness_.scene.log.Contains("Timeout"));
+}
+
+TEST_F(ClientFailureTest, ErrorStatusesAndNonsense) {
+  const std::vector<std::pair<int, std::string>> servers{{500, R"({"error":"internal"})"},
+                                                         {503, ""},
+                                                         {200, "not json"},
+                                                         {200, R"({"entries":[{"name":5}],"entry":{"score":"x"}})"}};
+  for (const auto& [status, body] : servers) {
+    FixedServer server(status, body);
+    GameServices s = Client(server.port, true);
+    ExpectEveryRequestFails(s, std::to_string(status) + " " + body);
+  }
+}
+
+TEST_F(ClientFailureTest, AnswerForAGoneRequesterIsDropped) {
+  SilentServer silent;
+  GameServices s = Client(silent.port, true);
+  zaz::SceneObject& panel = harness_.scene.CreateObject("Panel");
+  bool answered = false;
+  s.leaderboard->GetEntries(
+      kBoard, panel.handle(), [&](auto&) { answered = true; }, [&](auto&) { answered = true; });
+  harness_.scene.Destroy(panel);
+  harness_.scene.Step(0);  // the panel goes at the end of this frame
+  ASSERT_TRUE(harness_.PumpUntil([&] { return harness_.scene.log.Contains("classement en ligne"); }));
+  harness_.scene.mainThread.Drain();
+  EXPECT_FALSE(answered) << "the requester was gone when the answer came";
+
+  // Quitting while a request hangs does not wait for the network's timeout.
+  Answer<std::vector<LeaderboardEntry>> late;
+  s.leaderboard->GetEntries(kBoard, harness_.requester, late.ok(), late.fail());
+  s = {};
+  harness_.scene.mainThread.Drain();
+  EXPECT_FALSE(late.came);
+}
+
+}  // namespace

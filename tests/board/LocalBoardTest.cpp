@@ -1,0 +1,115 @@
+// The embedded board in the files folder, and the name rules both sides use.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ClientHarness.h"
+#include "Processes.h"
+#include "boardapi/BoardRules.h"
+#include "services/LocalBoard.h"
+
+namespace {
+
+using zaz::services::GameServices;
+using zaz::services::LeaderboardEntry;
+
+const zaz::services::Leaderboard kBoard{ZAZ_LEADERBOARD_KEY};
+
+class LocalBoardTest : public ::testing::Test {
+ protected:
+  GameServices Board(const std::string& folder) {
+    zaz::services::ServiceOptions o;
+    o.filesFolder = folder;
+    o.displayName = "Alice";
+    return zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
+  }
+  bool Upload(GameServices& s, const std::string& name, int score) {
+    Answer<int> a;
+    s.leaderboard->UploadEntry(
+        kBoard, name, score, harness_.requester, [&] { a.came = true; }, a.fail());
+    EXPECT_TRUE(harness_.PumpUntil([&] { return a.came; }));
+    return !a.failed;
+  }
+  std::string Rows(GameServices& s) {
+    Answer<std::vector<LeaderboardEntry>> a;
+    s.leaderboard->GetEntries(kBoard, harness_.requester, a.ok(), a.fail());
+    EXPECT_TRUE(harness_.PumpUntil([&] { return a.came; }));
+    if (a.failed) return "error";
+    std::string out;
+    for (const auto& e : a.value)
+      out += std::to_string(e.rank) + ":" + e.userName + "=" + std::to_string(e.score) + " ";
+    return out;
+  }
+
+  BoardTempDir dir_;
+  ClientHarness harness_;
+};
+
+TEST_F(LocalBoardTest, KeepsTheHigherScoreRanksTiesByArrivalAndLastsAcrossRuns) {
+  {
+    GameServices s = Board(dir_.str() + "/");
+    EXPECT_FALSE(s.online);
+    EXPECT_TRUE(Upload(s, "Alice", 10));
+    EXPECT_TRUE(Upload(s, "Bob", 20));
+    EXPECT_TRUE(Upload(s, "Alice", 5));
+    EXPECT_TRUE(Upload(s, "Chloé", 20));
+    EXPECT_FALSE(Upload(s, "<b>x</b>", 30)) << "names follow the same rules as online";
+    EXPECT_FALSE(Upload(s, "Alice", -3));
+    EXPECT_EQ(Rows(s), "1:Bob=20 2:Chloé=20 3:Alice=10 ");
+    Answer<LeaderboardEntry> own;
+    s.leaderboard->GetPersonalEntry(kBoard, harness_.requester, own.ok(), own.fail());
+    ASSERT_TRUE(harness_.PumpUntil([&] { return own.came; }));
+    EXPECT_EQ(own.value.userName, "Chloé") << "the player is the one who uploaded last here";
+    EXPECT_EQ(own.value.rank, 2);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ / zaz::services::LocalBoard::kFileName)) << "beside the save";
+  GameServices again = Board(dir_.str() + "/");
+  EXPECT_EQ(Rows(again), "1:Bob=20 2:Chloé=20 3:Alice=10 ");
+}
+
+TEST_F(LocalBoardTest, UnreadableFileAnswersErrorsAndNoFolderKeepsTheBoardInMemory) {
+  std::ofstream(dir_ / zaz::services::LocalBoard::kFileName) << std::string(4096, 'x');
+  GameServices broken = Board(dir_.str() + "/");
+  EXPECT_EQ(Rows(broken), "error");
+  EXPECT_FALSE(Upload(broken, "Alice", 3));
+  EXPECT_TRUE(harness_.scene.log.Contains("classement local illisible"));
+
+  GameServices memory = Board("");
+  EXPECT_TRUE(Upload(memory, "Alice", 3));
+  EXPECT_EQ(Rows(memory), "1:Alice=3 ");
+}
+
+TEST(NameRules, ValidAndCleanNames) {
+  using zaz::boardapi::CleanName;
+  using zaz::boardapi::ValidName;
+  struct Case {
+    std::string raw;
+    std::optional<std::string> valid;
+  };
+  const std::vector<Case> cases{{"Alice", "Alice"},
+                                {"  Jean-Luc O.  ", "Jean-Luc O."},
+                                {"Zoë_Éléonore", "Zoë_Éléonore"},
+                                {"Дмитрий", "Дмитрий"},
+                                {"12345678901234567890", "12345678901234567890"},
+                                {"123456789012345678901", std::nullopt},
+                                {"", std::nullopt},
+                                {"   ", std::nullopt},
+                                {"<b>x</b>", std::nullopt},
+                                {"a\nb", std::nullopt},
+                                {"Al\xff", std::nullopt},
+                                {"\xc0\xaf", std::nullopt},
+                                {"smile 😀", std::nullopt},
+                                {"a;DROP", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ValidName(c.raw), c.valid) << c.raw;
+  EXPECT_EQ(CleanName("Jean  Dupont (12)"), "Jean Dupont 12");
+  EXPECT_EQ(CleanName("<script>alert(1)</script>"), "scriptalert1script");
+  EXPECT_EQ(CleanName("  \xff Émile \t "), "Émile");
+  EXPECT_EQ(CleanName("abcdefghij klmnopqrstuvwxyz"), "abcdefghij klmnopqrs");
+  EXPECT_EQ(CleanName("???"), "");
+  for (const Case& c : cases) {
+    const std::string cleaned = CleanName(c.raw);
+    EXPECT_TRUE(cleaned.empty() || ValidName(cleaned) == cleaned) << "a cleaned name is always valid: " << c.raw;
+  }
+}
+
+}  // namespace

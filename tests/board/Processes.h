@@ -1,0 +1,256 @@
+#pragma once
+// Real servers for the board tests, each started in the test's own temporary
+// folder on a loopback port and stopped when the test ends: zaz-board,
+// redis-server, and a headless Chromium run.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// A fresh folder under the system's temporary folder, removed at the end.
+class BoardTempDir {
+ public:
+  BoardTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zaz-board-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  BoardTempDir(const BoardTempDir&) = delete;
+  BoardTempDir& operator=(const BoardTempDir&) = delete;
+  ~BoardTempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string str() const { return path_.string(); }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// A program found on PATH or in the usual places, or empty.
+inline std::string FindProgram(const std::string& name) {
+  std::vector<std::string> dirs{"/usr/bin", "/usr/sbin", "/usr/local/bin", "/bin"};
+  if (const char* path = std::getenv("PATH")) {
+    std::string p = path;
+    for (size_t start = 0; start <= p.size();) {
+      const size_t colon = p.find(':', start);
+      dirs.insert(dirs.begin(), p.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+      if (colon == std::string::npos) break;
+      start = colon + 1;
+    }
+  }
+  for (const auto& d : dirs)
+    if (!d.empty() && access((d + "/" + name).c_str(), X_OK) == 0) return d + "/" + name;
+  return {};
+}
+
+/// A child process whose standard output (and error, unless sent to a file)
+/// the test reads line by line.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() { Stop(); }
+
+  bool Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& stderrFile = {}) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+      dup2(fds[1], STDOUT_FILENO);
+      if (!stderrFile.empty()) {
+        const int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0) dup2(err, STDERR_FILENO);
+      } else {
+        dup2(fds[1], STDERR_FILENO);
+      }
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out_ = fds[0];
+    return true;
+  }
+
+  /// Reads until a line containing `fragment` comes (true, the line in
+  /// `line`), the output ends, or `seconds` pass.
+  bool WaitForLine(const std::string& fragment, std::string& line, double seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      for (size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
+        line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        output_ += line + "\n";
+        if (line.find(fragment) != std::string::npos) return true;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || out_ < 0) return false;
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      char chunk[4096];
+      const ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) {
+        close(out_);
+        out_ = -1;
+        if (!buffer_.empty())
+          buffer_ += '\n';
+        else
+          return false;
+        continue;
+      }
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  /// Everything the process wrote, read until it closes its output (or
+  /// `seconds` pass).
+  std::string ReadToEnd(double seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string all = output_ + buffer_;
+    while (out_ >= 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{out_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char chunk[65536];
+      const ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      all.append(chunk, static_cast<size_t>(n));
+    }
+    return all;
+  }
+  /// Waits for the process to end by itself; its exit code, or -1.
+  int Wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      // A server that ignores the request is ended after a grace period.
+      for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+          pid_ = -1;
+          break;
+        }
+        usleep(10000);
+      }
+      if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+      }
+    }
+    if (out_ >= 0) close(out_);
+    out_ = -1;
+  }
+  pid_t pid() const { return pid_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+  std::string output_;
+};
+
+/// A loopback port nobody listens on right now.
+inline int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  socklen_t len = sizeof a;
+  int port = -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(fd);
+  return port;
+}
+
+/// redis-server on a loopback port, keeping nothing on disk.
+class RedisServer {
+ public:
+  explicit RedisServer(const std::string& folder) {
+    const std::string exe = FindProgram("redis-server");
+    if (exe.empty()) {
+      problem_ = "redis-server is not installed (scripts/setup.sh installs it)";
+      return;
+    }
+    // A port freed just now may be taken by another suite before redis binds
+    // it; then redis exits and the next port is tried.
+    for (int attempt = 0; attempt < 5 && port_ < 0; ++attempt) {
+      const int port = FreeLoopbackPort();
+      process_ = std::make_unique<ChildProcess>();
+      process_->Start({exe, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                       "--dir", folder, "--protected-mode", "yes"},
+                      folder);
+      std::string line;
+      if (process_->WaitForLine("Ready to accept connections", line)) port_ = port;
+    }
+    if (port_ < 0) problem_ = "redis-server did not start: " + (process_ ? process_->output() : std::string());
+  }
+  bool ready() const { return port_ > 0; }
+  const std::string& problem() const { return problem_; }
+  int port() const { return port_; }
+  std::string address() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  int port_ = -1;
+  std::string problem_;
+};
+
+/// zaz-board on a port of its own choosing.
+class BoardServerProcess {
+ public:
+  BoardServerProcess(const std::string& folder, const std::string& store, std::vector<std::string> extra = {}) {
+    std::vector<std::string> argv{ZAZ_BOARD_SERVER, "--store", store, "--port", "0"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    log_ = folder + "/zaz-board-" + std::to_string(reinterpret_cast<uintptr_t>(this) % 100000) + ".log";
+    process_.Start(argv, folder, log_);
+    std::string line;
+    if (process_.WaitForLine("listening on http://", line)) {
+      const auto at = line.find("http://");
+      url_ = line.substr(at, line.find(' ', at) - at);
+      const auto colon = url_.rfind(':');
+      port_ = std::stoi(url_.substr(colon + 1));
+    }
+  }
+  bool ready() const { return port_ > 0; }
+  const std::string& url() const { return url_; }
+  int port() const { return port_; }
+  const std::string& logPath() const { return log_; }
+  void Stop() { process_.Stop(); }
+
+ private:
+  ChildProcess process_;
+  std::string url_;
+  std::string log_;
+  int port_ = -1;
+};
