@@ -149,6 +149,7 @@ TEST_F(WindowTest, TypingGoesToTheFocusedFieldNotToTheMoves) {
   Push(SDL_MOUSEBUTTONUP, 180, 20);
   Run(1);
   ASSERT_TRUE(field.focused);
+  EXPECT_TRUE(SDL_IsTextInputActive()) << "the phone's keyboard comes up with the focus";
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   SDL_strlcpy(text.text.text, "zé", sizeof text.text.text);
@@ -164,5 +165,6 @@ TEST_F(WindowTest, TypingGoesToTheFocusedFieldNotToTheMoves) {
   Run(1);
   EXPECT_EQ(submitted, "zé");
   EXPECT_FALSE(field.focused);
+  EXPECT_FALSE(SDL_IsTextInputActive());
   EXPECT_TRUE(keys.empty());
 }

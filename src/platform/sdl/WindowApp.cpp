@@ -126,6 +126,27 @@ void WindowApp::FocusFieldAt(Vector2 p) {
   }
   for (SceneObject* o : scene_.Objects())
     if (auto* f = o->GetComponent<InputField>()) f->focused = (f == hit);
+  FollowFocusWithTextInput();
+}
+
+// Text input runs only while a field has the focus: on a phone that is what
+// brings the on-screen keyboard up, placed beside the field, and takes it down.
+void WindowApp::FollowFocusWithTextInput() {
+  InputField* field = FocusedField();
+  if (!field) {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    return;
+  }
+  if (auto* rect = field->gameObject().GetComponent<RectTransform>()) {
+    Vector2 min, max;
+    rect->ScreenRect(min, max);
+    SDL_Rect area{static_cast<int>(min.x), static_cast<int>(static_cast<float>(box_.area.h) - max.y),
+                  static_cast<int>(max.x - min.x), static_cast<int>(max.y - min.y)};
+    area.x += box_.area.x;
+    area.y += box_.area.y;
+    SDL_SetTextInputRect(&area);
+  }
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
 }
 
 bool WindowApp::FeedField(const InputEvent& e) {
@@ -137,9 +158,13 @@ bool WindowApp::FeedField(const InputEvent& e) {
     case Key::Backspace: field->Backspace(); return true;
     case Key::Enter:
       field->focused = false;
+      FollowFocusWithTextInput();
       field->Submit();
       return true;
-    case Key::Escape: field->focused = false; return true;
+    case Key::Escape:
+      field->focused = false;
+      FollowFocusWithTextInput();
+      return true;
     case Key::Debug: return false;
     default: return true;  // letters typed into the field are not moves
   }

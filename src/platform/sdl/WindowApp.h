@@ -61,6 +61,7 @@ class WindowApp {
   void Handle(const SDL_Event& e);
   bool FeedField(const InputEvent& e);
   void FocusFieldAt(Vector2 screenPoint);
+  void FollowFocusWithTextInput();
   InputField* FocusedField() const;
   void UpdateGeometry();
   void Draw();
