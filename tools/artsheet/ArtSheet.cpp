@@ -260,8 +260,11 @@ int main(int argc, char** argv) {
   for (const auto& name : names) {
     const Image& img = *art.Find(name);
     ok = zaz::content::WritePng(img, (outDir / (name + ".png")).string()) && ok;
-    std::printf("%-16s %4d x %-4d ppu %g%s\n", name.c_str(), img.width, img.height, img.pixelsPerUnit,
-                img.border ? (" border " + std::to_string(img.border)).c_str() : "");
+    const auto paintStart = std::chrono::steady_clock::now();
+    (void)Art::Paint(name);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paintStart).count();
+    std::printf("%-16s %4d x %-4d ppu %g%s  %.1f ms\n", name.c_str(), img.width, img.height, img.pixelsPerUnit,
+                img.border ? (" border " + std::to_string(img.border)).c_str() : "", ms);
   }
 
   const int columns = 7, cell = 290, label = 30, boardUnit = 44;

@@ -264,20 +264,28 @@ void PixelSkin(Canvas& c) {
   };
   const Rgba green = Rgba::Hex(0x39FF88), deep = Rgba::Hex(0x0F8A45);
   const float cell = 16, left = 20, top = 22;
-  Shape body = Shape::Circle({-50, -50}, 1);
-  Shape eyes = body;
-  for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 10; ++x) {
-      const char k = kRows[y][x];
-      if (k == '.') continue;
-      Shape px = Shape::RoundedRect({left + (static_cast<float>(x) + 0.5f) * cell, top + (static_cast<float>(y) + 0.5f) * cell},
-                                    cell / 2, cell / 2, 1);
-      if (k == 'O')
-        eyes = eyes.Union(px);
-      else
-        body = body.Union(px);
-    }
-  }
+  // One field over the grid: only the cells around a point can be nearest,
+  // so a picture of seventy squares costs nine square tests a pixel.
+  auto cells = [=](char kind) {
+    auto field = [=](Point p) {
+      const int cx = static_cast<int>(std::floor((p.x - left) / cell));
+      const int cy = static_cast<int>(std::floor((p.y - top) / cell));
+      float best = 1e9f;
+      for (int y = cy - 1; y <= cy + 1; ++y) {
+        for (int x = cx - 1; x <= cx + 1; ++x) {
+          if (x < 0 || y < 0 || x >= 10 || y >= 10 || kRows[y][x] != kind) continue;
+          const float dx = std::fabs(p.x - (left + (static_cast<float>(x) + 0.5f) * cell)) - cell / 2;
+          const float dy = std::fabs(p.y - (top + (static_cast<float>(y) + 0.5f) * cell)) - cell / 2;
+          const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
+          best = std::min(best, outside + std::min(std::max(dx, dy), 0.0f));
+        }
+      }
+      return best;
+    };
+    return Shape(field, Box{left - 2, top - 2, left + 10 * cell + 2, top + 10 * cell + 2});
+  };
+  Shape body = cells('X');
+  Shape eyes = cells('O');
   c.Glow(body, 9, green, 1.1f);
   c.Fill(body, Paint::Linear({0, top}, {0, top + 160}, {{0, Rgba::Hex(0xC8FFDC)}, {0.4f, green}, {1, deep}}));
   // Scanlines and a bevel on every pixel, as on an old tube.
@@ -312,8 +320,8 @@ void AstroSkin(Canvas& c) {
 void QuirlSkin(Canvas& c) {
   const Rgba colours[] = {palette::kMagenta, palette::kViolet, palette::kCyan, palette::kLime, palette::kGold};
   std::vector<Point> spiral;
-  for (int i = 0; i <= 120; ++i) {
-    const float t = static_cast<float>(i) / 120.0f;
+  for (int i = 0; i <= 60; ++i) {
+    const float t = static_cast<float>(i) / 60.0f;
     const float angle = t * 2.6f * 6.2832f;
     const float radius = 14 + t * 62;
     spiral.push_back({100 + radius * std::cos(angle), 100 + radius * std::sin(angle)});
