@@ -1,5 +1,8 @@
 #include "commentator/ZazVoiceController.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "board/TileManager.h"
 #include "director/GameAlgorithm.h"
 #include "engine/Camera.h"
@@ -27,6 +30,11 @@ void ZazVoiceController::Start() {
   StartRoutine(SetMusic(IntroSource));
 }
 
+void ZazVoiceController::Update() {
+  UpdateSubtitle();
+  WatchMusic();
+}
+
 bool ZazVoiceController::Voiced() const {
   const bool zazOn = gameManager && gameManager->GD.ZazOn;
   return zazOn || (UI && UI->playingTuto);
@@ -38,6 +46,10 @@ T PickRandom(Scene& scene, const std::vector<T>& list) {
   if (list.empty()) return nullptr;
   return list[static_cast<size_t>(scene.random.Range(0, static_cast<int>(list.size())))];
 }
+
+// A line with no clip at all (scene data missing) still takes some time, so
+// its action comes after a pause rather than at once.
+constexpr float kNoClipLength = 1.0f;
 }  // namespace
 
 void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpression,
@@ -50,26 +62,21 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
 
   AudioClipPtr clip = _clip ? _clip : (Reason ? PickRandom(scene(), *Reason) : nullptr);
   spokenLines.push_back(clip ? clip->name : std::string("(silence)"));
-  const float length = clip ? clip->length : 1.0f;
+  const float length = clip ? clip->length : kNoClipLength;
+  events.push_back({scene().time.unscaledTime, "line", OccasionOf(Reason, clip), clip ? clip->name : "", length});
 
-  if (ZazTransform && ZazTransform->transform().localScale != BaseScale) {
-    // Still in the pose of a line that was cut short: snap back first.
-    if (ZazFrontShadow) ZazFrontShadow->color = Color::clear();
-    ZazTransform->transform().localScale = {0.5f, 0.5f, 1};
-    tween::Kill(ZazTransform->transform());
-    if (ZazFrontShadow) tween::Kill(scene(), ZazFrontShadow);
-  }
-  if (ZazExpression && UI && !UI->onMenu && ZazTransform) {
+  if (ZazTransform && ZazTransform->transform().localScale != BaseScale) ResetPose();
+  if (ZazExpression && !(UI && UI->onMenu) && ZazTransform) {
     if (ZazFace) ZazFace->sprite = PickRandom(scene(), *ZazExpression);
     Transform& figure = ZazTransform->transform();
     tween::DOScale(figure, 0.7f, 0.2f);
     if (ZazFrontShadow) tween::DOFade(*ZazFrontShadow, 0.0f, 0.2f);
-    tween::DOShakeScale(figure, std::max(0.0f, length - 0.4f), 0.1f, 10, 90, false)
+    // The tremble ends 0.2 s before the line does; then he relaxes.
+    tween::DOShakeScale(figure, std::max(0.0f, length - 0.4f), Vector3{0.1f, 0.2f, 0}, 10, 90, false)
         .SetDelay(0.2f)
-        .OnComplete(*this, [this, h = gameObject().handle()] {
-          if (!h.Alive() || !ZazTransform) return;
-          Transform& f = ZazTransform->transform();
-          tween::DOScale(f, 0.6f, 0.3f).OnComplete(*this, [this] {
+        .OnComplete(*this, [this] {
+          if (!ZazTransform) return;
+          tween::DOScale(ZazTransform->transform(), 0.6f, 0.3f).OnComplete(*this, [this] {
             if (ZazTransform) ZazTransform->transform().localScale = BaseScale;
           });
           if (ZazFrontShadow) tween::DOFade(*ZazFrontShadow, 0.5f, 0.3f);
@@ -80,10 +87,26 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
     ZazAudioSource->clip = clip;
     ZazAudioSource->Play();
   }
+  UpdateSubtitle();
   if (ToDoWhenFinished.empty()) return;
   ImportantSpeaking = true;
   const float wait = ToDoWhenFinished == "ShowGameOver" ? 2.5f : length;
   StartRoutine(CheckIfSoundIsFinished(wait, ToDoWhenFinished));
+}
+
+// Zaz is still in the pose of a line that was cut short: snap back and drop
+// the pose's tweens. The idle float is a sequence of its own and stays.
+void ZazVoiceController::ResetPose() {
+  if (ZazFrontShadow) ZazFrontShadow->color = Color::clear();
+  Transform& figure = ZazTransform->transform();
+  figure.localScale = {0.5f, 0.5f, 1};
+  const bool sliding = slide_.active && scene().time.time < slide_.endsAt;
+  tween::Kill(figure);
+  tween::Kill(scene(), ZazTransform);
+  if (ZazFrontShadow) tween::Kill(scene(), ZazFrontShadow);
+  // The kill takes the entry or exit slide with it; left there, Zaz would
+  // stay half-way (off screen after a quick second chance) with no float.
+  if (sliding) StartSlide(slide_, static_cast<float>(slide_.endsAt - scene().time.time));
 }
 
 Routine ZazVoiceController::CheckIfSoundIsFinished(float time, std::string toDo) {
@@ -117,6 +140,22 @@ Routine ZazVoiceController::CheckIfSoundIsFinished(float time, std::string toDo)
       if (MenuSource) MenuSource->Stop();
       if (IntroSource) IntroSource->Stop();
     }
+  } else if (toDo == "INTRO") {
+    // The small figure's face once it is on screen, the large one's before.
+    Image* face = nullptr;
+    if (UI) {
+      const bool small = UI->IntroZaz2 && UI->IntroZaz2->gameObject().activeInHierarchy();
+      face = small ? UI->Intro2ZazFace : UI->IntroZazFace;
+    }
+    if (face && IntroIndex >= 0 && IntroIndex < static_cast<int>(IntroExpression.size()))
+      face->sprite = IntroExpression[static_cast<size_t>(IntroIndex)];
+    ++IntroIndex;
+    co_await Wait(time);
+    ImportantSpeaking = false;
+    // 9 and 13 are where the tutorial takes over again (the laser warning
+    // and the dodge).
+    if (IntroIndex != 9 && IntroIndex != 13 && IntroIndex >= 0 && IntroIndex < static_cast<int>(TutoClip.size()))
+      Speak(nullptr, nullptr, "INTRO", TutoClip[static_cast<size_t>(IntroIndex)]);
   }
   ImportantSpeaking = false;
 }
@@ -124,7 +163,26 @@ Routine ZazVoiceController::CheckIfSoundIsFinished(float time, std::string toDo)
 float ZazVoiceController::OffscreenX() const {
   const float maxX = tileManager ? tileManager->MaxX : 15.0f;
   Camera* cam = scene().mainCamera;
-  return cam ? cam->WorldToScreenPoint({-10 - maxX, 0, 0}).x : -1000.0f;
+  const float pixels = cam ? cam->WorldToScreenPoint({-10 - maxX, 0, 0}).x : -1000.0f;
+  // The figure's local x is in the canvas's units, not the screen's pixels.
+  Canvas* canvas = ZazTransform ? ZazTransform->gameObject().GetComponentInParent<Canvas>() : nullptr;
+  const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
+  return pixels / scale;
+}
+
+void ZazVoiceController::StartSlide(const Slide& slide, float duration) {
+  slide_ = slide;
+  slide_.active = true;
+  slide_.endsAt = scene().time.time + duration;
+  Transform& figure = ZazTransform->transform();
+  if (slide.anchored)
+    tween::DOAnchorPos(*ZazTransform, slide.position.xy(), duration);
+  else
+    tween::DOLocalMove(figure, slide.position, duration);
+  tween::DOLocalRotate(figure, slide.rotation, duration).OnComplete(*this, [this, idle = slide.thenIdle] {
+    slide_.active = false;
+    if (idle) IdleAnimation();
+  });
 }
 
 void ZazVoiceController::EntryAnimation() {
@@ -132,27 +190,29 @@ void ZazVoiceController::EntryAnimation() {
   Transform& figure = ZazTransform->transform();
   const float sx = OffscreenX();
   Transform* second = figure.GetChild(1);
-  Vector2 target;
-  Vector3 targetRot;
+  Slide entry;
+  entry.anchored = true;
+  entry.thenIdle = true;
   if (scene().random.value() > 0.5f) {
     figure.localEulerAngles = {};
     if (second) second->localEulerAngles = {};
     figure.localPosition = {sx, 700, 0};
-    target = {-227, -190};
+    entry.position = {-227, -190, 0};
   } else {
     figure.localPosition = {-sx, 700, 0};
     figure.localEulerAngles = {0, 180, 0};
     if (second) second->localEulerAngles = {0, 180, 0};
-    target = {227, -190};
-    targetRot = {0, 180, 0};
+    entry.position = {227, -190, 0};
+    entry.rotation = {0, 180, 0};
   }
-  tween::DOAnchorPos(*ZazTransform, target, 0.5f);
-  tween::DOLocalRotate(figure, targetRot, 0.5f).OnComplete(*this, [this] { IdleAnimation(); });
+  StartSlide(entry, 0.5f);
 }
 
 void ZazVoiceController::IdleAnimation() {
   if (!ZazTransform) return;
-  idleSequence = tween::NewSequence(scene(), &ZazTransform->transform(), ZazTransform->gameObject().handle());
+  // No target of its own: killing the figure's tweens (the pose reset) leaves
+  // the float running; it is bound to the figure's life.
+  idleSequence = tween::NewSequence(scene(), nullptr, ZazTransform->gameObject().handle());
   idleSequence.Append(tween::DOShakePosition(ZazTransform->transform(), 10, Vector3{0, 2, 1}, 2, 90, false, false));
   idleSequence.SetLoops(-1, tween::LoopType::Restart);
   StopZazMoveSound();
@@ -162,13 +222,15 @@ void ZazVoiceController::ExitAnimation() {
   if (!ZazTransform) return;
   Transform& figure = ZazTransform->transform();
   const float sx = OffscreenX();
+  Slide exit;
   if (figure.localPosition.x < 0) {
-    tween::DOLocalMove(figure, {sx, 700, 0}, 0.5f);
-    tween::DOLocalRotate(figure, {0, 0, -15}, 0.5f);
+    exit.position = {sx, 700, 0};
+    exit.rotation = {0, 0, -15};
   } else {
-    tween::DOLocalMove(figure, {-sx, 700, 0}, 0.5f);
-    tween::DOLocalRotate(figure, {0, 180, 15}, 0.5f);
+    exit.position = {-sx, 700, 0};
+    exit.rotation = {0, 180, 15};
   }
+  StartSlide(exit, 0.5f);
   idleSequence.Kill();
 }
 
@@ -203,6 +265,59 @@ Routine ZazVoiceController::SetMusic(AudioSource* audio) {
   if (!gameOn && !(GameSource && GameSource->isPlaying()) && !(UI && UI->playingTuto) &&
       !(MenuSource && MenuSource->isPlaying()))
     StartRoutine(SetMusic(MenuSource));
+}
+
+// Subtitles and the sound log ---------------------------------------------------
+
+std::string ZazVoiceController::OccasionOf(const ClipList* list, const AudioClipPtr& clip) const {
+  for (const auto& [known, name] : listNames)
+    if (list && known == list) return name;
+  for (const auto& [known, name] : listNames)
+    if (clip && std::find(known->begin(), known->end(), clip) != known->end()) return name;
+  return "clip";
+}
+
+void ZazVoiceController::UpdateSubtitle() {
+  if (!subtitle) return;
+  const bool saying = subtitlesOn && ZazAudioSource && ZazAudioSource->clip &&
+                      (ZazAudioSource->isPlaying() || ZazAudioSource->isPaused());
+  if (saying) subtitle->text = ZazAudioSource->clip->name;
+  if (subtitle->gameObject().activeSelf() != saying) subtitle->gameObject().SetActive(saying);
+}
+
+void ZazVoiceController::WatchMusic() {
+  AudioSource* sources[4] = {GameSource, IntroSource, MenuSource, ZazMoveSource};
+  const char* names[4] = {"GameSource", "IntroSource", "MenuSource", "ZazMoveSource"};
+  const double now = scene().time.unscaledTime;
+  char buffer[48];
+  for (int i = 0; i < 4; ++i) {
+    AudioSource* s = sources[i];
+    if (!s) continue;
+    Watched& w = watched_[i];
+    const bool playing = s->isPlaying();
+    if (playing != w.playing || (playing && s->playSerial() != w.serial)) {
+      const char* what = !playing ? "stop" : (w.playing ? "restart" : "play");
+      std::snprintf(buffer, sizeof buffer, "%s (volume %.2f)", what, static_cast<double>(s->volume));
+      events.push_back({now, "music", names[i], buffer, 0});
+    }
+    w.playing = playing;
+    w.serial = s->playSerial();
+    // A fade shows once, where it settles.
+    if (w.volume >= 0 && s->volume != w.volume) {
+      w.volumeMoving = true;
+    } else if (w.volumeMoving) {
+      w.volumeMoving = false;
+      std::snprintf(buffer, sizeof buffer, "volume %.2f", static_cast<double>(s->volume));
+      events.push_back({now, "music", names[i], buffer, 0});
+    }
+    w.volume = s->volume;
+  }
+  if (soundSource && GlitchSound)
+    for (const AudioSource::Voice& v : soundSource->oneShots())
+      if (v.clip == GlitchSound && v.id > watched_[0].glitches) {
+        watched_[0].glitches = v.id;
+        events.push_back({now, "music", "soundSource", "glitch", GlitchSound->length});
+      }
 }
 
 }  // namespace zaz

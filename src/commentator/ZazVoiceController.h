@@ -33,6 +33,7 @@ class ZazVoiceController : public Component {
   static ZazVoiceController* instance;
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   TileManager* tileManager = nullptr;
@@ -46,9 +47,11 @@ class ZazVoiceController : public Component {
   AudioSource* ZazAudioSource = nullptr;
 
   ClipList MoneyClip, TimeClip, NewSimulationClip, NewGridClip, ShieldClip, LaserDeathClip, VoidDeathClip, PlayClip,
-      ReplayClip, NewSkinClip, SequenceClip, MoreLaserClip, RecordClip, TutoClip;
+      ReplayClip, NewSkinClip, SequenceClip, MoreLaserClip, RecordClip;
   SpritePtr normalZazFace;
-  FaceList MoneyExpression, HappyExpression, ViciousExpression, GameOverExpression, IntroExpression;
+  FaceList MoneyExpression, HappyExpression, ViciousExpression, GameOverExpression;
+  ClipList TutoClip;
+  FaceList IntroExpression;
   int IntroIndex = 0;
   bool ImportantSpeaking = false;
   static Vector3 BaseScale;
@@ -82,14 +85,54 @@ class ZazVoiceController : public Component {
   void StopZazMoveSound();
   Routine SetMusic(AudioSource* audio);
 
+  /// The line being said, shown under Zaz while it plays.
+  Text* subtitle = nullptr;
+  /// Subtitles shown (a setting may turn them off).
+  bool subtitlesOn = true;
+
   /// "Laser" actions waiting to restart the waves.
   int pendingLaserActions = 0;
   /// Lines asked for, newest last (the headless dump and tests read them).
   std::vector<std::string> spokenLines;
+  /// Every line said and every step of the music, in order, for scripted
+  /// runs that print what a player would hear.
+  struct Event {
+    double time = 0;
+    std::string kind;  ///< "line" or "music"
+    std::string what;  ///< the occasion (clip list) or the source
+    std::string text;  ///< the line, or what the source did
+    float length = 0;
+  };
+  std::vector<Event> events;
+  /// Names the clip lists for the events (set by the scene).
+  std::vector<std::pair<const ClipList*, std::string>> listNames;
 
  private:
+  struct Slide {
+    bool active = false;
+    double endsAt = 0;
+    Vector3 position;  ///< local position (exit) or anchored position (entry)
+    Vector3 rotation;
+    bool anchored = false;
+    bool thenIdle = false;
+  };
   float OffscreenX() const;
   bool Voiced() const;
+  void ResetPose();
+  void StartSlide(const Slide& slide, float duration);
+  std::string OccasionOf(const ClipList* list, const AudioClipPtr& clip) const;
+  void UpdateSubtitle();
+  void WatchMusic();
+
+  struct Watched {
+    bool playing = false;
+    uint64_t serial = 0;
+    float volume = -1;
+    bool volumeMoving = false;
+    size_t glitches = 0;
+  };
+  Slide slide_;
+  Watched watched_[4];
 };
 
 }  // namespace zaz

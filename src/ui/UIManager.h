@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "commentator/Sound.h"
 #include "engine/Object.h"
 #include "engine/UI.h"
 
@@ -35,6 +36,14 @@ class UIManager : public Component {
   Transform* arrowMenu = nullptr;
   Transform* scoreMenu = nullptr;
   Transform* MainMenu = nullptr;
+
+  // The intro's figures (the tutorial lays them out) and Zaz's lines for the
+  // options' switch.
+  RectTransform* IntroZaz2 = nullptr;
+  Image* IntroZazFace = nullptr;
+  Image* Intro2ZazFace = nullptr;
+  Sound ZazOnSound;
+  Sound ZazOffSOund;
 
   bool onMenu = false;
   bool playingTuto = false;

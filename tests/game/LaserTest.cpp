@@ -107,7 +107,9 @@ TEST_F(Lasers, AShieldTakesOneHitTheSameLaserCannotHitTwiceAndImmunityHolds) {
   PlaceAvatar(1, 1);
   player().shieldCount = 1;
   Fire(kMiddleRowFromLeft);
-  Wait(1.15);
+  // The emitter shakes while it fires, so the beam meets the avatar within a
+  // frame or two of 1.15 s, by the seeded draws.
+  ASSERT_TRUE(RunUntil([&] { return player().shieldCount == 0; }, 1.25));
   EXPECT_FALSE(player().dead);
   EXPECT_EQ(player().shieldCount, 0);
   EXPECT_FALSE(player().canDie);

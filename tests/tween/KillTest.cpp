@@ -1,5 +1,7 @@
 #include "TweenFixture.h"
 
+#include <algorithm>
+
 #include "engine/Render.h"
 
 namespace zaz::tween {
@@ -159,6 +161,31 @@ TEST_F(KillTest, KillByTargetLeavesTweensInsideASequence) {
   Seconds(1.5);
   EXPECT_FLOAT_EQ(t.localPosition.x, 1);
   EXPECT_EQ(Kill(scene, nullptr), 0) << "a null target matches nothing";
+}
+
+TEST_F(KillTest, ASequenceHasNoTargetUnlessGivenOne) {
+  // An endless float held by a sequence: killing the object's own tweens
+  // (a pose reset) must not reach it, nor the shake nested inside it.
+  Transform& t = Make();
+  Sequence untargeted = NewSequence(scene, nullptr, t.gameObject().handle());
+  untargeted.Append(DOShakePosition(t, 1, Vector3{0, 2, 0}, 10, 90, false, false)).SetLoops(-1);
+  Sequence targeted = NewSequence(scene, &t);
+  targeted.Append(DOLocalMoveX(t, 5, 2));
+  DOScale(t, 2, 1);
+  Seconds(0.3);
+
+  EXPECT_EQ(Kill(t), 2) << "the scale tween and the sequence given this target";
+  EXPECT_FALSE(targeted.IsActive());
+  EXPECT_TRUE(untargeted.IsActive());
+  EXPECT_FALSE(IsTweening(t)) << "a sequence without a target tweens nothing by name";
+  float lowest = 0, highest = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    Frames(1);
+    lowest = std::min(lowest, t.localPosition.y);
+    highest = std::max(highest, t.localPosition.y);
+  }
+  EXPECT_GT(highest - lowest, 0.5f) << "the float still shakes, loop after loop";
+  EXPECT_FLOAT_EQ(t.localScale.x, t.localScale.y) << "the scale stayed where the kill left it";
 }
 
 TEST_F(KillTest, KillingASequenceChildLetsTheRestPlay) {
