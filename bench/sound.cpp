@@ -39,7 +39,7 @@ std::vector<SoundBank::Request> SceneClips() {
 
 std::string VoiceFolder() {
   const std::string folder = std::string(ZAZ_BUILD_DIR) + "/assets/voice";
-  return std::filesystem::exists(folder + "/index.txt") ? folder : "";
+  return std::filesystem::exists(folder + "/manifest.json") ? folder : "";
 }
 
 void StartUp(benchmark::State& state) {

@@ -21,6 +21,7 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 #include "board/TileManager.h"
 #include "game/GameManager.h"
 #include "platform/sdl/Frontend.h"
+#include "platform/sdl/Mixer.h"
 #include "tween/Tween.h"
 #include "ui/UIManager.h"
 
@@ -118,6 +119,8 @@ int RunWindowGame(const std::vector<std::string>& args) {
   scene.log.echo = true;
   MainSceneOptions options;
   options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
+  // The lines' lengths and their sound come from the same folder.
+  options.voiceFolder = sdl::FindVoiceFolder();
   MainScene refs = BuildMainScene(scene, options);
   scene.Step(0);  // controllers wire themselves and load the record
 
@@ -129,7 +132,8 @@ int RunWindowGame(const std::vector<std::string>& args) {
 
   sdl::WindowOptions wo;
   wo.maxFrames = w.frames;
-  wo.sounds = refs.clips;  // effects, music and Zaz's lines made before the first frame
+  wo.sounds = refs.clips;
+  wo.voiceFolder = options.voiceFolder;  // effects, music and Zaz's lines made before the first frame
   wo.tweenCount = [&scene] { return tween::ActiveCount(scene); };
   double clock = 0;
   bool shotTaken = w.shotAt < 0;

@@ -15,15 +15,23 @@ namespace zaz::content {
 namespace {
 
 struct Recipe {
-  const char* name;
+  std::string name;
   std::function<Image()> paint;
   float pixelsPerUnit = 100;
   int border = 0;
 };
 
+std::vector<Recipe> TutorialFaces() {
+  std::vector<Recipe> out;
+  for (int i = 0; i < art::TutorialFaceCount(); ++i)
+    out.push_back({TutorialFaceName(i), [i] { return art::ZazTutorialFace(i); }});
+  return out;
+}
+
 const std::vector<Recipe>& Recipes() {
   using namespace art;
-  static const std::vector<Recipe> recipes{
+  static const std::vector<Recipe> recipes = [] {
+    std::vector<Recipe> all{
       {"tile_basic", TileBasic},
       {"tile_outline", TileOutline},
       {"tile_wall", TileWall},
@@ -72,7 +80,10 @@ const std::vector<Recipe>& Recipes() {
       {"shop_arm", ShopArm},
       {"shop_backdrop", ShopBackdrop},
       {"shop_back", ShopBack},
-  };
+    };
+    for (Recipe& r : TutorialFaces()) all.push_back(std::move(r));
+    return all;
+  }();
   return recipes;
 }
 
@@ -84,6 +95,9 @@ Image Cook(const Recipe& recipe) {
 }
 
 }  // namespace
+
+std::string TutorialFaceName(int index) { return "zaz_tuto" + std::to_string(index); }
+int TutorialFaceNames() { return art::TutorialFaceCount(); }
 
 const Art& Art::Get() {
   static const Art art;

@@ -37,6 +37,11 @@ class Art {
   double buildMilliseconds_ = 0;
 };
 
+/// The face shown with tutorial line `index` ("zaz_tuto0", ...); the
+/// catalogue holds TutorialFaceNames() of them.
+std::string TutorialFaceName(int index);
+int TutorialFaceNames();
+
 inline const Image* FindImage(std::string_view name) { return Art::Get().Find(name); }
 inline std::vector<std::string> ImageNames() { return Art::Get().Names(); }
 

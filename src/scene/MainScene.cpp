@@ -41,6 +41,17 @@ std::string DefaultDataFolder() {
   return ZAZ_DATA_DIR;
 }
 
+std::string DefaultVoiceFolder() {
+  // Installed: <prefix>/share/zaz/assets/voice, as the mixer finds it.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "zaz" / "assets" / "voice";
+    if (std::filesystem::is_regular_file(installed / "manifest.json", ec)) return installed.string();
+  }
+  return ZAZ_VOICE_DIR;
+}
+
 namespace {
 
 using namespace scene_build;
@@ -294,7 +305,9 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
 MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   using namespace scene_build;
   const std::string folder = options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
-  Builder b{scene, ReadJson(folder + "/scene.json", scene.log), ReadJson(folder + "/voice.json", scene.log), {}, {}};
+  const std::string voiceFolder = options.voiceFolder.empty() ? DefaultVoiceFolder() : options.voiceFolder;
+  Builder b{scene, ReadJson(folder + "/scene.json", scene.log), ReadJson(folder + "/voice.json", scene.log),
+            ReadJson(voiceFolder + "/manifest.json", scene.log), {}, {}, {}, {}};
   const json& v = b.values;
   scene.SetScreenSize(options.screenWidth, options.screenHeight);
 
@@ -389,11 +402,23 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   zaz.MoreLaserClip = b.Lines("MoreLaserClip");
   zaz.RecordClip = b.Lines("RecordClip");
   zaz.TutoClip = b.Lines("TutoClip");
+  zaz.listNames = {{&zaz.MoneyClip, "MoneyClip"},         {&zaz.TimeClip, "TimeClip"},
+                   {&zaz.NewSimulationClip, "NewSimulationClip"}, {&zaz.NewGridClip, "NewGridClip"},
+                   {&zaz.ShieldClip, "ShieldClip"},       {&zaz.LaserDeathClip, "LaserDeathClip"},
+                   {&zaz.VoidDeathClip, "VoidDeathClip"}, {&zaz.PlayClip, "PlayClip"},
+                   {&zaz.ReplayClip, "ReplayClip"},       {&zaz.NewSkinClip, "NewSkinClip"},
+                   {&zaz.SequenceClip, "SequenceClip"},   {&zaz.MoreLaserClip, "MoreLaserClip"},
+                   {&zaz.RecordClip, "RecordClip"},       {&zaz.TutoClip, "TutoClip"}};
+  ui.ZazOnSound = {b.Lines("ZazOnSound").front(), 1};
+  ui.ZazOffSOund = {b.Lines("ZazOffSOund").front(), 1};
+  b.ReportUnspoken();
   zaz.HappyExpression = {b.SpriteOf("zaz_happy")};
   zaz.MoneyExpression = {b.SpriteOf("zaz_money")};
   zaz.ViciousExpression = {b.SpriteOf("zaz_vicious")};
   zaz.GameOverExpression = {b.SpriteOf("zaz_gameover")};
-  zaz.IntroExpression = {b.SpriteOf("zaz_normal")};
+  // A face for every tutorial line, however many the data holds.
+  for (size_t i = 0; i < zaz.TutoClip.size(); ++i)
+    zaz.IntroExpression.push_back(b.SpriteOf(content::TutorialFaceName(static_cast<int>(i))));
   zaz.PausedVolume = Get<float>(v, "PausedVolume", 0.1f);
   zaz.inGameVolume = Get<float>(v, "inGameVolume", 0.35f);
   auto source = [&](const std::string& name, const std::string& clip, bool loop) {

@@ -26,6 +26,9 @@ struct MainSceneOptions {
   /// The application's files folder (the save goes beside it, see SaveFilePath).
   /// Empty: nothing is saved.
   std::string filesFolder;
+  /// Folder of Zaz's spoken lines and their manifest of lengths; empty: the
+  /// build's assets/voice.
+  std::string voiceFolder;
   float screenWidth = 1080;
   float screenHeight = 1920;
 };
@@ -50,5 +53,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options = {});
 
 /// The data folder of this build.
 std::string DefaultDataFolder();
+/// Where this build speaks Zaz's lines into.
+std::string DefaultVoiceFolder();
 
 }  // namespace zaz

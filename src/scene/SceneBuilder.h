@@ -3,6 +3,7 @@
 // fallbacks, and a helper that makes sprites, clips and interface pieces
 // while the objects are wired together.
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 
 #include "commentator/ZazVoiceController.h"
 #include "content/Art.h"
+#include "content/sound/Voice.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -61,9 +63,11 @@ struct Builder {
   Scene& scene;
   json values;
   json voice;
+  json voiceLengths;  ///< the manifest: file name -> {text, seconds}
   std::map<std::string, SpritePtr> sprites;
   std::map<std::string, AudioClipPtr> clips;
   std::vector<AudioClipPtr> lines;
+  std::vector<std::string> unspoken;  ///< lines with no audio file
 
   SpritePtr SpriteOf(const std::string& name) {
     if (auto it = sprites.find(name); it != sprites.end()) return it->second;
@@ -94,24 +98,42 @@ struct Builder {
 
   Sound SoundOf(const std::string& name, float volume = 1) { return {ClipOf(name), volume}; }
 
+  /// A line's clip, named by its text (which is also its subtitle), as long
+  /// as its audio file. One clip per text, whichever lists share it.
+  AudioClipPtr LineOf(const std::string& text) {
+    for (const AudioClipPtr& c : lines)
+      if (c->name == text) return c;
+    float length = 0;
+    const auto it = voiceLengths.find(content::sound::VoiceFileName(text));
+    if (it != voiceLengths.end() && it->is_object()) length = Get<float>(*it, "seconds", 0);
+    if (!(length > 0)) {
+      // No file: about the time a voice takes to say it.
+      length = std::max(1.0f, 0.4f + 0.06f * static_cast<float>(text.size()));
+      unspoken.push_back(text);
+    }
+    lines.push_back(std::make_shared<AudioClip>(AudioClip{text, length}));
+    return lines.back();
+  }
+
   ClipList Lines(const std::string& list) {
     ClipList out;
     auto it = voice.find(list);
     if (it != voice.end() && it->is_array()) {
-      int i = 0;
       for (const json& line : *it) {
-        if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_number()) continue;
-        // The clip's name is its subtitle, so the line shows as it is spoken.
-        out.push_back(std::make_shared<AudioClip>(AudioClip{line[0].get<std::string>(), line[1].get<float>()}));
-        lines.push_back(out.back());
-        ++i;
+        // A line is its text; [text, seconds] from older data is read too.
+        const json& text = line.is_array() && !line.empty() ? line[0] : line;
+        if (text.is_string() && !text.get<std::string>().empty()) out.push_back(LineOf(text.get<std::string>()));
       }
     }
-    if (out.empty()) {
-      out.push_back(std::make_shared<AudioClip>(AudioClip{"…", 1.5f}));
-      lines.push_back(out.back());
-    }
+    if (out.empty()) out.push_back(LineOf("…"));
     return out;
+  }
+
+  /// Says once which lines have no audio, however many there are.
+  void ReportUnspoken() {
+    if (unspoken.empty()) return;
+    scene.log.Write("voix : " + std::to_string(unspoken.size()) +
+                    " ligne(s) sans fichier audio, duree estimee (ex. \"" + unspoken.front() + "\")");
   }
 
   // Interface helpers ----------------------------------------------------

@@ -58,7 +58,7 @@ double Difference(const Image& a, const Image& b) {
 
 TEST(Art, CatalogueHoldsEveryNamedPictureAtItsSize) {
   std::vector<std::string> names = ImageNames();
-  ASSERT_EQ(names.size(), kCatalogue.size());
+  ASSERT_EQ(names.size(), kCatalogue.size() + static_cast<size_t>(TutorialFaceNames()));
   for (const auto& e : kCatalogue) {
     EXPECT_NE(std::find(names.begin(), names.end(), e.name), names.end()) << e.name;
     const Image& image = Get(e.name);
@@ -70,6 +70,19 @@ TEST(Art, CatalogueHoldsEveryNamedPictureAtItsSize) {
   EXPECT_EQ(FindImage("tile_hole"), nullptr);
   EXPECT_EQ(FindImage(""), nullptr);
   EXPECT_TRUE(Art::Paint("no_such_picture").empty());
+}
+
+TEST(Art, TheTutorialHasAFaceForEveryLineAndNoTwoAlike) {
+  ASSERT_GE(TutorialFaceNames(), 15);
+  std::vector<const Image*> faces;
+  for (int i = 0; i < TutorialFaceNames(); ++i) {
+    const std::string name = TutorialFaceName(i);
+    const Image& face = Get(name.c_str());
+    EXPECT_EQ(face.width, 400) << name;
+    EXPECT_EQ(face.height, 400) << name;
+    for (const Image* other : faces) EXPECT_GT(Difference(face, *other), 0.01) << name << " looks like an earlier face";
+    faces.push_back(&face);
+  }
 }
 
 TEST(Art, EveryPictureHasRealContent) {

@@ -172,7 +172,7 @@ TEST_F(SkinShop, BuyingPaysOnceShowsTheNewPictureAtOnceAndWearsItOnlyWhenTheShop
   skins().OnCLickBuyButton();  // pressed again: it is owned now
   EXPECT_EQ(gm().GD.MoneyCount, 7);
   EXPECT_EQ(Owned(minou.SkinName), 1);
-  Wait(2);
+  Wait(zaz().ZazAudioSource->clip->length + 0.6);  // the line, then the face's way out
   EXPECT_NEAR(skins().ZazFace->localScale.x, 0, 1e-4);
   EXPECT_NEAR(skins().NameText->localScale.x, 1, 1e-4);
   Close();

@@ -270,7 +270,7 @@ std::set<std::string> VoiceLines() {
   std::set<std::string> lines;
   for (const auto& [list, entries] : voice.items())
     if (entries.is_array())
-      for (const auto& line : entries) lines.insert(line[0].get<std::string>());
+      for (const auto& line : entries) lines.insert((line.is_array() ? line[0] : line).get<std::string>());
   return lines;
 }
 
@@ -279,7 +279,7 @@ TEST(SceneSound, EveryClipTheSceneNamesHasSoundOfItsLength) {
   const MainScene refs = BuildMainScene(scene);
   const std::set<std::string> lines = VoiceLines();
   const std::string voice = std::string(ZAZ_BUILD_DIR) + "/assets/voice";
-  const bool spoken = std::filesystem::exists(voice + "/index.txt");  // espeak-ng was there at build time
+  const bool spoken = std::filesystem::exists(voice + "/manifest.json");  // espeak-ng was there at build time
   content::sound::SoundBank bank(spoken ? voice : "");
   std::set<std::string> named, lineClips;
   for (const AudioClipPtr& clip : refs.clips) {

@@ -1,11 +1,14 @@
-// Speaks every line of voice.json with espeak-ng into OUT/<hash>.wav (the
-// names the game looks for, see content/sound/Voice.h) and writes
-// OUT/index.txt: file, length in the data, spoken length, words a minute,
-// text. A line that would run past its length (less a breath for the fade)
-// is spoken again faster; one that still does not fit is reported and the
-// tool fails, so the data gets a longer length.
+// Speaks every line of voice.json into OUT/<hash>.wav (the names the game
+// looks for, see content/sound/Voice.h) as Zaz sounds in the game: espeak-ng's
+// French voice at one fixed pitch and speed, then a short effects chain by
+// sox (silence trimmed, pitch down, a little chorus and a metal echo, a
+// speaker's band-pass, 48 kHz, normalised). Without sox the game's own chain
+// (Robotise) stands in. Both are deterministic, so a build is reproducible.
 //
-//   voicelines --espeak PATH --lines voice.json --out DIR [--voice fr+robosoft]
+// Then writes OUT/manifest.json, the length of every file as it will play,
+// which the scene reads for each line's length (window and headless alike).
+//
+//   voicelines --espeak PATH [--sox PATH] --lines voice.json --out DIR
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,13 +25,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zaz::content::sound::EncodeWav;
 using zaz::content::sound::ReadWavFile;
 using zaz::content::sound::Robotise;
 using zaz::content::sound::VoiceFileName;
 
+// Zaz's voice: one male French voice, a touch high and quick, the same for
+// every line.
+constexpr const char* kVoice = "fr+m3";
+constexpr int kPitch = 42;
 constexpr int kWordsPerMinute = 165;
-constexpr int kFastest = 330;
-constexpr float kBreath = 0.15f;  // room left for the mixer's fade at the clip's end
+// Dither off (-D) keeps the output the same from one build to the next.
+constexpr const char* kEffects =
+    "silence 1 0.01 0.3% reverse silence 1 0.01 0.3% fade t 0.03 reverse fade t 0.005 "
+    "pitch -120 chorus 0.7 0.8 30 0.35 0.3 2.5 -t echo 0.8 0.85 6 0.25 overdrive 3 "
+    "sinc 300-3600 rate 48k norm -1.5";
+// The speaking pose trembles for the clip's length less 0.4 s.
+constexpr double kShortest = 0.5;
 
 std::string Quoted(const std::string& s) {
   std::string out = "'";
@@ -35,34 +49,47 @@ std::string Quoted(const std::string& s) {
   return out + "'";
 }
 
-/// Spoken length in seconds (silence at the ends left out), or -1.
-float Speak(const std::string& espeak, const std::string& voice, int wpm, const fs::path& textFile,
-            const fs::path& wav) {
-  const std::string command = Quoted(espeak) + " -v " + Quoted(voice) + " -p 38 -s " + std::to_string(wpm) + " -w " +
-                              Quoted(wav.string()) + " -f " + Quoted(textFile.string());
-  if (std::system(command.c_str()) != 0) return -1;
-  auto pcm = ReadWavFile(wav.string());
-  if (!pcm || pcm->samples.empty()) return -1;
-  return static_cast<float>(Robotise(*pcm).seconds());
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+/// Speaks one line into `wav`; its length as it will play, or -1.
+double Speak(const std::string& espeak, const std::string& sox, const std::string& text, const fs::path& work,
+             const fs::path& wav) {
+  const fs::path textFile = work / "line.txt", raw = work / "raw.wav";
+  std::ofstream(textFile) << text << "\n";
+  if (!Run(Quoted(espeak) + " -v " + kVoice + " -p " + std::to_string(kPitch) + " -s " +
+           std::to_string(kWordsPerMinute) + " -w " + Quoted(raw.string()) + " -f " + Quoted(textFile.string())))
+    return -1;
+  if (!sox.empty()) {
+    if (!Run(Quoted(sox) + " " + Quoted(raw.string()) + " -D -b 16 " + Quoted(wav.string()) + " " + kEffects))
+      return -1;
+  } else {
+    auto pcm = ReadWavFile(raw.string());
+    if (!pcm || pcm->samples.empty()) return -1;
+    const std::vector<uint8_t> bytes = EncodeWav(Robotise(*pcm));
+    std::ofstream(wav, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  auto played = ReadWavFile(wav.string());
+  return played && !played->samples.empty() ? played->seconds() : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string espeak = "espeak-ng", lines, out, voice = "fr+robosoft";
+  std::string espeak = "espeak-ng", sox, lines, out;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--espeak")
       espeak = argv[i + 1];
+    else if (a == "--sox")
+      sox = argv[i + 1];
     else if (a == "--lines")
       lines = argv[i + 1];
     else if (a == "--out")
       out = argv[i + 1];
-    else if (a == "--voice")
-      voice = argv[i + 1];
   }
   if (lines.empty() || out.empty()) {
-    std::cerr << "usage: voicelines --espeak PATH --lines voice.json --out DIR [--voice fr+robosoft]\n";
+    std::cerr << "usage: voicelines --espeak PATH [--sox PATH] --lines voice.json --out DIR\n";
     return 2;
   }
   nlohmann::json data;
@@ -74,41 +101,40 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::create_directories(out);
-  const fs::path textFile = fs::path(out) / "line.txt";
-  std::ofstream index(fs::path(out) / "index.txt.part");
+  const fs::path work = fs::path(out) / ".work";
+  fs::create_directories(work);
+  nlohmann::json manifest = nlohmann::json::object();
+  std::set<std::string> made;
   int failures = 0;
   for (const auto& [list, entries] : data.items()) {
     if (!entries.is_array()) continue;
     for (const auto& line : entries) {
-      if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_number()) continue;
-      const std::string text = line[0].get<std::string>();
-      const float length = line[1].get<float>();
-      const fs::path wav = fs::path(out) / VoiceFileName(text);
-      std::ofstream(textFile) << text << "\n";
-      int wpm = kWordsPerMinute;
-      float spoken = Speak(espeak, voice, wpm, textFile, wav);
-      for (int tries = 0; spoken > length - kBreath && wpm < kFastest && tries < 3; ++tries) {
-        wpm = std::min(kFastest, static_cast<int>(wpm * spoken / (length - kBreath) * 1.05f) + 1);
-        spoken = Speak(espeak, voice, wpm, textFile, wav);
-      }
-      if (spoken < 0) {
-        std::cerr << "voicelines: espeak-ng failed on \"" << text << "\"\n";
+      // A line is its text; [text, seconds] from older data is read too.
+      const nlohmann::json& t = line.is_array() && !line.empty() ? line[0] : line;
+      if (!t.is_string()) continue;
+      const std::string text = t.get<std::string>();
+      const std::string file = VoiceFileName(text);
+      if (!made.insert(file).second) continue;
+      const double seconds = Speak(espeak, sox, text, work, fs::path(out) / file);
+      if (seconds < 0) {
+        std::cerr << "voicelines: could not speak \"" << text << "\"\n";
         ++failures;
         continue;
       }
-      if (spoken > length - kBreath) {
-        std::cerr << "voicelines: \"" << text << "\" needs " << spoken + kBreath << " s, voice.json gives " << length
-                  << " s\n";
+      if (seconds < kShortest) {
+        std::cerr << "voicelines: \"" << text << "\" lasts " << seconds << " s, shorter than " << kShortest << " s\n";
         ++failures;
       }
-      char row[64];
-      std::snprintf(row, sizeof row, "\t%.2f\t%.2f\t%d\t", length, spoken, wpm);
-      index << wav.filename().string() << row << text << "\n";
+      manifest[file] = {{"text", text}, {"seconds", seconds}};
     }
   }
-  fs::remove(textFile);
-  index.close();
+  fs::remove_all(work);
+  // Files of lines that are gone from the data would only confuse a reader.
+  for (const auto& entry : fs::directory_iterator(out))
+    if (entry.path().extension() == ".wav" && !made.count(entry.path().filename().string())) fs::remove(entry.path());
+  fs::remove(fs::path(out) / "index.txt");
   if (failures) return 1;
-  fs::rename(fs::path(out) / "index.txt.part", fs::path(out) / "index.txt");
+  std::ofstream(fs::path(out) / "manifest.json.part") << manifest.dump(1) << "\n";
+  fs::rename(fs::path(out) / "manifest.json.part", fs::path(out) / "manifest.json");
   return 0;
 }

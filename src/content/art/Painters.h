@@ -47,6 +47,9 @@ Image ShopBack();
 enum class Mood { Normal, Happy, Vicious, Money, GameOver };
 Image ZazFace(Mood mood);
 Image ZazBody();
+/// The tutorial's faces, one per line; an index past the last gives the last.
+Image ZazTutorialFace(int index);
+int TutorialFaceCount();
 /// A soft disc over the whole figure and its halo, tinted dark to dim Zaz while he is quiet.
 Image ZazShadow();
 

@@ -1,7 +1,9 @@
 // Zaz, the commentator: a holographic screen-head whose rim and features
 // take the colour of his mood, and the frame he floats in.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/art/Neon.h"
 #include "content/art/Painters.h"
@@ -141,7 +143,168 @@ void GameOverFace(Canvas& c, Rgba ink) {
   }
 }
 
+// The tutorial's faces: one per line, each a mix of eyes, mouth and a small
+// sign of what the line is about, so the lesson reads on his screen too.
+enum class Eyes { Round, Happy, Narrow, Wide, Wink, Side, Bored };
+enum class Mouth { Smile, Grin, Flat, Oh, Smirk, Teeth };
+enum class Sign { None, Hello, Arrows, Laser, Wall, Hole, Coin, Shield, Bomb, Warning, Check, Flag };
+
+struct TutorialLook {
+  Rgba ink;
+  Eyes eyes;
+  Mouth mouth;
+  Sign sign;
+};
+
+void DrawEyes(Canvas& c, Eyes eyes, Rgba ink) {
+  for (float side : {-1.0f, 1.0f}) {
+    const Point eye = side < 0 ? kLeftEye : kRightEye;
+    Eyes kind = eyes;
+    if (kind == Eyes::Wink) kind = side < 0 ? Eyes::Round : Eyes::Happy;
+    switch (kind) {
+      case Eyes::Round:
+        Feature(c, Shape::RoundedRect(eye, 17, 28, 17), 30, ink);
+        c.Fill(Shape::Circle(eye + Point{-5, -12}, 5), palette::kWhite);
+        break;
+      case Eyes::Happy: Feature(c, Shape::Arc(eye + Point{0, 14}, 26, 200, 340, 11), 11, ink); break;
+      case Eyes::Narrow: {
+        Shape lid = Shape::HalfPlane(eye + Point{0, -2}, -side * 22, Box::Around(eye, 30, 30));
+        Feature(c, Shape::Ellipse(eye + Point{0, 6}, 24, 17).Intersect(lid), 20, ink);
+        Feature(c, Shape::Segment(eye + Point{side * 34, -40}, eye + Point{-side * 28, -22}, 10), 10, ink);
+        break;
+      }
+      case Eyes::Wide:
+        Feature(c, Shape::Circle(eye, 30).Outline(8), 8, ink);
+        c.Fill(Shape::Circle(eye, 10), ink);
+        break;
+      case Eyes::Side:
+        Feature(c, Shape::Circle(eye, 28).Outline(7), 7, ink);
+        c.Fill(Shape::Circle(eye + Point{14, 4}, 11), ink);
+        break;
+      case Eyes::Bored: {
+        Shape open = Shape::RoundedRect(eye, 24, 24, 20).Intersect(Shape::HalfPlane(eye, 180, Box::Around(eye, 30, 30)));
+        Feature(c, open, 20, ink);
+        Feature(c, Shape::Segment(eye + Point{-28, 0}, eye + Point{28, 0}, 7), 7, ink);
+        break;
+      }
+      case Eyes::Wink: break;
+    }
+  }
+}
+
+void DrawMouth(Canvas& c, Mouth mouth, Rgba ink) {
+  switch (mouth) {
+    case Mouth::Smile: Feature(c, Shape::Arc({200, 246}, 40, 35, 145, 10), 10, ink); break;
+    case Mouth::Grin: OpenGrin(c, {200, 254}, 46, ink); break;
+    case Mouth::Flat: Feature(c, Shape::Segment({168, 280}, {232, 280}, 9), 9, ink); break;
+    case Mouth::Oh:
+      Feature(c, Shape::Ellipse({200, 282}, 18, 22).Outline(8), 8, ink);
+      break;
+    case Mouth::Smirk: Feature(c, Shape::Arc({214, 240}, 42, 40, 110, 10).Rotated(-10, {214, 240}), 10, ink); break;
+    case Mouth::Teeth: {
+      Shape lips = Shape::RoundedRect({200, 280}, 46, 16, 10);
+      Feature(c, lips.Outline(6), 6, ink);
+      for (int i = -2; i <= 2; ++i) {
+        const float x = 200 + static_cast<float>(i) * 16;
+        c.Fill(Shape::Segment({x, 266}, {x, 294}, 3).Intersect(lips), ink.WithAlpha(0.8f));
+      }
+      break;
+    }
+  }
+}
+
+// The sign glows in the screen's upper right corner.
+void DrawSign(Canvas& c, Sign sign, Rgba ink) {
+  const Point at{292, 148};
+  switch (sign) {
+    case Sign::None: break;
+    case Sign::Hello:
+      for (int i = 0; i < 3; ++i)
+        Feature(c, Shape::Arc(at + Point{-14, 10}, 10.0f + 9.0f * static_cast<float>(i), -70, -10, 4), 4, ink);
+      break;
+    case Sign::Arrows:
+      for (float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        const Point tip = at.Polar(angle, 24);
+        Feature(c, Shape::Polygon({tip, at.Polar(angle + 25, 12), at.Polar(angle - 25, 12)}), 4, ink);
+      }
+      break;
+    case Sign::Laser:
+      Feature(c, Shape::Segment(at + Point{-26, 12}, at + Point{26, -12}, 5), 5, palette::kLaser);
+      c.Fill(Shape::Star(at + Point{26, -12}, 4, 9, 3, -90), palette::kWhite);
+      break;
+    case Sign::Wall:
+      Feature(c, Shape::RoundedRect(at, 22, 18, 3).Outline(4), 4, ink);
+      Feature(c, Shape::Segment(at + Point{-22, 0}, at + Point{22, 0}, 3), 3, ink);
+      Feature(c, Shape::Segment(at + Point{0, -18}, at + Point{0, 0}, 3), 3, ink);
+      break;
+    case Sign::Hole: c.Fill(Shape::Ellipse(at, 24, 12), palette::kInk); Feature(c, Shape::Ellipse(at, 24, 12).Outline(4), 4, ink); break;
+    case Sign::Coin: Feature(c, Shape::Circle(at, 20).Outline(5), 5, palette::kGold); Feature(c, ZGlyph(at, 18, 4), 4, palette::kGold); break;
+    case Sign::Shield: {
+      Shape shield = Shape::Polygon({at + Point{-18, -20}, at + Point{18, -20}, at + Point{18, 2}, at + Point{0, 22},
+                                     at + Point{-18, 2}});
+      Feature(c, shield.Outline(4), 4, palette::kLime);
+      break;
+    }
+    case Sign::Bomb:
+      Feature(c, Shape::Circle(at + Point{-4, 6}, 16).Outline(5), 5, palette::kOrange);
+      Feature(c, Shape::Segment(at + Point{6, -8}, at + Point{16, -20}, 4), 4, palette::kOrange);
+      c.Fill(Shape::Star(at + Point{18, -23}, 5, 8, 3, -90), palette::kWhite);
+      break;
+    case Sign::Warning:
+      Feature(c, Shape::Segment(at + Point{0, -22}, at + Point{0, 6}, 7), 7, palette::kRed);
+      c.Fill(Shape::Circle(at + Point{0, 20}, 5), palette::kRed);
+      break;
+    case Sign::Check:
+      Feature(c, Shape::Polyline({at + Point{-20, 0}, at + Point{-6, 14}, at + Point{22, -16}}, 7), 7, palette::kLime);
+      break;
+    case Sign::Flag:
+      Feature(c, Shape::Segment(at + Point{-16, 24}, at + Point{-16, -24}, 4), 4, ink);
+      for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col)
+          if ((row + col) % 2 == 0)
+            c.Fill(Shape::RoundedRect(at + Point{-8 + 10.0f * static_cast<float>(col), -18 + 10.0f * static_cast<float>(row)},
+                                      5, 5, 1),
+                   palette::kWhite);
+      break;
+  }
+}
+
+// One look a line, in the order of the tutorial's lines (data/voice.json):
+// who he is, the simulation, moving, the laser and its test, then walls,
+// holes, coins, shields, bombs and the last words.
+const std::vector<TutorialLook>& TutorialLooks() {
+  using palette::kCyan, palette::kLime, palette::kMagenta, palette::kGold, palette::kRed, palette::kViolet,
+      palette::kOrange;
+  static const std::vector<TutorialLook> looks{
+      {kCyan, Eyes::Round, Mouth::Smile, Sign::Hello},       {kViolet, Eyes::Happy, Mouth::Grin, Sign::None},
+      {kMagenta, Eyes::Wink, Mouth::Smirk, Sign::None},      {kCyan, Eyes::Narrow, Mouth::Flat, Sign::Flag},
+      {kLime, Eyes::Happy, Mouth::Smile, Sign::None},        {kCyan, Eyes::Side, Mouth::Smile, Sign::None},
+      {kViolet, Eyes::Round, Mouth::Grin, Sign::Arrows},     {kCyan, Eyes::Bored, Mouth::Flat, Sign::Arrows},
+      {kLime, Eyes::Wink, Mouth::Grin, Sign::Arrows},        {kMagenta, Eyes::Narrow, Mouth::Smirk, Sign::None},
+      {kRed, Eyes::Wide, Mouth::Oh, Sign::Laser},            {kOrange, Eyes::Narrow, Mouth::Teeth, Sign::Laser},
+      {kRed, Eyes::Wide, Mouth::Flat, Sign::Warning},        {kGold, Eyes::Happy, Mouth::Smirk, Sign::Check},
+      {kLime, Eyes::Round, Mouth::Grin, Sign::Check},        {kCyan, Eyes::Side, Mouth::Smirk, Sign::Wall},
+      {kViolet, Eyes::Narrow, Mouth::Teeth, Sign::Hole},     {kGold, Eyes::Wide, Mouth::Grin, Sign::Coin},
+      {kLime, Eyes::Round, Mouth::Smile, Sign::Shield},      {kOrange, Eyes::Wide, Mouth::Oh, Sign::Bomb},
+      {kMagenta, Eyes::Wink, Mouth::Teeth, Sign::Flag},
+  };
+  return looks;
+}
+
 }  // namespace
+
+int TutorialFaceCount() { return static_cast<int>(TutorialLooks().size()); }
+
+Image ZazTutorialFace(int index) {
+  const auto& looks = TutorialLooks();
+  const TutorialLook& look = looks[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(looks.size()) - 1))];
+  Canvas c(400, 400);
+  Head(c, look.ink);
+  DrawEyes(c, look.eyes, look.ink);
+  DrawMouth(c, look.mouth, look.ink);
+  DrawSign(c, look.sign, look.ink);
+  return c.ToImage();
+}
 
 Image ZazFace(Mood mood) {
   Canvas c(400, 400);

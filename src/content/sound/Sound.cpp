@@ -141,8 +141,10 @@ Pcm SoundBank::Make(const std::string& name, float seconds, Source& source) cons
   if (!voiceFolder_.empty()) {
     std::optional<Pcm> spoken = ReadWavFile(voiceFolder_ + "/" + VoiceFileName(name));
     if (spoken && !spoken->samples.empty()) {
+      // Shaped at build time: played as it is, so its length is the one the
+      // manifest gives the scene.
       source = Source::VoiceFile;
-      return Robotise(*spoken);
+      return Resample(*spoken, kSampleRate);
     }
   }
   source = Source::Chirp;

@@ -1,7 +1,8 @@
 #pragma once
 // The game's sound, made by code at start-up like its pictures: every effect
 // and music loop comes from a small synthesiser (content/sound/Synth.h), and
-// Zaz's lines come from WAV files spoken at build time (content/sound/Voice.h)
+// Zaz's lines come from WAV files spoken and shaped at build time
+// (content/sound/Voice.h, tools/voice)
 // or, when a file is missing, from a robotic chirp of the line's length.
 //
 // Sound is mono float PCM at 48 kHz, samples in [-1, 1]. Making it is

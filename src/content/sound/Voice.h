@@ -1,7 +1,8 @@
 #pragma once
-// Zaz's voice: the lines are spoken at build time by espeak-ng into one WAV
-// file a line, named by a hash of the line's text (tools/voice writes them).
-// Loading turns a file into the game's PCM and gives it a robotic edge.
+// Zaz's voice: the lines are spoken at build time by espeak-ng and shaped by
+// an effects chain into one WAV file a line, named by a hash of the line's
+// text, with manifest.json giving each file's length (tools/voice writes
+// them). The game plays a file as it is.
 
 #include <cstdint>
 #include <optional>
@@ -27,8 +28,8 @@ std::vector<uint8_t> EncodeWav(const Pcm& pcm);
 
 /// Linear resampling to `rate`.
 Pcm Resample(const Pcm& pcm, int rate);
-/// A spoken line as the game plays it: leading and trailing silence cut, at
-/// 48 kHz, ring-modulated a little for a machine's voice.
+/// The built-in effects chain, for builds without sox: leading and trailing
+/// silence cut, at 48 kHz, ring-modulated a little for a machine's voice.
 Pcm Robotise(const Pcm& spoken);
 
 }  // namespace zaz::content::sound
