@@ -31,7 +31,6 @@ void Laser::Awake() {
 void Laser::Initialize(int rot, int index, bool nextStage, bool isMain) {
   if (!trigger) trigger = gameObject().GetComponentInChildren<LaserTrigger>();
   rot_ = rot;
-  state = State::Charging;
   if ((rot == 90 || rot == -90) && StartBeam) StartBeam->localScale = {1, 4, 0};
   _index = index;
   if (gameAlgo) tableGeneration_ = gameAlgo->tableGeneration;
@@ -39,11 +38,57 @@ void Laser::Initialize(int rot, int index, bool nextStage, bool isMain) {
   _nextStage = nextStage;
   point = transform().GetChild(1);
   if (_isMain && SoundOn(gameManager) && ChargeAudioSource) ChargeAudioSource->Play();
-  tween::DOShakePosition(transform(), 1, 0.2f, 90, 180, false, false);
-  tween::DOScale(transform(), 0.8f, 0.2f);
-  tween::DOScale(transform(), 1.0f, 0.8f).SetDelay(0.2f).OnComplete(*this, [this] { MeasurePath(); });
+  StartRoutine(Life());
 }
 
+// The whole life. Each co_await goes on in the frame step where its tween
+// ends; a kill of the laser's tweens (the game over, a hit after the beam is
+// complete) ends it there.
+Routine Laser::Life() {
+  // Charge: a shake, a dip to 0.8 and back to full size.
+  state = State::Charging;
+  tween::DOShakePosition(transform(), 1, 0.2f, 90, 180, false, false);
+  tween::DOScale(transform(), 0.8f, 0.2f);
+  co_await tween::DOScale(transform(), 1.0f, 0.8f).SetDelay(0.2f);
+
+  MeasurePath();
+  if (Tutorial()) {
+    state = State::Held;
+    tween::DOShakePosition(transform(), 1, 0.2f, 90, 180, false, false).SetLoops(-1, tween::LoopType::Restart);
+    co_await released_;
+  }
+
+  // Fire: the beam grows to the wall at a constant speed.
+  state = State::Firing;
+  const float seconds = pos.x / static_cast<float>(ConstantSpeed > 0 ? ConstantSpeed : 1);
+  StartFiringEffects(seconds);
+  if (point) co_await tween::DOLocalMove(*point, {pos.x, pos.y, 0}, seconds).SetEase(tween::Ease::Linear);
+
+  HitWalls();
+  LaserThrowFinished = true;
+  state = State::Finished;
+  if (trigger && trigger->KilledPlayer) {
+    if (gameManager) gameManager->isLaserPlaying = false;
+    tween::DOShakePosition(transform(), 3, 0.2f, 90, 180, false, false);
+    co_return;  // the laser that took the avatar stays
+  }
+  tween::DOShakePosition(transform(), 0.2f, 0.2f, 90, 180, false, false);
+  co_await tween::DOShakeScale(transform(), 0.2f, 0.1f, 10, 90, true);
+
+  // Retire: shrink away, then free the slot.
+  state = State::Retiring;
+  if (WallEncounterParticle) WallEncounterParticle->gameObject().SetActive(false);
+  co_await tween::DOScale(transform(), 0.0f, 0.2f);
+  if (_nextStage && gameManager && gameManager->isGamePlaying && gameAlgo) gameAlgo->NextStage();
+  if (Tutorial()) scene().log.Write("tutoriel : laser esquive");
+  DestroyLaser();
+}
+
+void Laser::ThrowLaser() {
+  if (state == State::Held) released_.Fire();
+}
+
+// The beam's length: to the edge of the screen, or to the first wall.
 void Laser::MeasurePath() {
   const float rad = static_cast<float>(rot_) * 0.017453292f;
   const Vector2 d{std::cos(rad), std::sin(rad)};
@@ -64,26 +109,19 @@ void Laser::MeasurePath() {
     wall = hit.transform;
     break;
   }
-  if (wall) {
-    auto* face = wall->gameObject().GetComponent<SpriteRenderer>();
-    if (gameAlgo && face && face->sprite == gameAlgo->BasicTileSprite) {
-      gameAlgo->TurnToBasicTile(wall->gameObject());  // a wall that does not look like one: the beam passes
-    } else {
-      pos = {Vector2::Distance(from, wall->position().xy()) - 0.5f * t, 0};
-      wallEncountered.push_back(wall);
-    }
+  if (!wall) return;
+  auto* face = wall->gameObject().GetComponent<SpriteRenderer>();
+  if (gameAlgo && face && face->sprite == gameAlgo->BasicTileSprite) {
+    gameAlgo->TurnToBasicTile(wall->gameObject());  // a wall that does not look like one: the beam passes
+  } else {
+    pos = {Vector2::Distance(from, wall->position().xy()) - 0.5f * t, 0};
+    wallEncountered.push_back(wall);
   }
-  if (Tutorial()) {
-    state = State::Held;
-    tween::DOShakePosition(transform(), 1, 0.2f, 90, 180, false, false).SetLoops(-1, tween::LoopType::Restart);
-    return;
-  }
-  ThrowLaser();
 }
 
-void Laser::ThrowLaser() {
-  state = State::Firing;
-  const float T = pos.x / static_cast<float>(ConstantSpeed > 0 ? ConstantSpeed : 1);
+// Sound, shakes of the laser and the camera, and a short swell while the
+// beam grows.
+void Laser::StartFiringEffects(float seconds) {
   ZazVoiceController* zaz = ZazVoiceController::instance;
   if (_isMain && SoundOn(gameManager)) {
     if (ChargeAudioSource)
@@ -92,22 +130,19 @@ void Laser::ThrowLaser() {
       });
     if (zaz) zaz->PlaySound(ShotSound);
   }
-  tween::DOShakePosition(transform(), T, 1, 90, 180, false, false);
+  tween::DOShakePosition(transform(), seconds, 1, 90, 180, false, false);
   tween::DOScale(transform(), 1.1f, 0.1f).OnComplete(*this, [this] { tween::DOScale(transform(), 1.0f, 0.1f); });
   if (ThrowParticle) ThrowParticle->Play();
   if (_isMain)
     if (Camera* cam = scene().mainCamera) {
-      tween::DOShakePosition(cam->transform(), T, 0.5f, 90, 180, false, false);
-      tween::DOShakeRotation(cam->transform(), T, 1, 90, 180, false);
+      tween::DOShakePosition(cam->transform(), seconds, 0.5f, 90, 180, false, false);
+      tween::DOShakeRotation(cam->transform(), seconds, 1, 90, 180, false);
     }
-  if (!point) {
-    CompleteBeam();
-    return;
-  }
-  tween::DOLocalMove(*point, {pos.x, pos.y, 0}, T).SetEase(tween::Ease::Linear).OnComplete(*this, [this] { CompleteBeam(); });
 }
 
-void Laser::CompleteBeam() {
+// A breakable wall takes the damage (and breaks at none left); any other
+// wall shakes and settles back.
+void Laser::HitWalls() {
   ZazVoiceController* zaz = ZazVoiceController::instance;
   for (Transform* wall : wallEncountered) {
     if (!wall) continue;
@@ -126,28 +161,10 @@ void Laser::CompleteBeam() {
     }
     wall->localScale = {1, 1, 0};
     wall->localEulerAngles = {};
+    // Unbound: they touch only the wall, whose tweens go with it.
     tween::DOShakeScale(*wall, 0.2f, 0.4f, 45, 135, true).OnCompleteUnbound([wall] { wall->localScale = {1, 1, 0}; });
     tween::DOShakeRotation(*wall, 0.2f, 5, 45, 135, true).OnCompleteUnbound([wall] { wall->localEulerAngles = {}; });
   }
-  LaserThrowFinished = true;
-  state = State::Finished;
-  if (trigger && trigger->KilledPlayer) {
-    if (gameManager) gameManager->isLaserPlaying = false;
-    tween::DOShakePosition(transform(), 3, 0.2f, 90, 180, false, false);
-    return;
-  }
-  tween::DOShakePosition(transform(), 0.2f, 0.2f, 90, 180, false, false);
-  tween::DOShakeScale(transform(), 0.2f, 0.1f, 10, 90, true).OnComplete(*this, [this] { Retire(); });
-}
-
-void Laser::Retire() {
-  state = State::Retiring;
-  if (WallEncounterParticle) WallEncounterParticle->gameObject().SetActive(false);
-  tween::DOScale(transform(), 0.0f, 0.2f).OnComplete(*this, [this] {
-    if (_nextStage && gameManager && gameManager->isGamePlaying && gameAlgo) gameAlgo->NextStage();
-    if (Tutorial()) scene().log.Write("tutoriel : laser esquive");
-    DestroyLaser();
-  });
 }
 
 void Laser::DestroyLaser() {

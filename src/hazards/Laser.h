@@ -1,12 +1,14 @@
 #pragma once
 // One laser: charges for a second, measures its path to the first wall,
 // fires a beam at a constant speed, damages or shakes the wall, then retires
-// and frees its slot. A laser that killed the avatar stays.
+// and frees its slot. A laser that killed the avatar stays. Its whole life is
+// one routine, Life, in Laser.cpp.
 
 #include <vector>
 
 #include "commentator/Sound.h"
 #include "engine/Audio.h"
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
 
@@ -50,20 +52,23 @@ class Laser : public Component {
   std::vector<Sound> BreakWallSounds;  ///< template
   AudioSource* ChargeAudioSource = nullptr;  ///< template
 
-  /// Where the laser is in its life (the dump and the front end read it).
+  /// Where the laser is in its life (the dump reads it).
   enum class State { Charging, Held, Firing, Finished, Retiring };
   State state = State::Charging;
 
   void Initialize(int rot, int index, bool nextStage, bool isMain);
+  /// Lets a laser the tutorial holds after its charge fire.
   void ThrowLaser();
   void DestroyLaser();
 
  private:
+  Routine Life();
   void MeasurePath();
-  void CompleteBeam();
-  void Retire();
+  void StartFiringEffects(float seconds);
+  void HitWalls();
   int rot_ = 0;
   bool destroyed_ = false;
+  Event released_;
 };
 
 }  // namespace zaz
