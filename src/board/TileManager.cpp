@@ -89,20 +89,12 @@ void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
         tile.transform().localPosition = {off + static_cast<float>(x) * t, p.y > 0 ? MaxY - camBasePos.y : camBasePos.y - MaxY, 0};
 
       const bool last = x == size - 1 && y == size - 1;
-      const ObjectHandle handle = tile.handle();
-      tween::DOLocalMove(tile.transform(), {p.x, p.y, 0}, 0.2f)
-          .SetDelay(static_cast<float>(k) * delayStep)
-          .OnComplete(*this, [this, last, p, handle, size] {
-            if (last) {
-              if (gameAlgo) gameAlgo->ComputePos();
-              ChangingGrid = false;
-              const bool tuto = UIManager::instance && UIManager::instance->playingTuto;
-              if (size == 3 && !tuto && gameAlgo) gameAlgo->StartWaveRoutine(*this, 0, true);
-            } else if (p == Vector2{0, 0} && playerTransform) {
-              SceneObject* self = handle.Get();
-              if (self && playerTransform->parent() == &self->transform()) playerTransform->SetParent(nullptr, true);
-            }
-          });
+      const tween::Tween flight =
+          tween::DOLocalMove(tile.transform(), {p.x, p.y, 0}, 0.2f).SetDelay(static_cast<float>(k) * delayStep);
+      if (last)
+        StartRoutine(BoardLands(flight, size));
+      else if (p == Vector2{0, 0})
+        StartRoutine(AvatarLands(flight, tile));
 
       // Checkerboard by visiting count: even counts take the second colour.
       if ((x * size + y + 1) % 2 == 0)
@@ -152,18 +144,34 @@ void TileManager::DeleteAllTile() {
           end = {world.x < 0 ? MaxX : -MaxX, off + static_cast<float>(y) * tileSize, 0};
         else
           end = {off + static_cast<float>(x) * tileSize, world.y > 0 ? -MaxY : MaxY, 0};
-        const ObjectHandle h = tile->handle();
-        tween::DOLocalMove(tile->transform(), end, 0.2f)
-            .SetDelay(static_cast<float>(r) * 0.5f / static_cast<float>(n * n))
-            .OnComplete(*this, [this, h] {
-              if (SceneObject* o = h.Get()) scene().Destroy(*o);
-            });
+        StartRoutine(FlyAway(tween::DOLocalMove(tile->transform(), end, 0.2f)
+                                 .SetDelay(static_cast<float>(r) * 0.5f / static_cast<float>(n * n)),
+                             *tile));
       }
     }
   }
   Tiles.clear();
   actualLevelSize = 0;
   firstSize = 0;
+}
+
+Routine TileManager::BoardLands(tween::Tween lastFlight, int size) {
+  co_await lastFlight;
+  if (gameAlgo) gameAlgo->ComputePos();
+  ChangingGrid = false;
+  const bool tuto = UIManager::instance && UIManager::instance->playingTuto;
+  if (size == 3 && !tuto && gameAlgo) gameAlgo->StartWaveRoutine(0, true);
+}
+
+Routine TileManager::AvatarLands(tween::Tween flight, SceneObject& tile) {
+  co_await flight;
+  if (playerTransform && playerTransform->parent() == &tile.transform()) playerTransform->SetParent(nullptr, true);
+}
+
+// A flight's tween dies with its tile, and this routine with it.
+Routine TileManager::FlyAway(tween::Tween flight, SceneObject& tile) {
+  co_await flight;
+  scene().Destroy(tile);
 }
 
 SceneObject* TileManager::GetTile(int x, int y) const {

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
+#include "tween/Tween.h"
 
 namespace zaz {
 
@@ -64,6 +65,13 @@ class TileManager : public Component {
   /// The cell of a world point by the grid rule (may lie off the board).
   void CellOf(float wx, float wy, int& cx, int& cy) const;
   float Offset(int n) const { return tileSize / 2 - tileSize * static_cast<float>(n) / 2; }
+
+ private:
+  // Tile flights: the last one in completes the board, the centre one
+  // carries the avatar in, and tiles flying out are gone once off screen.
+  Routine BoardLands(tween::Tween lastFlight, int size);
+  Routine AvatarLands(tween::Tween flight, SceneObject& tile);
+  Routine FlyAway(tween::Tween flight, SceneObject& tile);
 };
 
 }  // namespace zaz

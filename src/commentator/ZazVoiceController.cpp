@@ -124,7 +124,7 @@ Routine ZazVoiceController::CheckIfSoundIsFinished(float time, std::string toDo)
       ~Pending() { --n; }
     } pending(pendingLaserActions);
     co_await Wait(time - 0.2f);
-    if (gameAlgo) gameAlgo->StartWaveRoutine(*gameAlgo, 0, true);
+    if (gameAlgo) gameAlgo->StartWaveRoutine(0, true);
   } else if (toDo == "BestScore") {
     co_await Wait(time - 0.2f);
     if (gameManager && gameManager->newRecordText) gameManager->newRecordText->gameObject().SetActive(false);

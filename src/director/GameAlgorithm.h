@@ -92,10 +92,10 @@ class GameAlgorithm : public Component {
   /// accepted. Returns the number of draws.
   int PickAcceptedShot(std::vector<int>& picked, int maxAttempts = kQuickAttempts);
   static constexpr int kQuickAttempts = 20;  ///< draws before a shot is thinned
-  /// Starts GameCoroutine for `owner` (whoever asks: the board, the director,
-  /// the commentator's action, a second chance). A loop still waiting is ended
-  /// first: two loops side by side would double every wave.
-  void StartWaveRoutine(Component& owner, float TimeBefore, bool canSetNext);
+  /// Starts GameCoroutine on the wave runner, whoever asks (the board, the
+  /// director, the commentator's action, a second chance). A loop still
+  /// waiting is ended first: two loops side by side would double every wave.
+  void StartWaveRoutine(float TimeBefore, bool canSetNext);
   /// Ends the wave loop, wherever it stands (the game over).
   void StopWaveRoutine();
   void NextStage();
@@ -152,6 +152,12 @@ class GameAlgorithm : public Component {
   bool HazardLeavesAMove(Vector2 cell, bool bomb);
   void SpeakGrowthLine();
   Routine WavesAfterGrowth();
+  // Tile flips: a half turn to edge-on, the change, the other half.
+  void StartFlip(Routine flip);
+  Routine FlipToWall(SceneObject& tile, bool Breakable);
+  Routine FlipToBasic(SceneObject& tile);
+  Routine FlipToHole(SceneObject& tile);
+  Routine FlipBack(SceneObject& tile);
   WaveRunner* waveRunner_ = nullptr;
 };
 

@@ -71,7 +71,7 @@ void GameAlgorithm::RegisterScript(Registry& r) {
       .Operation("ChangeSimulation", &GameAlgorithm::ChangeSimulation)
       .Operation(
           "GameCoroutine",
-          [](GameAlgorithm& algo, float before, bool canSetNext) { algo.StartWaveRoutine(algo, before, canSetNext); },
+          [](GameAlgorithm& algo, float before, bool canSetNext) { algo.StartWaveRoutine(before, canSetNext); },
           Float{"TimeBefore", 0, 3600}, Bool{"canSetNext"})
       // SpawnLaser SLOT [nextStage isMain] fires from a slot; the full form names the point too.
       .Operation(

@@ -72,48 +72,54 @@ void GameAlgorithm::UncountHazard(SceneObject& tile) {
   AddToCell(tile.transform().position(), -1);
 }
 
+// Flips belong to the board, not to the wave loop: a game over stops the
+// director's routines, and a tile caught mid-flip must still land face up.
+// A flip awaits tweens of its own tile, which die with it, so it never goes
+// on after its tile has gone.
+void GameAlgorithm::StartFlip(Routine flip) {
+  Component& owner = tileManager ? static_cast<Component&>(*tileManager) : *this;
+  owner.StartRoutine(std::move(flip));
+}
+
 void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
   CountHazard(tile);
-  const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete(*this, [this, h, Breakable] {
-    SceneObject* t = h.Get();
-    if (!t) return;
-    if (SpriteRenderer* face = Face(*t)) {
-      face->sortingOrder = 7;
-      face->color = Color::white();
-      face->sprite = Breakable ? BreakableTileSprite : WallTileSprite;
-    }
-    if (Breakable) t->AddComponent<BreakableTile>();
-    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete(*this, [h] {
-      if (SceneObject* t2 = h.Get()) t2->transform().localEulerAngles = {0, 0, 0};
-    });
-  });
+  StartFlip(FlipToWall(tile, Breakable));
+}
+
+Routine GameAlgorithm::FlipToWall(SceneObject& tile, bool Breakable) {
+  co_await tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip);
+  if (SpriteRenderer* face = Face(tile)) {
+    face->sortingOrder = 7;
+    face->color = Color::white();
+    face->sprite = Breakable ? BreakableTileSprite : WallTileSprite;
+  }
+  if (Breakable) tile.AddComponent<BreakableTile>();
+  co_await FlipBack(tile);
 }
 
 void GameAlgorithm::DestroyBlockedTile(SceneObject& tile) {
   RemoveFromElements(tile);
   UncountHazard(tile);
-  const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete(*this, [this, h] {
-    SceneObject* t = h.Get();
-    if (!t) return;
-    TurnToBasicTile(*t);
-    if (auto* col = t->GetComponent<Collider2D>()) scene().Destroy(*col);
-    tween::DOLocalRotate(t->transform(), {180, 0, 0}, kFlip).OnComplete(*this, [h] {
-      if (SceneObject* t2 = h.Get()) t2->transform().localEulerAngles = {0, 0, 0};
-    });
-  });
+  StartFlip(FlipToBasic(tile));
+}
+
+Routine GameAlgorithm::FlipToBasic(SceneObject& tile) {
+  co_await tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip);
+  TurnToBasicTile(tile);
+  if (auto* col = tile.GetComponent<Collider2D>()) scene().Destroy(*col);
+  co_await FlipBack(tile);
 }
 
 void GameAlgorithm::CreateBadTile(SceneObject& tile) {
   CountHazard(tile);
-  const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip).OnComplete(*this, [h] {
-    SceneObject* t = h.Get();
-    if (!t) return;
-    if (SpriteRenderer* face = Face(*t)) face->sprite = nullptr;
-    if (SpriteRenderer* outline = Outline(*t)) outline->sprite = nullptr;
-  });
+  StartFlip(FlipToHole(tile));
+}
+
+// A hole stays edge-on: it has no area, so beams cross it.
+Routine GameAlgorithm::FlipToHole(SceneObject& tile) {
+  co_await tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip);
+  if (SpriteRenderer* face = Face(tile)) face->sprite = nullptr;
+  if (SpriteRenderer* outline = Outline(tile)) outline->sprite = nullptr;
 }
 
 void GameAlgorithm::DestroyBadTile(SceneObject& tile) {
@@ -121,10 +127,13 @@ void GameAlgorithm::DestroyBadTile(SceneObject& tile) {
   UncountHazard(tile);
   PrintBoard();
   RemoveFromElements(tile);
-  const ObjectHandle h = tile.handle();
-  tween::DOLocalRotate(tile.transform(), {180, 0, 0}, kFlip).OnComplete(*this, [h] {
-    if (SceneObject* t = h.Get()) t->transform().localEulerAngles = {0, 0, 0};
-  });
+  StartFlip(FlipBack(tile));
+}
+
+// The second half: on to 180, then square again.
+Routine GameAlgorithm::FlipBack(SceneObject& tile) {
+  co_await tween::DOLocalRotate(tile.transform(), {180, 0, 0}, kFlip);
+  tile.transform().localEulerAngles = {0, 0, 0};
 }
 
 void GameAlgorithm::SpawnMoney(Vector2 pos) {

@@ -43,7 +43,7 @@ void GameAlgorithm::IniTializeGame() {
   if (UI && UI->onMenu) UI->onMenu = false;
 }
 
-void GameAlgorithm::StartWaveRoutine(Component& /*owner*/, float TimeBefore, bool canSetNext) {
+void GameAlgorithm::StartWaveRoutine(float TimeBefore, bool canSetNext) {
   if (!waveRunner_) return;
   waveRunner_->StopAllRoutines();
   waveRunner_->StartRoutine(GameCoroutine(TimeBefore, canSetNext));
@@ -191,7 +191,7 @@ void GameAlgorithm::NextStage() {
   }
   SetDifficultyOnTen();
   ChangeSimulation();
-  StartWaveRoutine(*this, Wait ? 1.0f : 0.0f, true);
+  StartWaveRoutine(Wait ? 1.0f : 0.0f, true);
 }
 
 // The growth's line restarts the waves when it ends, but a voiced line is
@@ -210,11 +210,11 @@ void GameAlgorithm::SpeakGrowthLine() {
   }
 }
 
+// Started before the growth's tiles are placed: the first look is a frame on.
 Routine GameAlgorithm::WavesAfterGrowth() {
-  do {
-    co_await NextFrame{};
-  } while (tileManager && tileManager->ChangingGrid);
-  if (gameManager && gameManager->isGamePlaying) StartWaveRoutine(*this, 0, true);
+  co_await NextFrame{};
+  co_await Until([this] { return !tileManager || !tileManager->ChangingGrid; });
+  if (gameManager && gameManager->isGamePlaying) StartWaveRoutine(0, true);
 }
 
 void GameAlgorithm::SpawnLaser(Vector2 pos, int rotation, int index, bool nextGrid, bool _isMain) {

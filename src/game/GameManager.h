@@ -119,6 +119,10 @@ class GameManager : public Component {
   void RespawnPlayer();
   /// Whether the game-over panel is in its "Continuer ?" or "Perdu !" state.
   bool gameOverShown = false;
+
+ private:
+  /// The game's music fades out and the menu's comes back in.
+  Routine MenuMusicBack(AudioSource& game);
 };
 
 }  // namespace zaz

@@ -132,15 +132,17 @@ void GameManager::ResetGame() {
   if (player && player->idleSequence) player->idleSequence.Kill();
   if (GD.musicOn && ZAZ) {
     if (ZAZ->soundSource) ZAZ->soundSource->PlayOneShot(ZAZ->GlitchSound);
-    if (ZAZ->GameSource)
-      tween::DOFade(*ZAZ->GameSource, 0.1f, 0.3f).OnComplete(*this, [this] {
-        if (!ZAZ) return;
-        if (ZAZ->GameSource) ZAZ->GameSource->Stop();
-        if (ZAZ->MenuSource) {
-          tween::DOFade(*ZAZ->MenuSource, 0.25f, 0.2f);
-          ZAZ->MenuSource->Play();
-        }
-      });
+    if (ZAZ->GameSource) StartRoutine(MenuMusicBack(*ZAZ->GameSource));
+  }
+}
+
+Routine GameManager::MenuMusicBack(AudioSource& game) {
+  co_await tween::DOFade(game, 0.1f, 0.3f);
+  if (!ZAZ) co_return;
+  game.Stop();
+  if (ZAZ->MenuSource) {
+    tween::DOFade(*ZAZ->MenuSource, 0.25f, 0.2f);
+    ZAZ->MenuSource->Play();
   }
 }
 
@@ -175,7 +177,7 @@ void GameManager::RespawnPlayer() {
   else
     isGamePlaying = true;
   if (ZAZ) ZAZ->Speak(&ZAZ->ReplayClip, &ZAZ->ViciousExpression, "");
-  if (gameAlgo) gameAlgo->StartWaveRoutine(*this, 1, true);
+  if (gameAlgo) gameAlgo->StartWaveRoutine(1, true);
 }
 
 }  // namespace zaz

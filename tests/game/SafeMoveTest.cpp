@@ -131,7 +131,7 @@ TEST_F(SafeMove, WhileLasersStandATrappedAvatarWaitsForThemInsteadOfTakingAShot)
     standingAtFirstShot = LiveLasers();
     safeAtFirstShot = algo().CanPlayerMove();
   };
-  algo().StartWaveRoutine(algo(), 0, false);
+  algo().StartWaveRoutine(0, false);
   ASSERT_TRUE(RunUntil([&] { return standingAtFirstShot >= 0; }, 5));
   EXPECT_LT(standingAtFirstShot, 2) << "the shot came while both lasers still stood";
   EXPECT_TRUE(safeAtFirstShot);

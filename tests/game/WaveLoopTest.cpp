@@ -76,7 +76,7 @@ TEST_F(WaveLoop, AShotThatNeedsMoreSlotsThanAreFreeFiresTheOnesThatFit) {
   std::vector<int> fired;
   algo().onShotPicked = [&](const std::vector<int>& slots) { fired = slots; };
   gm().isLaserPlaying = true;
-  algo().StartWaveRoutine(algo(), 0, true);
+  algo().StartWaveRoutine(0, true);
   Wait(0.1);
   EXPECT_EQ(fired, std::vector<int>{8});
 }
@@ -85,8 +85,8 @@ TEST_F(WaveLoop, StartingTheLoopTwiceNeverDoublesTheWaves) {
   StartQuietGame();
   int shots = 0;
   algo().onShotPicked = [&](const std::vector<int>&) { ++shots; };
-  algo().StartWaveRoutine(algo(), 0.5f, true);
-  algo().StartWaveRoutine(gm(), 0.5f, true);  // a second start while the first waits
+  algo().StartWaveRoutine(0.5f, true);
+  algo().StartWaveRoutine(0.5f, true);  // a second start while the first waits
   Wait(0.6);
   EXPECT_EQ(shots, 1);
   EXPECT_LE(algo().waveRoutinesAlive, 1);
@@ -98,7 +98,7 @@ TEST_F(WaveLoop, TheLastShotCarriesTheNextStageAndAGrowthRestartsTheWaves) {
   algo().DifficultyOnTen = 3;  // waves of 1 to 3 shots: quick
   gm().GD.ZazOn = false;       // muted: the "Laser" action comes 1.8 s after the line
   player().canDie = false;     // lasers pass through: this test is about stages
-  algo().StartWaveRoutine(algo(), 0, true);
+  algo().StartWaveRoutine(0, true);
   ASSERT_TRUE(RunUntilStage(1, 30));
   EXPECT_EQ(tiles().actualLevelSize, 5);
   ASSERT_TRUE(RunUntil([&] { return algo().waveRoutineRunning && !tiles().ChangingGrid; }, 5));
