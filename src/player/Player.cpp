@@ -194,12 +194,17 @@ void Player::LaserDeath() {
   tween::DOShakePosition(transform(), 5, 0.5f, 45, 90, false, true);
   tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.1f);
   if (!cam) return;
-  tween::DOOrthoSize(*cam, 8, 0.2f).SetDelay(0.8f).OnComplete(*this, [this] {
-    if (Tutorial(UI)) scene().log.Write("tutoriel : nouvel essai du laser");
-  });
-  const float r = p.x > 0 ? static_cast<float>(scene().random.Range(10, 20))
-                          : static_cast<float>(scene().random.Range(-20, -10));
-  tween::DORotate(cam->transform(), {0, 0, r}, 0.2f).SetDelay(0.8f);
+  const float turn = p.x > 0 ? static_cast<float>(scene().random.Range(10, 20))
+                             : static_cast<float>(scene().random.Range(-20, -10));
+  StartRoutine(LaserDeathCamera(*cam, turn));
+}
+
+// After a beat, the camera closes in on the avatar, turned a little.
+Routine Player::LaserDeathCamera(Camera& c, float turn) {
+  const tween::Tween zoom = tween::DOOrthoSize(c, 8, 0.2f).SetDelay(0.8f);
+  tween::DORotate(c.transform(), {0, 0, turn}, 0.2f).SetDelay(0.8f);
+  co_await zoom;
+  if (Tutorial(UI)) scene().log.Write("tutoriel : nouvel essai du laser");
 }
 
 void Player::VoidDeath(Vector3 DeathPos) {
@@ -212,34 +217,36 @@ void Player::VoidDeath(Vector3 DeathPos) {
   // still running would stretch the falling avatar into a sliver.
   if (moveSquash) moveSquash.Kill();
   if (idleSequence) idleSequence.Kill();
-  if (cam) {
-    const float size = cam->orthographicSize;
-    const Vector3 where = cam->transform().position();
-    Camera* c = cam;
-    const ObjectHandle camHandle = cam->gameObject().handle();
-    tween::DOOrthoSize(*cam, 11, 0.2f).SetEase(tween::Ease::InOutCubic).OnComplete(*this, [this, c, camHandle, size, where] {
-      if (!camHandle.Alive()) return;
-      tween::DOOrthoSize(*c, 10, 1).OnComplete(*this, [this, c, camHandle, size, where] {
-        if (!camHandle.Alive()) return;
-        tween::DOOrthoSize(*c, size, 1);
-        tween::DOMove(c->transform(), where, 1).OnComplete(*this, [this] {
-          if (Tutorial(UI)) Respawn();
-        });
-      });
-    });
-    tween::DOMove(cam->transform(), {DeathPos.x, DeathPos.y, -10}, 0.2f);
-  }
+  if (cam) StartRoutine(FallCamera(*cam, DeathPos));
   tween::DOScale(transform(), 0.0f, 0.4f);
 }
 
-void Player::Respawn() {
+// The camera follows the fall in, holds, and goes back to where it was; in
+// the tutorial the avatar then comes back. The camera's tweens die with it,
+// and this routine with them.
+Routine Player::FallCamera(Camera& c, Vector3 DeathPos) {
+  const float size = c.orthographicSize;
+  const Vector3 where = c.transform().position();
+  const tween::Tween zoomOut = tween::DOOrthoSize(c, 11, 0.2f).SetEase(tween::Ease::InOutCubic);
+  tween::DOMove(c.transform(), {DeathPos.x, DeathPos.y, -10}, 0.2f);
+  co_await zoomOut;
+  co_await tween::DOOrthoSize(c, 10, 1);
+  tween::DOOrthoSize(c, size, 1);
+  co_await tween::DOMove(c.transform(), where, 1);
+  if (Tutorial(UI)) Respawn();
+}
+
+void Player::Respawn() { StartRoutine(Reappear()); }
+
+// A second Respawn, or the game over, kills the growth and ends this.
+Routine Player::Reappear() {
   tween::Kill(transform());
   if (idleSequence) idleSequence.Kill();
-  tween::DOScale(transform(), 1.0f, 0.4f).OnComplete(*this, [this] {
-    if (gameManager) gameManager->isGamePlaying = true;
-    SetBasePlayer({lastPos.x, lastPos.y}, true);
-  });
+  const tween::Tween grow = tween::DOScale(transform(), 1.0f, 0.4f);
   transform().SetPosition(lastPos);
+  co_await grow;
+  if (gameManager) gameManager->isGamePlaying = true;
+  SetBasePlayer({lastPos.x, lastPos.y}, true);
 }
 
 }  // namespace zaz

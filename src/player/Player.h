@@ -72,6 +72,10 @@ class Player : public Component {
   void KeepHitBoxOnGround();
 
  private:
+  // The camera's part of a death, and the avatar growing back in.
+  Routine LaserDeathCamera(Camera& c, float turn);
+  Routine FallCamera(Camera& c, Vector3 DeathPos);
+  Routine Reappear();
   void ShieldBreakAnimation();
   void RemoveFromBookkeeping(SceneObject& pickup);
   void FetchControllers();
