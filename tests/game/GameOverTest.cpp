@@ -29,6 +29,17 @@ class GameOverFlow : public GameFixture {
   }
 };
 
+TEST_F(GameOverFlow, ATileCaughtMidFlipByTheGameOverStillLandsFaceUp) {
+  SceneObject& tile = Tile(2, 2);
+  algo().CreateBlockedTile(tile, false);
+  Wait(0.05);
+  ASSERT_GT(tile.transform().localEulerAngles.x, 1.0f);
+  Die("Laser");  // stops the director's routines; the flip is the board's
+  Wait(0.3);
+  EXPECT_EQ(tile.transform().localEulerAngles, Vector3(0, 0, 0));
+  EXPECT_EQ(tile.GetComponent<SpriteRenderer>()->sprite, algo().WallTileSprite);
+}
+
 TEST_F(GameOverFlow, ThePanelOffersTheSecondChanceExactlyWhenCoinsAndPurseReachThePrice) {
   struct Case {
     int game, purse;

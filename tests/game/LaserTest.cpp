@@ -47,6 +47,23 @@ TEST_F(Lasers, FiresOneSecondAfterItIsSpawnedAndRetiresFreeingItsSlot) {
   EXPECT_EQ(gm().Score, 1);
 }
 
+TEST_F(Lasers, TheTutorialHoldsAChargedLaserUntilItIsLetGo) {
+  PlaceAvatar(1, 0);
+  ui().playingTuto = true;
+  Fire(kMiddleRowFromLeft);
+  Only()->ThrowLaser();  // still charging: nothing to let go yet
+  Wait(1.02);
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_EQ(Only()->state, Laser::State::Held);
+  Wait(3);
+  EXPECT_EQ(Only()->state, Laser::State::Held) << "held for as long as the tutorial wants";
+  Only()->ThrowLaser();
+  EXPECT_EQ(Only()->state, Laser::State::Firing) << "fires at once, not a frame later";
+  Wait(1.5);
+  EXPECT_TRUE(Live().empty());
+  EXPECT_TRUE(scene().log.Contains("tutoriel : laser esquive"));
+}
+
 TEST_F(Lasers, ABeamStopsHalfATileBeforeTheNearerWall) {
   PlaceAvatar(1, 0);
   algo().CreateBlockedTile(Tile(1, 1), false);
