@@ -83,14 +83,7 @@ void SKinManager::ShowSKinMenu(bool _bool) {
 
   if (_bool) {
     if (ui) ui->onMenu = false;
-    if (mainMenu)
-      tween::DOLocalMoveX(*mainMenu, -width - 100, kMenuSlide)
-          .SetEase(tween::Ease::InOutQuad)
-          .OnComplete(*this, StopSlidingSound);
-    if (skinMenu) {
-      tween::Tween slide = tween::DOLocalMoveX(skinMenu->transform(), 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad);
-      if (!mainMenu) slide.OnComplete(*this, StopSlidingSound);
-    }
+    StartRoutine(SlideIn(mainMenu, width));
     LoadSkin(GameManager ? GameManager->ActualSkin : nullptr, 0);
     if (FirstArm)
       tween::DOShakePosition(*FirstArm, 10, Vector3{0, 5, 1}, 2, 90, false, false)
@@ -101,17 +94,7 @@ void SKinManager::ShowSKinMenu(bool _bool) {
     return;
   }
 
-  auto backOnMenu = [] {
-    if (UIManager* u = UIManager::instance) u->onMenu = true;
-  };
-  if (mainMenu) tween::DOLocalMoveX(*mainMenu, 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad).OnComplete(*this, backOnMenu);
-  if (skinMenu)
-    tween::DOLocalMoveX(skinMenu->transform(), width, kMenuSlide)
-        .SetEase(tween::Ease::InOutQuad)
-        .OnComplete(*this, [mainMenu, backOnMenu] {
-          if (!mainMenu) backOnMenu();
-          StopSlidingSound();
-        });
+  StartRoutine(SlideOut(mainMenu, width));
   if (actualSkinShowed && Owned(*actualSkinShowed) && GameManager && actualSkinShowed != GameManager->ActualSkin)
     ChangeSKin(actualSkinShowed);
   if (FirstArm) tween::Kill(*FirstArm);
@@ -150,10 +133,39 @@ void SKinManager::LoadSkin(SkinDataPtr data, int AnimationMultiplicator) {
   if (Image* picture = PictureOf(*secondArm)) picture->sprite = data->SkinSPrite;
   SizeFrame(*secondArm, *data);
   secondArm->localPosition = {secondArm->localPosition.x * m, secondArm->localPosition.y, 0};
-  tween::DOLocalMoveX(*secondArm, 0.0f, kArmSlide).OnComplete(*this, [this, width] {
-    if (secondArm) secondArm->localPosition = {width, secondArm->localPosition.y, 0};
-  });
-  tween::DOLocalMoveX(*FirstArm, m * -width, kArmSlide).OnComplete(*this, [this, data] { ArmArrives(data); });
+  StartRoutine(SecondArmBringsIn(width));
+  StartRoutine(FirstArmMakesWay(data, m * -width));
+}
+
+// The shop and the main menu trade places; the sliding sound stops when the
+// menu is out of sight.
+Routine SKinManager::SlideIn(Transform* mainMenu, float width) {
+  tween::Tween shop;
+  if (skinMenu) shop = tween::DOLocalMoveX(skinMenu->transform(), 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad);
+  if (mainMenu) co_await tween::DOLocalMoveX(*mainMenu, -width - 100, kMenuSlide).SetEase(tween::Ease::InOutQuad);
+  co_await shop;
+  StopSlidingSound();
+}
+
+// Back the other way: the menu takes requests again once it is back in place.
+Routine SKinManager::SlideOut(Transform* mainMenu, float width) {
+  tween::Tween shop, menu;
+  if (skinMenu) shop = tween::DOLocalMoveX(skinMenu->transform(), width, kMenuSlide).SetEase(tween::Ease::InOutQuad);
+  if (mainMenu) menu = tween::DOLocalMoveX(*mainMenu, 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad);
+  co_await (mainMenu ? menu : shop);
+  if (UIManager* ui = UIManager::instance) ui->onMenu = true;
+  co_await shop;
+  StopSlidingSound();
+}
+
+Routine SKinManager::SecondArmBringsIn(float width) {
+  co_await tween::DOLocalMoveX(*secondArm, 0.0f, kArmSlide);
+  secondArm->localPosition = {width, secondArm->localPosition.y, 0};  // parked to the right again
+}
+
+Routine SKinManager::FirstArmMakesWay(SkinDataPtr data, float to) {
+  co_await tween::DOLocalMoveX(*FirstArm, to, kArmSlide);
+  ArmArrives(data);
 }
 
 void SKinManager::ArmArrives(SkinDataPtr data) {
@@ -182,7 +194,8 @@ void SKinManager::ArmArrives(SkinDataPtr data) {
       PriceText->text = std::to_string(data->Price);
       // Grey when the purse is short: a cue, not a message.
       if (GameManager)
-        PriceText->color = GameManager->GD.MoneyCount >= data->Price ? GameManager->canBuyColor : GameManager->CantBuyColor;
+        PriceText->color =
+            GameManager->GD.MoneyCount >= data->Price ? GameManager->canBuyColor : GameManager->CantBuyColor;
     }
     buyState_ = BuyState::ForSale;
   }
@@ -236,11 +249,14 @@ void SKinManager::Celebrate() {
   if (NameText) tween::DOScale(*NameText, 0.0f, kArmSlide);
   if (ZazFace) ZazFace->localScale = {1.5f, 1.5f, 1};
   if (!FirstArm) return;
-  const float length = clip ? clip->length : 1.0f;
-  tween::DOShakeScale(*FirstArm, length, Vector3{0.2f, 0.05f, 0}, 10, 90, false).OnComplete(*this, [this] {
-    if (NameText) tween::DOScale(*NameText, 1.0f, kArmSlide);
-    if (ZazFace) tween::DOScale(*ZazFace, 0.0f, kArmSlide);
-  });
+  StartRoutine(CelebrationShake(clip ? clip->length : 1.0f));
+}
+
+// The arm trembles with joy for as long as Zaz talks, then the name comes back.
+Routine SKinManager::CelebrationShake(float length) {
+  co_await tween::DOShakeScale(*FirstArm, length, Vector3{0.2f, 0.05f, 0}, 10, 90, false);
+  if (NameText) tween::DOScale(*NameText, 1.0f, kArmSlide);
+  if (ZazFace) tween::DOScale(*ZazFace, 0.0f, kArmSlide);
 }
 
 void SKinManager::UnlockAll() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/UI.h"
 #include "skins/SkinData.h"
 
@@ -84,6 +85,11 @@ class SKinManager : public Component {
   void BuyShownSkin();
   void Celebrate();
   void RefreshPurse();
+  Routine SlideIn(Transform* mainMenu, float width);
+  Routine SlideOut(Transform* mainMenu, float width);
+  Routine SecondArmBringsIn(float width);
+  Routine FirstArmMakesWay(SkinDataPtr data, float to);
+  Routine CelebrationShake(float length);
 
   BuyState buyState_ = BuyState::Owned;
   bool sliding_ = false;
