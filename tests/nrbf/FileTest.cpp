@@ -19,8 +19,11 @@
 #include "TestFiles.h"
 #include "game/save/GameDataCodec.h"
 #include "game/save/GameDataFile.h"
+#include "nrbf/Reader.h"
 
 namespace {
+
+namespace nrbf = zaz::nrbf;
 
 zaz::GameData Starting() {
   zaz::GameData data;
@@ -66,19 +69,35 @@ TEST_F(SaveFile, AnEmptyFileIsIgnoredAndLeftAlone) {
   EXPECT_EQ(FilesStartingWith(dir_.path(), ""), std::vector<std::string>{path_});
 }
 
-TEST_F(SaveFile, ANullPlayerNameLoadsAsEmptyWithALogLine) {
-  Bytes bytes = zaz::EncodeGameData(Progress(3));
-  // "Zoé" as the name's string record (06, id 3, length 4) becomes ObjectNull.
-  Bytes name = {6, 3, 0, 0, 0, 4, 'Z', 'o', 0xC3, 0xA9};
-  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
-  ASSERT_NE(at, bytes.end());
-  at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(name.size()));
-  bytes.insert(at, 10);
-  WriteBytes(path_, bytes);
-  zaz::GameData expected = Progress(3);
-  expected.PlayerName.clear();
-  EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), expected);
-  EXPECT_TRUE(log_.Contains("PlayerName is null, read as empty"));
+// A player who never signed in has a null name in a .NET file: it must load
+// as null and be written back as null, so the file stays byte for byte.
+TEST_F(SaveFile, NullAndEmptyNamesKeepTheirBytesThroughALoadAndASave) {
+  zaz::GameData nullName = Progress(3);
+  nullName.PlayerName.reset();
+  struct Row {
+    const char* name;
+    Bytes bytes;
+    bool nameIsNull;
+  };
+  const Row rows[] = {
+      {"null name, our writer", zaz::EncodeGameData(nullName), true},
+      {"null name, the reference serialiser", ReadBytes(ZAZ_SOURCE_DIR "/fuzz/corpus/reference_null_player_name.bin"), true},
+      {"empty name", zaz::EncodeGameData(Progress(3)), false},
+  };
+  for (const Row& row : rows) {
+    // The name's member is an ObjectNull record in the reference layout, not an empty string.
+    nrbf::ReadResult read = nrbf::Read(row.bytes);
+    ASSERT_TRUE(read.ok()) << row.name;
+    const nrbf::Value* member = read.document->FindClass(read.document->rootId)->Member("PlayerName");
+    ASSERT_NE(member, nullptr) << row.name;
+    EXPECT_EQ(std::holds_alternative<nrbf::Null>(*member), row.nameIsNull) << row.name;
+
+    WriteBytes(path_, row.bytes);
+    zaz::GameData loaded = zaz::LoadGameDataFile(path_, Starting(), log_);
+    EXPECT_EQ(loaded.PlayerName.has_value(), !row.nameIsNull) << row.name;
+    ASSERT_TRUE(zaz::SaveGameDataFile(path_, loaded, log_)) << row.name;
+    EXPECT_EQ(ReadBytes(path_), row.bytes) << row.name;
+  }
 }
 
 struct CorruptFile {

@@ -95,8 +95,9 @@ TEST_F(Interop, WeReadListsAndNullsOnlyTheReferenceMakes) {
   }
   EXPECT_EQ(results[2].notes, std::vector<std::string>{"a null skin name was dropped"});
   ASSERT_TRUE(results[3].ok()) << results[3].error;
-  EXPECT_EQ(*results[3].data, zaz::GameData{});
-  EXPECT_TRUE(results[3].playerNameWasNull);
+  zaz::GameData nullName;
+  nullName.PlayerName.reset();
+  EXPECT_EQ(*results[3].data, nullName);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(GameDataJson, MissingFieldsTakeConstructedValues) {
   ASSERT_TRUE(data) << error;
   zaz::GameData expected;
   expected.MoneyCount = 12;
+  expected.PlayerName.reset();  // null stays null: the file is written back as it was
   EXPECT_EQ(*data, expected);
 }
 

@@ -108,7 +108,7 @@ std::string ReferenceProgram::Bench(const std::string& recordText, int count) co
 std::string ReferenceProgram::RecordText(const zaz::GameData& data, const std::string& extra) {
   std::ostringstream text;
   text << "soundOn=" << data.soundOn << "\nmusicOn=" << data.musicOn << "\nZazOn=" << data.ZazOn
-       << "\nAlreadyPlayed=" << data.AlreadyPlayed << "\nPlayerName=" << Hex(data.PlayerName) << "\nUnlockedSkinName=";
+       << "\nAlreadyPlayed=" << data.AlreadyPlayed << "\nPlayerName=" << Optional(data.PlayerName) << "\nUnlockedSkinName=";
   for (std::size_t i = 0; i < data.UnlockedSkinName.size(); ++i) text << (i ? "," : "") << Hex(data.UnlockedSkinName[i]);
   text << "\nMoneyCount=" << data.MoneyCount << "\nBestScore=" << data.BestScore << "\nActualSkinName=" << Optional(data.ActualSkinName)
        << "\nTotalScore=" << data.TotalScore << "\nTotalMoney=" << data.TotalMoney << "\nTotalGame=" << data.TotalGame

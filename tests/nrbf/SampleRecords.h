@@ -30,6 +30,11 @@ inline std::vector<SampleRecord> SampleRecords() {
   };
   add("defaults", [](zaz::GameData&) {});
   add("all_switches_on", [](zaz::GameData& d) { d.soundOn = d.musicOn = d.ZazOn = d.AlreadyPlayed = true; });
+  add("null_player_name", [](zaz::GameData& d) {
+    d.PlayerName.reset();
+    d.UnlockedSkinName = {"Basic"};
+    d.ActualSkinName = "Basic";
+  });
   add("empty_worn_skin", [](zaz::GameData& d) { d.ActualSkinName = ""; });
   add("name_equals_worn_skin", [](zaz::GameData& d) { d.PlayerName = "Basic"; d.ActualSkinName = "Basic"; });
   add("accented_name", [](zaz::GameData& d) { d.PlayerName = "Zoé"; d.ActualSkinName = "Ærøskøbing"; });

@@ -13,7 +13,9 @@ struct GameData {
   bool musicOn = false;
   bool ZazOn = false;
   bool AlreadyPlayed = false;
-  std::string PlayerName;
+  /// Null for a player who never signed in, as .NET writes it; null and empty
+  /// both mean no name, and each is written back as it was read.
+  std::optional<std::string> PlayerName = std::string();
   std::vector<std::string> UnlockedSkinName;
   int MoneyCount = 0;
   int BestScore = 0;

@@ -83,7 +83,7 @@ class GameDataMapper {
     Flag("musicOn", data.musicOn);
     Flag("ZazOn", data.ZazOn);
     Flag("AlreadyPlayed", data.AlreadyPlayed);
-    PlayerName(data.PlayerName);
+    OptionalText("PlayerName", data.PlayerName);
     Skins(data.UnlockedSkinName);
     Number("MoneyCount", data.MoneyCount);
     Number("BestScore", data.BestScore);
@@ -150,19 +150,6 @@ class GameDataMapper {
     } else {
       Fail(std::string("member ") + name + " is not a string");
     }
-  }
-
-  // .NET can store a null name; the game treats it as no name yet.
-  void PlayerName(std::string& field) {
-    std::optional<std::string> name = field;
-    OptionalText("PlayerName", name);
-    if (name) {
-      field = *name;
-      return;
-    }
-    field.clear();
-    result_.playerNameWasNull = true;
-    result_.notes.push_back("PlayerName is null, read as empty");
   }
 
   void Skins(std::vector<std::string>& field) {

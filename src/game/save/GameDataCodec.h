@@ -30,9 +30,8 @@ inline constexpr std::size_t kLargestRecordText = 64 * 1024;
 struct GameDataDecodeResult {
   std::optional<GameData> data;  ///< empty when the bytes are not a readable GameData
   std::string error;
-  /// Oddities that were mended while reading (a null name, null list items...).
+  /// Oddities that were mended while reading (null list items...).
   std::vector<std::string> notes;
-  bool playerNameWasNull = false;
 
   bool ok() const { return data.has_value(); }
 };

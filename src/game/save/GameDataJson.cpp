@@ -13,7 +13,7 @@ nlohmann::ordered_json GameDataToJson(const GameData& data) {
   json["musicOn"] = data.musicOn;
   json["ZazOn"] = data.ZazOn;
   json["AlreadyPlayed"] = data.AlreadyPlayed;
-  json["PlayerName"] = data.PlayerName;
+  json["PlayerName"] = data.PlayerName ? nlohmann::ordered_json(*data.PlayerName) : nlohmann::ordered_json(nullptr);
   json["UnlockedSkinName"] = data.UnlockedSkinName;
   json["MoneyCount"] = data.MoneyCount;
   json["BestScore"] = data.BestScore;
@@ -107,10 +107,7 @@ std::optional<GameData> GameDataFromJson(const nlohmann::json& json, std::string
   fields.Flag("musicOn", data.musicOn);
   fields.Flag("ZazOn", data.ZazOn);
   fields.Flag("AlreadyPlayed", data.AlreadyPlayed);
-  // A null name is what .NET may store; it reads as no name yet.
-  std::optional<std::string> name = data.PlayerName;
-  fields.OptionalText("PlayerName", name);
-  data.PlayerName = name.value_or("");
+  fields.OptionalText("PlayerName", data.PlayerName);
   fields.Texts("UnlockedSkinName", data.UnlockedSkinName);
   fields.Number("MoneyCount", data.MoneyCount);
   fields.Number("BestScore", data.BestScore);

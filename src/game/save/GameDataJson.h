@@ -1,6 +1,6 @@
 #pragma once
 // GameData as one JSON object, fields named and ordered as in the struct;
-// a null ActualSkinName is JSON null. Used by the save tool.
+// a null PlayerName or ActualSkinName is JSON null. Used by the save tool.
 
 #include <optional>
 #include <string>
