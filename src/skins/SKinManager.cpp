@@ -95,6 +95,8 @@ void SKinManager::ShowSKinMenu(bool _bool) {
   }
 
   StartRoutine(SlideOut(mainMenu, width));
+  // A field left focused off screen would go on taking the keys from the game.
+  if (CodeInput) CodeInput->focused = false;
   if (actualSkinShowed && Owned(*actualSkinShowed) && GameManager && actualSkinShowed != GameManager->ActualSkin)
     ChangeSKin(actualSkinShowed);
   if (FirstArm) tween::Kill(*FirstArm);

@@ -273,6 +273,9 @@ TEST_F(SkinShop, ARightCodeWithoutEnoughCoinsLeavesTheTextAndBuysNothing) {
   EXPECT_EQ(Owned(quirl.SkinName), 0);
   EXPECT_EQ(gm().GD.MoneyCount, quirl.Price - 1);
   EXPECT_EQ(Saves(), saves);
+  skins().CodeInput->focused = true;
+  Close();
+  EXPECT_FALSE(skins().CodeInput->focused) << "the keys go back to the game";
 }
 
 TEST_F(SkinShop, TheOwnedCodeSkinShowsOwnedAndNoCodeFieldAndTheButtonNeverBuysTheCodeSkin) {
