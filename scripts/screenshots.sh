@@ -4,6 +4,7 @@
 # seed and the shots its header names:
 #
 #   # seed: N
+#   # size: WIDTHxHEIGHT          (optional; 1080x1920 when left out)
 #   # shot: SECONDS FILE.png      (one line per picture)
 #
 # Usage: scripts/screenshots.sh [OUT_DIR]   (default docs/screenshots)
@@ -21,7 +22,9 @@ mkdir -p "$out"
 failed=0
 for script in "$root"/data/scripts/shots/*.zaz; do
   seed=$(sed -n 's/^# seed: *\([0-9][0-9]*\) *$/\1/p' "$script" | head -n 1)
+  size=$(sed -n 's/^# size: *\([0-9][0-9]*x[0-9][0-9]*\) *$/\1/p' "$script" | head -n 1)
   args=()
+  if [ -n "$size" ]; then args+=(--size "$size"); fi
   files=()
   while read -r at file; do
     args+=(--screenshot "$at:$out/$file")

@@ -1,10 +1,12 @@
 #include "app/Headless.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "commentator/ZazVoiceController.h"
 #include "engine/UI.h"
 #include "scene/SceneScript.h"
 
@@ -124,6 +126,22 @@ bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::strin
     field->Type(text);
     return true;
   }
+  if (cmd == "heard") {
+    // What a player heard since the last `heard`: Zaz's lines and the music.
+    const auto& events = refs_.zaz->events;
+    char at[32];
+    for (; heardUpTo_ < events.size(); ++heardUpTo_) {
+      const ZazVoiceController::Event& e = events[heardUpTo_];
+      std::snprintf(at, sizeof at, "%8.3f", e.time);
+      out << at << "\t" << e.kind << "\t" << e.what << "\t" << e.text;
+      if (e.kind == "line") {
+        std::snprintf(at, sizeof at, "%.2f s", static_cast<double>(e.length));
+        out << "\t" << at;
+      }
+      out << "\n";
+    }
+    return true;
+  }
   if (cmd == "log") {
     for (const auto& l : scene_->log.Lines()) out << l << "\n";
     return true;
@@ -198,6 +216,14 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
       }
       o.screenshots.push_back({at, v.substr(colon + 1)});
+    } else if (a == "--size" && value(v)) {
+      int w = 0, h = 0;
+      if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8192 || h > 8192) {
+        err << "--size takes WIDTHxHEIGHT in pixels, 100 to 8192, not " << v << "\n";
+        return 2;
+      }
+      o.screenWidth = w;
+      o.screenHeight = h;
     } else if (a == "--verbose") {
       o.echoLog = true;
     } else if (a == "--list") {
@@ -207,7 +233,7 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
       return 0;
     } else {
       err << "unknown argument: " << a << "\n"
-          << "usage: zaz headless [--seed N] [--data-dir DIR] [--script FILE|-] [--screenshot S:FILE.png]...\n";
+          << "usage: zaz headless [--seed N] [--data-dir DIR] [--script FILE|-] [--size WxH] [--screenshot S:FILE.png]...\n";
       return 2;
     }
   }

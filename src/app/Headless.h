@@ -9,6 +9,8 @@
 //                             press a key (Up, Down, Left, Right, Escape)
 //   type FIELD TEXT           type the rest of the line into an input field
 //   dump                      print one JSON line of the live state
+//   heard                     print Zaz's lines and the music's steps since
+//                             the last `heard` (time, kind, what, text, length)
 //   # ...                     a comment
 //
 // The names of call, set and dump are the scene classes' own, each declared
@@ -76,6 +78,7 @@ class ScriptedGame {
   MainScene refs_;
   script::Registry registry_;
   double elapsed_ = 0;
+  size_t heardUpTo_ = 0;
   size_t nextShot_ = 0;
 };
 

@@ -281,8 +281,20 @@ void ZazVoiceController::UpdateSubtitle() {
   if (!subtitle) return;
   const bool saying = subtitlesOn && ZazAudioSource && ZazAudioSource->clip &&
                       (ZazAudioSource->isPlaying() || ZazAudioSource->isPaused());
-  if (saying) subtitle->text = ZazAudioSource->clip->name;
-  if (subtitle->gameObject().activeSelf() != saying) subtitle->gameObject().SetActive(saying);
+  SceneObject& shown = subtitlePanel ? *subtitlePanel : subtitle->gameObject();
+  if (saying) {
+    subtitle->text = ZazAudioSource->clip->name;
+    // Under Zaz while he is on screen, kept inside it; centred when he is away.
+    if (auto* rect = shown.GetComponent<RectTransform>(); rect && ZazTransform) {
+      const float zazX = ZazTransform->transform().localPosition.x;
+      const Canvas* canvas = shown.GetComponentInParent<Canvas>();
+      const float half = canvas ? canvas->size().x / 2 : 540;
+      const float room = std::max(0.0f, half - rect->sizeDelta.x / 2);
+      const float x = std::abs(zazX) <= half ? std::clamp(zazX, -room, room) : 0.0f;
+      rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+    }
+  }
+  if (shown.activeSelf() != saying) shown.SetActive(saying);
 }
 
 void ZazVoiceController::WatchMusic() {
@@ -295,15 +307,18 @@ void ZazVoiceController::WatchMusic() {
     if (!s) continue;
     Watched& w = watched_[i];
     const bool playing = s->isPlaying();
-    if (playing != w.playing || (playing && s->playSerial() != w.serial)) {
+    const bool started = playing != w.playing || (playing && s->playSerial() != w.serial);
+    if (started) {
       const char* what = !playing ? "stop" : (w.playing ? "restart" : "play");
       std::snprintf(buffer, sizeof buffer, "%s (volume %.2f)", what, static_cast<double>(s->volume));
       events.push_back({now, "music", names[i], buffer, 0});
     }
     w.playing = playing;
     w.serial = s->playSerial();
-    // A fade shows once, where it settles.
-    if (w.volume >= 0 && s->volume != w.volume) {
+    // A fade of a playing source shows once, where it settles.
+    if (started || !playing) {
+      w.volumeMoving = false;
+    } else if (w.volume >= 0 && s->volume != w.volume) {
       w.volumeMoving = true;
     } else if (w.volumeMoving) {
       w.volumeMoving = false;

@@ -85,8 +85,9 @@ class ZazVoiceController : public Component {
   void StopZazMoveSound();
   Routine SetMusic(AudioSource* audio);
 
-  /// The line being said, shown under Zaz while it plays.
+  /// The line being said, shown under Zaz while it plays, on its panel.
   Text* subtitle = nullptr;
+  SceneObject* subtitlePanel = nullptr;
   /// Subtitles shown (a setting may turn them off).
   bool subtitlesOn = true;
 

@@ -292,6 +292,16 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
                             {0, 0, 0, 0.5f});
   zaz.ZazFrontShadow = &shadow;
 
+  // The line being said, on a dark plate under Zaz and above the board; it
+  // follows him to his side of the screen.
+  SceneObject& plate = b.Picture("ZazSubtitle", canvas, {0.5f, 1}, {-227, -372}, {600, 104}, "",
+                                 {0.02f, 0.04f, 0.09f, 0.78f})
+                           .gameObject();
+  b.Picture("ZazSubtitleEdge", &plate.transform(), {0.5f, 1}, {0, -1}, {600, 3}, "", {0.17f, 0.9f, 1.0f, 0.8f});
+  zaz.subtitle = &b.Label("ZazSubtitleText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {580, 100}, "", 36);
+  zaz.subtitlePanel = &plate;
+  plate.SetActive(false);
+
   Text& record = b.Label("newRecordText", canvas, {0.5f, 1}, {0, -420}, {900, 120}, "NOUVEAU RECORD !", 84,
                          {1.0f, 0.87f, 0.3f, 1});
   gm.newRecordText = &record;

@@ -1,0 +1,87 @@
+// Zaz's subtitle: the line being said, shown under him while it plays, on
+// screen and never over a tile at rest, through growths of the board, at the
+// phone's size and at half of it.
+#include "Bot.h"
+#include "GameFixture.h"
+#include "engine/Camera.h"
+#include "engine/UI.h"
+
+namespace zaz::testing {
+namespace {
+
+struct Rect {
+  Vector2 min, max;
+  bool Overlaps(const Rect& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
+};
+
+class Subtitles : public GameFixture, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(Subtitles, ShowTheLineUnderZazOnScreenAndNeverOverTheBoard) {
+  const auto [w, h] = GetParam();
+  HeadlessOptions o;
+  o.seed = 5;
+  o.screenWidth = w;
+  o.screenHeight = h;
+  game_ = std::make_unique<ScriptedGame>(o);
+  Bot bot(gm(), algo(), tiles(), player());
+  gm().PlayGame();
+  SceneObject& panel = *zaz().subtitlePanel;
+  RectTransform& plate = *panel.GetComponent<RectTransform>();
+  int shownFrames = 0, lines = 0;
+  size_t spoken = 0;
+  bool wasSaying = false;
+  for (double t = 0; t < 300 && tiles().actualLevelSize < 7; t += 1.0 / 60) {
+    player().shieldCount = 3;  // the bot only needs to live, not to play well
+    bot.Think();
+    Wait(1.0 / 60);
+    const AudioSource& voice = *zaz().ZazAudioSource;
+    const bool saying = voice.clip && voice.isPlaying();
+    // Shown with the line's first frame; gone the frame after its sound ends.
+    if (saying || !wasSaying) {
+      ASSERT_EQ(panel.activeSelf(), saying) << "t=" << t;
+    }
+    wasSaying = saying;
+    if (zaz().spokenLines.size() != spoken) {
+      spoken = zaz().spokenLines.size();
+      ++lines;
+    }
+    if (!saying) continue;
+    ++shownFrames;
+    EXPECT_EQ(zaz().subtitle->text, voice.clip->name);
+    Rect sub;
+    plate.ScreenRect(sub.min, sub.max);
+    ASSERT_GE(sub.min.x, -0.5f) << "t=" << t;
+    ASSERT_LE(sub.max.x, static_cast<float>(w) + 0.5f) << "t=" << t;
+    Rect figure;
+    zaz().ZazTransform->ScreenRect(figure.min, figure.max);
+    const float figureX = (figure.min.x + figure.max.x) / 2;
+    // (While he slides in it trails him by a frame.)
+    if (figureX > 0 && figureX < static_cast<float>(w) && !tween::IsTweening(scene(), zaz().ZazTransform)) {
+      EXPECT_TRUE(figureX >= sub.min.x && figureX <= sub.max.x) << "under Zaz, t=" << t;
+      EXPECT_LE(sub.max.y, (figure.min.y + figure.max.y) / 2) << "below his face, t=" << t;
+    }
+    Camera& cam = *scene().mainCamera;
+    const float half = tiles().tileSize / 2;
+    for (Transform* tile : tiles().MainTileParent->children()) {
+      if (tween::IsTweening(*tile) || tile->localScale.x < 0.99f) continue;  // flying in or out
+      const Vector3 c = tile->position();
+      Rect r;
+      const Vector3 a = cam.WorldToScreenPoint({c.x - half, c.y - half, 0});
+      const Vector3 b = cam.WorldToScreenPoint({c.x + half, c.y + half, 0});
+      r.min = {std::min(a.x, b.x), std::min(a.y, b.y)};
+      r.max = {std::max(a.x, b.x), std::max(a.y, b.y)};
+      ASSERT_FALSE(sub.Overlaps(r)) << tile->gameObject().name << " under the subtitle at t=" << t << ", board "
+                                    << tiles().actualLevelSize;
+    }
+  }
+  EXPECT_GE(tiles().actualLevelSize, 7) << "the board grew twice";
+  EXPECT_GE(lines, 5);
+  EXPECT_GT(shownFrames, 60 * 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, Subtitles, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}));
+
+}  // namespace
+}  // namespace zaz::testing
