@@ -39,6 +39,8 @@ case "$cmd" in
         -DZAZ_SANITIZE=ON -DZAZ_BUILD_BENCH=OFF >/dev/null
       cmake --build "$asan" --parallel "$(nproc)"
       UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure --timeout 900 -j "$(nproc)"
+      # A few simulated minutes of bot play in the same build.
+      ZAZ_SOAK_BUILD_DIR="$asan" "$root/scripts/soak.sh" 0.1
     fi ;;
   package)
     "$root/scripts/setup.sh"; configure; compile

@@ -206,7 +206,8 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
         sent += static_cast<size_t>(n);
       }
       close(fds[1]);
-      _exit(0);
+      // A normal exit, so a leak checker built in gets to look at the worker.
+      std::exit(0);
     }
     close(fds[1]);
     workers.push_back({pid, fds[0]});
@@ -233,7 +234,9 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
   PrintSummary(summary, out);
   if (!outDir.empty()) {
     std::string error;
-    if (!WriteReport(outDir, results, summary, plots, error)) {
+    std::string command;
+    for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
+    if (!WriteReport(outDir, results, summary, plots, command, error)) {
       err << "zaz bot: " << error << "\n";
       return 1;
     }

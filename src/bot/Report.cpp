@@ -82,7 +82,7 @@ void PrintSummary(const Summary& s, std::ostream& out) {
 }
 
 bool WriteReport(const std::string& dir, const std::vector<GameResult>& results, const Summary& s, bool plots,
-                 std::string& error) {
+                 const std::string& command, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -115,16 +115,22 @@ bool WriteReport(const std::string& dir, const std::vector<GameResult>& results,
   // scores by level, and the difficulty over time in 30 s buckets.
   std::ostringstream curves, scores, difficulty;
   for (const auto& [level, f] : s.levels) {
-    std::vector<double> t;
+    std::vector<std::pair<double, bool>> t;  // survival, and whether it ended in a death
     std::vector<int> sc;
     for (const GameResult& r : results)
       if (r.level == level) {
-        t.push_back(r.survival);
+        t.emplace_back(r.survival, r.cause != "time");
         sc.push_back(r.score);
       }
     std::sort(t.begin(), t.end());
+    // A game stopped by the time limit is still alive at its end: it leaves
+    // the curve flat rather than pulling it down.
     curves << "# skill " << level << "\n0 1\n";
-    for (size_t i = 0; i < t.size(); ++i) curves << t[i] << ' ' << 1.0 - static_cast<double>(i + 1) / static_cast<double>(t.size()) << '\n';
+    int dead = 0;
+    for (const auto& [when, died] : t) {
+      dead += died;
+      curves << when << ' ' << 1.0 - static_cast<double>(dead) / static_cast<double>(t.size()) << '\n';
+    }
     curves << "\n\n";
     scores << "# skill " << level << "\n";
     for (int v : sc) scores << v << '\n';
@@ -157,7 +163,7 @@ bool WriteReport(const std::string& dir, const std::vector<GameResult>& results,
     ++idx;
   }
   gp << "\nset output 'scores.png'\nset title 'Score distribution by skill level'\nset yrange [*:*]\n"
-        "set xlabel 'score (lasers survived)'\nset ylabel 'games'\nset style fill transparent solid 0.5\n"
+        "set xlabel 'score (lasers survived)'\nset ylabel 'games'\nset style fill transparent solid 0.5\nset boxwidth 18\nset xrange [0:*]\n"
         "bin(x,w)=w*floor(x/w)+w/2\nplot ";
   idx = 0;
   for (const auto& [level, f] : s.levels) {
@@ -165,21 +171,21 @@ bool WriteReport(const std::string& dir, const std::vector<GameResult>& results,
        << " using (bin($1,20)):(1.0) smooth frequency with boxes title 'skill " << level << "'";
     ++idx;
   }
-  gp << "\nset output 'difficulty.png'\nset title 'Difficulty over time (all games, 30 s buckets)'\n"
+  gp << "\nset xrange [*:*]\nset output 'difficulty.png'\nset title 'Difficulty over time (all games, 30 s buckets)'\n"
         "set xlabel 'simulated seconds'\nset ylabel 'lasers per shot, hazards'\nset y2label 'seconds between shots'\n"
         "set ytics nomirror\nset y2tics\n"
         "plot 'difficulty.dat' using 1:2 with linespoints lw 2 title 'lasers per shot', "
         "'' using 1:4 with linespoints lw 2 title 'hazards standing', "
         "'' using 1:3 axes x1y2 with linespoints lw 2 title 'shot interval'\n";
   if (!WriteFile(d / "plots.gp", gp.str(), error)) return false;
-  const std::string command = "cd '" + d.string() + "' && gnuplot plots.gp";
-  if (d.string().find('\'') != std::string::npos || std::system(command.c_str()) != 0) {
+  const std::string plotCommand = "cd '" + d.string() + "' && gnuplot plots.gp";
+  if (d.string().find('\'') != std::string::npos || std::system(plotCommand.c_str()) != 0) {
     error = "gnuplot could not draw the plots in " + dir + " (is gnuplot installed?)";
     return false;
   }
 
   std::ostringstream md;
-  md << "# Bot report\n\nMade by `zaz bot` (see the command below); every game is seeded and replays the same.\n\n";
+  md << "# Bot report\n\nMade by `zaz bot " << command << "`; every game is seeded and replays the same.\n\n";
   md << summary.str() << "\n";
   md << "![Survival](survival.png)\n\n![Scores](scores.png)\n\n![Difficulty](difficulty.png)\n\n";
   md << "Per game: `games.csv`; every shot: `shots.csv`; every death with the judge's verdict: `deaths.txt`.\n";

@@ -35,6 +35,6 @@ void PrintSummary(const Summary& s, std::ostream& out);
 /// games.csv, shots.csv, deaths.txt, summary.txt; with `plots`, report.md
 /// and its PNGs by gnuplot. False with `error` set when it cannot write.
 bool WriteReport(const std::string& dir, const std::vector<GameResult>& results, const Summary& s, bool plots,
-                 std::string& error);
+                 const std::string& command, std::string& error);
 
 }  // namespace zaz::bot
