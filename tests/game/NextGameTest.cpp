@@ -4,6 +4,7 @@
 // a return to the menu (the reset's music and camera). Nothing of the old
 // game may reach into the new one.
 #include <cmath>
+#include <sstream>
 
 #include "GameFixture.h"
 
@@ -77,18 +78,19 @@ class NextGame : public GameFixture {
       player().shieldCount = 3;  // the new game's own lasers must not end it meanwhile
       Wait(1.0 / 60);
       loopsAtOnce = std::max(loopsAtOnce, algo().waveRoutinesAlive);
-      if (gm().gameOverShown || !ui().GameOverTransform ||
-          ui().GameOverTransform->localPosition.y != static_cast<float>(ui().ScreenHeight))
-        ++panelFrames;
+      if (gm().gameOverShown) ++panelFrames;
       landed = landed || !tiles().ChangingGrid;
       if (!landed) continue;
       const Vector3 p = player().transform().position();
-      if (player().dead || std::fabs(p.x) > 1e-3f || std::fabs(p.y) > 1e-3f || player().wantedPos != Vector3{})
+      if (player().dead || !gm().isGamePlaying || std::fabs(p.x) > 1e-3f || std::fabs(p.y) > 1e-3f ||
+          player().wantedPos != Vector3{})
         ++strayFrames;
     }
     EXPECT_TRUE(landed);
     EXPECT_EQ(panelFrames, 0) << "the game-over panel came over the new game";
-    EXPECT_EQ(strayFrames, 0) << "the avatar left the centre of the new board (shaken, moved back, or dead)";
+    EXPECT_FLOAT_EQ(ui().GameOverTransform->localPosition.y, static_cast<float>(ui().ScreenHeight))
+        << "the panel is parked above the screen";
+    EXPECT_EQ(strayFrames, 0) << "the avatar left the centre of the new board (shaken, moved back, dead or stopped)";
     EXPECT_TRUE(gm().isGamePlaying);
     EXPECT_LE(loopsAtOnce, 1);
     EXPECT_FALSE(zaz().ImportantSpeaking) << "a line of the old game still holds Zaz";
@@ -108,42 +110,41 @@ class NextGame : public GameFixture {
 TEST_F(NextGame, AGameStartedWithinTheOldGamesDelaysIsLeftAlone) {
   struct Case {
     Before before;
-    double after;  // seconds between that moment and the new game
+    double quit;   // seconds from the death (or the second chance) to leaving for the menu
+    double after;  // seconds from leaving (or returning to the menu) to the new game
   };
   const Case cases[] = {
-      {Before::LaserDeath, 0.3},   {Before::LaserDeath, 1.0},      {Before::Fall, 0.2},
-      {Before::Fall, 1.2},         {Before::MutedLaserDeath, 0.6}, {Before::SecondChance, 0.2},
-      {Before::SecondChance, 0.9}, {Before::ReturnToMenu, 0},      {Before::ReturnToMenu, 0.3},
-      {Before::ReturnToMenu, 1.2},
+      {Before::LaserDeath, 0.1, 0.2},
+      {Before::LaserDeath, 0.1, 0.9},
+      {Before::LaserDeath, 0.7, 0.9},  // the window's R: the death line's game over comes while in the menu
+      {Before::Fall, 0.1, 0.1},
+      {Before::Fall, 0.3, 0.9},
+      {Before::MutedLaserDeath, 0.1, 0.5},
+      {Before::SecondChance, 0.1, 0.1},
+      {Before::SecondChance, 0.3, 0.6},
+      {Before::ReturnToMenu, 0, 0},
+      {Before::ReturnToMenu, 0, 0.3},
+      {Before::ReturnToMenu, 0, 1.2},
   };
   for (const Case& c : cases) {
     SetUp();  // a fresh scene for each case
     if (c.before == Before::MutedLaserDeath) gm().GD.ZazOn = false;
     Die(c.before);
     if (HasFatalFailure()) return;
-    switch (c.before) {
-      case Before::LaserDeath:
-      case Before::Fall:
-      case Before::MutedLaserDeath:
-        Wait(0.1);
-        Quit();
-        Wait(c.after - 0.1);
-        break;
-      case Before::SecondChance:
-        ASSERT_TRUE(RunUntil([&] { return gm().gameOverShown; }, 3));
-        gm().OnClickMoneyToRespawn();
-        Wait(c.after / 2);
-        Quit();
-        Wait(c.after / 2);
-        break;
-      case Before::ReturnToMenu:
-        ASSERT_TRUE(RunUntil([&] { return gm().gameOverShown; }, 3));
-        ui().ReturnToMenu(0);
-        Wait(c.after);
-        break;
+    if (c.before == Before::SecondChance || c.before == Before::ReturnToMenu) {
+      ASSERT_TRUE(RunUntil([&] { return gm().gameOverShown; }, 3));
     }
+    if (c.before == Before::SecondChance) gm().OnClickMoneyToRespawn();
+    Wait(c.quit);
+    if (c.before == Before::ReturnToMenu)
+      ui().ReturnToMenu(0);
+    else
+      Quit();
+    Wait(c.after);
     PlayFromTheMenu();
-    ExpectTheNewGameUntouched(std::string(Name(c.before)) + ", new game " + std::to_string(c.after) + " s later");
+    std::ostringstream what;
+    what << Name(c.before) << ", left " << c.quit << " s later, new game " << c.after << " s after that";
+    ExpectTheNewGameUntouched(what.str());
   }
 }
 
