@@ -144,6 +144,8 @@ void TileManager::DeleteAllTile() {
           end = {world.x < 0 ? MaxX : -MaxX, off + static_cast<float>(y) * tileSize, 0};
         else
           end = {off + static_cast<float>(x) * tileSize, world.y > 0 ? -MaxY : MaxY, 0};
+        // A landing still under way (a growth) would finish its board on the next game's.
+        tween::Kill(tile->transform());
         StartRoutine(FlyAway(tween::DOLocalMove(tile->transform(), end, 0.2f)
                                  .SetDelay(static_cast<float>(r) * 0.5f / static_cast<float>(n * n)),
                              *tile));

@@ -15,7 +15,10 @@ namespace zaz {
 ZazVoiceController* ZazVoiceController::instance = nullptr;
 Vector3 ZazVoiceController::BaseScale{0.5f, 0.5f, 1};
 
-void ZazVoiceController::Awake() { instance = this; }
+void ZazVoiceController::Awake() {
+  instance = this;
+  actions_ = &gameObject().AddComponent<LineActions>();
+}
 
 void ZazVoiceController::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -55,7 +58,7 @@ constexpr float kNoClipLength = 1.0f;
 void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpression,
                                const std::string& ToDoWhenFinished, AudioClipPtr _clip) {
   if (!Voiced()) {
-    if (!ToDoWhenFinished.empty()) StartRoutine(CheckIfSoundIsFinished(2, ToDoWhenFinished));
+    if (!ToDoWhenFinished.empty()) actions_->StartRoutine(CheckIfSoundIsFinished(2, ToDoWhenFinished));
     return;
   }
   if (ImportantSpeaking && ToDoWhenFinished != "ShowGameOver") return;  // refused, action dropped
@@ -91,7 +94,16 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
   if (ToDoWhenFinished.empty()) return;
   ImportantSpeaking = true;
   const float wait = ToDoWhenFinished == "ShowGameOver" ? 2.5f : length;
-  StartRoutine(CheckIfSoundIsFinished(wait, ToDoWhenFinished));
+  actions_->StartRoutine(CheckIfSoundIsFinished(wait, ToDoWhenFinished));
+}
+
+void ZazVoiceController::DropGameActions() {
+  actions_->StopAllRoutines();
+  ImportantSpeaking = false;
+  if (gameManager && gameManager->newRecordText) gameManager->newRecordText->gameObject().SetActive(false);
+  if (ZazFace) ZazFace->gameObject().SetActive(true);
+  // The reset's fade would switch to the menu music over the next game.
+  if (GameSource) tween::Kill(scene(), GameSource);
 }
 
 // Zaz is still in the pose of a line that was cut short: snap back and drop
@@ -175,11 +187,15 @@ void ZazVoiceController::StartSlide(const Slide& slide, float duration) {
   slide_.active = true;
   slide_.endsAt = scene().time.time + duration;
   Transform& figure = ZazTransform->transform();
+  // A slide still under way (a game over's exit when the next game's entry
+  // comes) would pull him back the other way.
+  slideMove_.Kill();
+  slideTurn_.Kill();
   if (slide.anchored)
-    tween::DOAnchorPos(*ZazTransform, slide.position.xy(), duration);
+    slideMove_ = tween::DOAnchorPos(*ZazTransform, slide.position.xy(), duration);
   else
-    tween::DOLocalMove(figure, slide.position, duration);
-  tween::DOLocalRotate(figure, slide.rotation, duration).OnComplete(*this, [this, idle = slide.thenIdle] {
+    slideMove_ = tween::DOLocalMove(figure, slide.position, duration);
+  slideTurn_ = tween::DOLocalRotate(figure, slide.rotation, duration).OnComplete(*this, [this, idle = slide.thenIdle] {
     slide_.active = false;
     if (idle) IdleAnimation();
   });

@@ -23,6 +23,11 @@ class GameAlgorithm;
 class GameManager;
 class UIManager;
 
+/// Runs the after-speech actions. They belong to the game they were spoken
+/// in, so they live apart from Zaz's own routines (the music) and can all be
+/// dropped at once when that game ends.
+class LineActions : public Component {};
+
 using ClipList = std::vector<AudioClipPtr>;
 using FaceList = std::vector<SpritePtr>;
 
@@ -79,6 +84,10 @@ class ZazVoiceController : public Component {
   void ExitAnimation();
   void IdleAnimation();
   Routine CheckIfSoundIsFinished(float time, std::string toDo);
+  /// The game ends (reset) or the next one begins: the actions its lines
+  /// still wait to carry out are dropped, and what they were holding with them
+  /// (the lock on other lines, a record's swapped face, a music fade) ends.
+  void DropGameActions();
 
   void PlaySound(const Sound& clip);
   void SetZazMoveSound(bool PlayActivation);
@@ -134,6 +143,8 @@ class ZazVoiceController : public Component {
   };
   Slide slide_;
   Watched watched_[4];
+  LineActions* actions_ = nullptr;
+  tween::Tween slideMove_, slideTurn_;  // the slide under way
 };
 
 }  // namespace zaz

@@ -31,6 +31,7 @@ void GameManager::Start() {
 }
 
 void GameManager::PlayGame() {
+  EndLastGame();
   isGamePlaying = true;
   if (player) player->SetBasePlayer({0, 0}, false);
   if (gameAlgo) gameAlgo->IniTializeGame();
@@ -41,7 +42,22 @@ void GameManager::PlayGame() {
   }
 }
 
+// Nothing the last game left waiting may reach into the next one: its death
+// line's game over, the death's camera and avatar effects, a respawn under
+// way, its wave loop, the reset's music fade.
+void GameManager::EndLastGame() {
+  StopAllRoutines();  // the reset's switch back to the menu music
+  if (player) player->StopDeathEffects();
+  if (ZAZ) ZAZ->DropGameActions();
+  if (gameAlgo) {
+    gameAlgo->StopAllRoutines();
+    gameAlgo->StopWaveRoutine();
+  }
+}
+
 void GameManager::ResetCam() {
+  // A death's zoom and turn still to come would undo the reset.
+  if (player) player->StopDeathCamera();
   if (!Cam || !tileManager) return;
   tween::DOMove(Cam->transform(), tileManager->camBasePos, 0.5f);
   tween::DOOrthoSize(*Cam, tileManager->CamSize, 0.5f);

@@ -123,6 +123,7 @@ class GameManager : public Component {
  private:
   /// The game's music fades out and the menu's comes back in.
   Routine MenuMusicBack(AudioSource& game);
+  void EndLastGame();
 };
 
 }  // namespace zaz

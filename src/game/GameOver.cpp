@@ -95,6 +95,9 @@ void GameManager::GameOver(bool quit) {
 
 void GameManager::ResetGame() {
   gameOverShown = false;
+  // The game is over: its lines' pending actions go with it (a death line's
+  // game over would otherwise open the panel over the menu or the next game).
+  if (ZAZ) ZAZ->DropGameActions();
   if (AdsManager* ads = AdsManager::instance)
     if (ads->HasInterstitial() && gameCount % 2 == 0 && ads->CanShowInterstitial()) ads->ShowInterstitialAd();
   ResetCam();

@@ -190,7 +190,8 @@ void Player::LaserDeath() {
   if (gameManager) gameManager->isGamePlaying = false;
   if (ZAZ) ZAZ->Speak(&ZAZ->LaserDeathClip, &ZAZ->GameOverExpression, "ShowGameOver");
   const Vector3 p = transform().position();
-  if (cam) tween::DOMove(cam->transform(), {p.x, p.y, -10}, 0.2f);
+  StopDeathCamera();
+  if (cam) KeepDeathCamera(tween::DOMove(cam->transform(), {p.x, p.y, -10}, 0.2f));
   tween::DOShakePosition(transform(), 5, 0.5f, 45, 90, false, true);
   tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.1f);
   if (!cam) return;
@@ -201,8 +202,8 @@ void Player::LaserDeath() {
 
 // After a beat, the camera closes in on the avatar, turned a little.
 Routine Player::LaserDeathCamera(Camera& c, float turn) {
-  const tween::Tween zoom = tween::DOOrthoSize(c, 8, 0.2f).SetDelay(0.8f);
-  tween::DORotate(c.transform(), {0, 0, turn}, 0.2f).SetDelay(0.8f);
+  const tween::Tween zoom = KeepDeathCamera(tween::DOOrthoSize(c, 8, 0.2f).SetDelay(0.8f));
+  KeepDeathCamera(tween::DORotate(c.transform(), {0, 0, turn}, 0.2f).SetDelay(0.8f));
   co_await zoom;
   if (Tutorial(UI)) scene().log.Write("tutoriel : nouvel essai du laser");
 }
@@ -217,6 +218,7 @@ void Player::VoidDeath(Vector3 DeathPos) {
   // still running would stretch the falling avatar into a sliver.
   if (moveSquash) moveSquash.Kill();
   if (idleSequence) idleSequence.Kill();
+  StopDeathCamera();
   if (cam) StartRoutine(FallCamera(*cam, DeathPos));
   tween::DOScale(transform(), 0.0f, 0.4f);
 }
@@ -227,13 +229,36 @@ void Player::VoidDeath(Vector3 DeathPos) {
 Routine Player::FallCamera(Camera& c, Vector3 DeathPos) {
   const float size = c.orthographicSize;
   const Vector3 where = c.transform().position();
-  const tween::Tween zoomOut = tween::DOOrthoSize(c, 11, 0.2f).SetEase(tween::Ease::InOutCubic);
-  tween::DOMove(c.transform(), {DeathPos.x, DeathPos.y, -10}, 0.2f);
+  const tween::Tween zoomOut = KeepDeathCamera(tween::DOOrthoSize(c, 11, 0.2f).SetEase(tween::Ease::InOutCubic));
+  KeepDeathCamera(tween::DOMove(c.transform(), {DeathPos.x, DeathPos.y, -10}, 0.2f));
   co_await zoomOut;
-  co_await tween::DOOrthoSize(c, 10, 1);
-  tween::DOOrthoSize(c, size, 1);
-  co_await tween::DOMove(c.transform(), where, 1);
+  co_await KeepDeathCamera(tween::DOOrthoSize(c, 10, 1));
+  KeepDeathCamera(tween::DOOrthoSize(c, size, 1));
+  co_await KeepDeathCamera(tween::DOMove(c.transform(), where, 1));
   if (Tutorial(UI)) Respawn();
+}
+
+// Killing them ends the routine that waits on them as well.
+tween::Tween Player::KeepDeathCamera(tween::Tween t) {
+  deathCamera_.push_back(t);
+  return t;
+}
+
+void Player::StopDeathCamera() {
+  for (tween::Tween& t : deathCamera_) t.Kill();
+  deathCamera_.clear();
+}
+
+void Player::StopDeathEffects() {
+  StopDeathCamera();
+  StopAllRoutines();
+  tween::Kill(transform());
+  if (idleSequence) idleSequence.Kill();
+  if (moveSquash) moveSquash.Kill();
+  if (BreakShield) {
+    tween::Kill(*BreakShield);
+    BreakShield->gameObject().SetActive(false);
+  }
 }
 
 void Player::Respawn() { StartRoutine(Reappear()); }

@@ -3,6 +3,7 @@
 // deaths and the respawn. Moves are commanded by the game controller.
 
 #include <string>
+#include <vector>
 
 #include "commentator/Sound.h"
 #include "engine/Camera.h"
@@ -61,6 +62,13 @@ class Player : public Component {
   void LaserDeath();
   void VoidDeath(Vector3 DeathPos);
   void Respawn();
+  /// Ends the last death's zoom, turn and pan of the camera, wherever they
+  /// stand (the camera is about to be put back over the board).
+  void StopDeathCamera();
+  /// A new game begins: everything the last one left running on the avatar
+  /// (a death's shake or shrink, a respawn's scale-up, the blinking) and
+  /// the death's camera effects end here.
+  void StopDeathEffects();
   void SetSkin(SpritePtr _basicSKin) { BasicSkin = std::move(_basicSKin); }
   Routine ImmunityCoroutine();
 
@@ -79,6 +87,8 @@ class Player : public Component {
   void ShieldBreakAnimation();
   void RemoveFromBookkeeping(SceneObject& pickup);
   void FetchControllers();
+  tween::Tween KeepDeathCamera(tween::Tween t);
+  std::vector<tween::Tween> deathCamera_;  // the camera tweens of the last death
   Vector3 hopFrom_, hopTo_;
   double hopEndsAt_ = -1;
   Vector2 baseOffset_;
