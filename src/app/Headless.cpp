@@ -129,9 +129,11 @@ bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::strin
   if (cmd == "heard") {
     // What a player heard since the last `heard`: Zaz's lines and the music.
     const auto& events = refs_.zaz->events;
+    const size_t dropped = refs_.zaz->eventsDropped;  // counted from start-up
     char at[32];
-    for (; heardUpTo_ < events.size(); ++heardUpTo_) {
-      const ZazVoiceController::Event& e = events[heardUpTo_];
+    heardUpTo_ = std::max(heardUpTo_, dropped);
+    for (; heardUpTo_ < dropped + events.size(); ++heardUpTo_) {
+      const ZazVoiceController::Event& e = events[heardUpTo_ - dropped];
       std::snprintf(at, sizeof at, "%8.3f", e.time);
       out << at << "\t" << e.kind << "\t" << e.what << "\t" << e.text;
       if (e.kind == "line") {

@@ -65,8 +65,10 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
 
   AudioClipPtr clip = _clip ? _clip : (Reason ? PickRandom(scene(), *Reason) : nullptr);
   spokenLines.push_back(clip ? clip->name : std::string("(silence)"));
+  if (spokenLines.size() > kKeptLines) spokenLines.erase(spokenLines.begin());
+  ++linesSaid;
   const float length = clip ? clip->length : kNoClipLength;
-  events.push_back({scene().time.unscaledTime, "line", OccasionOf(Reason, clip), clip ? clip->name : "", length});
+  Record({scene().time.unscaledTime, "line", OccasionOf(Reason, clip), clip ? clip->name : "", length});
 
   if (ZazTransform && ZazTransform->transform().localScale != BaseScale) ResetPose();
   if (ZazExpression && !(UI && UI->onMenu) && ZazTransform) {
@@ -95,6 +97,15 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
   ImportantSpeaking = true;
   const float wait = ToDoWhenFinished == "ShowGameOver" ? 2.5f : length;
   actions_->StartRoutine(CheckIfSoundIsFinished(wait, ToDoWhenFinished));
+}
+
+void ZazVoiceController::Record(Event e) {
+  events.push_back(std::move(e));
+  if (events.size() <= 2 * kKeptEvents) return;
+  // Trimmed in halves, so the copy is rare.
+  const size_t drop = events.size() - kKeptEvents;
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(drop));
+  eventsDropped += drop;
 }
 
 void ZazVoiceController::DropGameActions() {
@@ -327,7 +338,7 @@ void ZazVoiceController::WatchMusic() {
     if (started) {
       const char* what = !playing ? "stop" : (w.playing ? "restart" : "play");
       std::snprintf(buffer, sizeof buffer, "%s (volume %.2f)", what, static_cast<double>(s->volume));
-      events.push_back({now, "music", names[i], buffer, 0});
+      Record({now, "music", names[i], buffer, 0});
     }
     w.playing = playing;
     w.serial = s->playSerial();
@@ -339,7 +350,7 @@ void ZazVoiceController::WatchMusic() {
     } else if (w.volumeMoving) {
       w.volumeMoving = false;
       std::snprintf(buffer, sizeof buffer, "volume %.2f", static_cast<double>(s->volume));
-      events.push_back({now, "music", names[i], buffer, 0});
+      Record({now, "music", names[i], buffer, 0});
     }
     w.volume = s->volume;
   }
@@ -347,7 +358,7 @@ void ZazVoiceController::WatchMusic() {
     for (const AudioSource::Voice& v : soundSource->oneShots())
       if (v.clip == GlitchSound && v.id > watched_[0].glitches) {
         watched_[0].glitches = v.id;
-        events.push_back({now, "music", "soundSource", "glitch", GlitchSound->length});
+        Record({now, "music", "soundSource", "glitch", GlitchSound->length});
       }
 }
 

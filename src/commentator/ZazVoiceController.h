@@ -102,8 +102,12 @@ class ZazVoiceController : public Component {
 
   /// "Laser" actions waiting to restart the waves.
   int pendingLaserActions = 0;
-  /// Lines asked for, newest last (the headless dump and tests read them).
+  /// The last lines asked for, newest last (the headless dump and tests
+  /// read them); only the last few are kept, however long the game runs.
   std::vector<std::string> spokenLines;
+  static constexpr size_t kKeptLines = 8;
+  /// Lines asked for since start-up.
+  size_t linesSaid = 0;
   /// Every line said and every step of the music, in order, for scripted
   /// runs that print what a player would hear.
   struct Event {
@@ -114,6 +118,10 @@ class ZazVoiceController : public Component {
     float length = 0;
   };
   std::vector<Event> events;
+  /// The newest events kept; older ones are dropped from the front and
+  /// counted, so a reader's count of events seen stays valid.
+  static constexpr size_t kKeptEvents = 256;
+  size_t eventsDropped = 0;
   /// Names the clip lists for the events (set by the scene).
   std::vector<std::pair<const ClipList*, std::string>> listNames;
 
@@ -133,6 +141,7 @@ class ZazVoiceController : public Component {
   std::string OccasionOf(const ClipList* list, const AudioClipPtr& clip) const;
   void UpdateSubtitle();
   void WatchMusic();
+  void Record(Event e);
 
   struct Watched {
     bool playing = false;

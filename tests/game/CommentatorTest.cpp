@@ -106,6 +106,27 @@ TEST_F(Commentator, ActionsKeepTheirTimesMutedAndVoiced) {
   }
 }
 
+// A game left running for hours says thousands of lines: only the last few
+// are kept for the dump, and the heard log keeps a bounded tail.
+TEST_F(Commentator, AnHourOfLinesKeepsOnlyTheLastFewAndTheHeardLogStaysBounded) {
+  gm().GD.ZazOn = true;
+  Run("heard");  // everything so far
+  const size_t before = zaz().linesSaid;
+  constexpr int kLines = 3000;
+  for (int i = 0; i < kLines; ++i) zaz().Speak(&zaz().MoneyClip, nullptr, "");
+  EXPECT_EQ(zaz().linesSaid, before + kLines);
+  EXPECT_EQ(zaz().spokenLines.size(), ZazVoiceController::kKeptLines);
+  EXPECT_EQ(zaz().spokenLines.back(), zaz().ZazAudioSource->clip->name) << "the newest line is kept";
+  EXPECT_LE(zaz().events.size(), 2 * ZazVoiceController::kKeptEvents);
+  const std::string heard = Run("heard");
+  const size_t printed = static_cast<size_t>(std::count(heard.begin(), heard.end(), '\n'));
+  EXPECT_GE(printed, ZazVoiceController::kKeptEvents);
+  EXPECT_LE(printed, 2 * ZazVoiceController::kKeptEvents);
+  EXPECT_NE(heard.rfind(zaz().ZazAudioSource->clip->name), std::string::npos);
+  EXPECT_EQ(Run("heard"), "") << "nothing new since";
+  EXPECT_EQ(Dump()["Zaz"]["spoken"].size(), ZazVoiceController::kKeptLines);
+}
+
 TEST_F(Commentator, ALineOnTheMenuSoundsButLeavesTheFigureAlone) {
   ui().onMenu = true;
   const SpritePtr before = zaz().ZazFace->sprite;

@@ -197,10 +197,10 @@ TEST_F(Lasers, ARecordIsCelebratedOnlyWhenPassedAtTwentyOrMore) {
     Build(1);
     StartQuietGame();
     gm().GD.BestScore = c.best;
-    const size_t spokenBefore = zaz().spokenLines.size();
+    const size_t spokenBefore = zaz().linesSaid;
     for (int i = 0; i < c.lasers; ++i) gm().UpdateScore(1);
     EXPECT_EQ(gm().BrokenRecord, c.broken) << c.best;
-    const bool celebrated = zaz().spokenLines.size() > spokenBefore;
+    const bool celebrated = zaz().linesSaid > spokenBefore;
     EXPECT_EQ(celebrated, c.celebrated) << c.best;
     if (c.broken) { EXPECT_EQ(ui().BestScoreText->text, "RECORD : " + std::to_string(c.lasers)); }
     EXPECT_EQ(gm().GD.BestScore, c.best);  // raised only by the reset

@@ -155,7 +155,7 @@ TEST_F(SkinShop, BuyingPaysOnceShowsTheNewPictureAtOnceAndWearsItOnlyWhenTheShop
   Open();
   Browse(false);
   const int savesBefore = Saves();
-  const size_t linesBefore = zaz().spokenLines.size();
+  const size_t linesBefore = zaz().linesSaid;
   skins().OnCLickBuyButton();
   EXPECT_EQ(gm().GD.MoneyCount, 7);
   EXPECT_EQ(Owned(minou.SkinName), 1);
@@ -164,7 +164,7 @@ TEST_F(SkinShop, BuyingPaysOnceShowsTheNewPictureAtOnceAndWearsItOnlyWhenTheShop
   EXPECT_EQ(Saves(), savesBefore + 1) << "the purse change is saved";
   EXPECT_EQ(skins().buyState(), SKinManager::BuyState::Owned);
   EXPECT_EQ(skins().BuyText->text, "POSSÉDER");
-  ASSERT_EQ(zaz().spokenLines.size(), linesBefore + 1);
+  ASSERT_EQ(zaz().linesSaid, linesBefore + 1);
   EXPECT_NE(std::find_if(zaz().NewSkinClip.begin(), zaz().NewSkinClip.end(),
                          [&](const AudioClipPtr& c) { return c->name == zaz().spokenLines.back(); }),
             zaz().NewSkinClip.end());
@@ -207,13 +207,13 @@ TEST_F(SkinShop, NotEnoughCoinsDoesNothingAndSaysNothing) {
   Open();
   Browse(false);
   const int saves = Saves();
-  const size_t lines = zaz().spokenLines.size();
+  const size_t lines = zaz().linesSaid;
   skins().OnCLickBuyButton();
   Wait(0.5);
   EXPECT_EQ(gm().GD.MoneyCount, skins().AllSkins[1]->Price - 1);
   EXPECT_EQ(Owned(skins().AllSkins[1]->SkinName), 0);
   EXPECT_EQ(Saves(), saves);
-  EXPECT_EQ(zaz().spokenLines.size(), lines);
+  EXPECT_EQ(zaz().linesSaid, lines);
   EXPECT_EQ(skins().buyState(), SKinManager::BuyState::ForSale);
   EXPECT_NEAR(skins().ZazFace->localScale.x, 0, 1e-4);
 }

@@ -43,8 +43,8 @@ TEST_P(Subtitles, ShowTheLineUnderZazOnScreenAndNeverOverTheBoard) {
       ASSERT_EQ(panel.activeSelf(), saying) << "t=" << t;
     }
     wasSaying = saying;
-    if (zaz().spokenLines.size() != spoken) {
-      spoken = zaz().spokenLines.size();
+    if (zaz().linesSaid != spoken) {
+      spoken = zaz().linesSaid;
       ++lines;
     }
     if (!saying) continue;
