@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include "commentator/ZazVoiceController.h"
 #include "game/GameManager.h"
 #include "tween/Tween.h"
 
@@ -53,12 +54,20 @@ void UIManager::SetShieldUI(int index, bool Show) {
 void UIManager::ShowMenuFromTop(Transform* Menu) {
   if (!Menu) return;
   Menu->localPosition.y = static_cast<float>(ScreenHeight);
-  tween::DOLocalMoveY(*Menu, 0.0f, 0.5f).SetEase(tween::Ease::OutBack);
+  // The sliding sound runs with the panel.
+  ZazVoiceController* zaz = ZazVoiceController::instance;
+  if (zaz) zaz->SetZazMoveSound(false);
+  tween::DOLocalMoveY(*Menu, 0.0f, 0.5f).SetEase(tween::Ease::OutBack).OnComplete(*this, [] {
+    if (ZazVoiceController* z = ZazVoiceController::instance) z->StopZazMoveSound();
+  });
 }
 
 void UIManager::HideMenuFromTop(Transform* Menu) {
   if (!Menu) return;
-  tween::DOLocalMoveY(*Menu, static_cast<float>(ScreenHeight), 0.5f).SetEase(tween::Ease::InBack);
+  if (ZazVoiceController* zaz = ZazVoiceController::instance) zaz->SetZazMoveSound(false);
+  tween::DOLocalMoveY(*Menu, static_cast<float>(ScreenHeight), 0.5f).SetEase(tween::Ease::InBack).OnComplete(*this, [] {
+    if (ZazVoiceController* z = ZazVoiceController::instance) z->StopZazMoveSound();
+  });
 }
 
 void UIManager::ReturnToMenu(float /*time*/) {

@@ -82,6 +82,7 @@ TEST_F(Commentator, ActionsKeepTheirTimesMutedAndVoiced) {
       {"muted death", false, "ShowGameOver", 1.0},
       {"voiced death", true, "ShowGameOver", 1.5},
       {"muted growth", false, "Laser", 1.8},
+      {"muted record", false, "BestScore", 1.8},
   };
   for (const Case& c : cases) {
     Build(1);
@@ -99,6 +100,13 @@ TEST_F(Commentator, ActionsKeepTheirTimesMutedAndVoiced) {
         EXPECT_TRUE(zaz().ZazAudioSource->isPlaying());
       }
       EXPECT_NEAR(TimeUntil([&] { return gm().gameOverShown; }, 5), c.expected, 1.0 / 60 + 1e-6) << c.name;
+    } else if (action == "BestScore") {
+      gm().newRecordText->gameObject().SetActive(true);
+      zaz().ZazFace->gameObject().SetActive(false);
+      zaz().Speak(&zaz().RecordClip, &zaz().HappyExpression, "BestScore");
+      EXPECT_NEAR(TimeUntil([&] { return zaz().ZazFace->gameObject().activeSelf(); }, 5), c.expected, 1.0 / 60 + 1e-6)
+          << c.name;
+      EXPECT_FALSE(gm().newRecordText->gameObject().activeSelf());
     } else {
       zaz().Speak(&zaz().NewGridClip, &zaz().ViciousExpression, "Laser");
       EXPECT_NEAR(TimeUntil([&] { return algo().waveRoutineRunning; }, 5), c.expected, 1.0 / 60 + 1e-6) << c.name;
@@ -263,6 +271,15 @@ TEST_F(Commentator, TheSlidingSoundStartsWithAFreshPitchAndStopsWhenZazHasEntere
   zaz().EntryAnimation();
   Wait(0.5 + 0.25);
   EXPECT_FALSE(move.isPlaying()) << "the entry's end fades it out";
+  for (bool show : {true, false}) {
+    if (show)
+      ui().ShowMenuFromTop(ui().GameOverTransform);
+    else
+      ui().HideMenuFromTop(ui().GameOverTransform);
+    EXPECT_TRUE(move.isPlaying()) << "a panel's slide has its sound";
+    Wait(0.5 + 0.25);
+    EXPECT_FALSE(move.isPlaying()) << "stopped when the panel is in place";
+  }
 
   gm().GD.soundOn = false;
   zaz().SetZazMoveSound(true);
