@@ -1,7 +1,12 @@
 #include "app/Headless.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +14,7 @@
 #include "commentator/ZazVoiceController.h"
 #include "engine/UI.h"
 #include "scene/SceneScript.h"
+#include "script/Strict.h"
 
 namespace zaz {
 
@@ -23,14 +29,12 @@ std::vector<std::string> Words(const std::string& line) {
   return out;
 }
 
-bool ParseFloat(const std::string& s, float& v) {
-  try {
-    size_t used = 0;
-    v = std::stof(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+std::string Seconds(double s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
 }
 
 }  // namespace
@@ -55,11 +59,11 @@ void ScriptedGame::TakeDueScreenshots() {
   while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].atSeconds <= elapsed_ + 1e-9) {
     const auto& shot = options_.screenshots[nextShot_++];
     if (!screenshot_) {
-      scene_->log.Write("pas de rendu dans cette version : capture ignoree " + shot.path);
+      if (screenshotError_.empty()) screenshotError_ = "this build has no renderer: no screenshot " + shot.path;
       continue;
     }
-    if (!screenshot_(*scene_, options_.screenWidth, options_.screenHeight, shot.path))
-      scene_->log.Write("capture ratee : " + shot.path);
+    if (!screenshot_(*scene_, options_.screenWidth, options_.screenHeight, shot.path) && screenshotError_.empty())
+      screenshotError_ = "could not write the screenshot " + shot.path;
   }
 }
 
@@ -76,14 +80,28 @@ bool ScriptedGame::RunScript(std::istream& in, std::ostream& out, std::ostream& 
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, sizeof kByteOrderMark - 1);
     std::string error;
     if (!RunLine(line, out, error)) {
       err << "line " << number << ": " << error << "\n";
       return false;
     }
+    if (!screenshotError_.empty()) {
+      err << "line " << number << ": " << screenshotError_ << "\n";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    err << "the script could not be read past line " << number << "\n";
+    return false;
   }
   // Screenshots asked for after the script's end still happen.
   if (nextShot_ < options_.screenshots.size()) Wait(options_.screenshots.back().atSeconds - elapsed_);
+  if (!screenshotError_.empty()) {
+    err << screenshotError_ << "\n";
+    return false;
+  }
   return true;
 }
 
@@ -93,11 +111,17 @@ bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::strin
   if (w.empty()) return true;
   const std::string& cmd = w[0];
   if (cmd == "wait") {
-    float s = 0;
-    if (w.size() != 2 || !ParseFloat(w[1], s) || s < 0) return error = "wait needs a number of seconds", false;
-    Wait(s);
+    const auto s = w.size() == 2 ? script::ParseFinite(w[1]) : std::nullopt;
+    if (!s || *s < 0) return error = "wait takes one number of seconds, 0 or more (not inf or nan)", false;
+    if (elapsed_ + *s > options_.maxSeconds + 1e-9)
+      return error = "wait " + w[1] + " would run the script past its limit of " + Seconds(options_.maxSeconds) +
+                     " simulated seconds (--max-time)",
+             false;
+    Wait(*s);
     return true;
   }
+  if ((cmd == "dump" || cmd == "log" || cmd == "heard") && w.size() != 1)
+    return error = cmd + " takes no arguments", false;
   if (cmd == "dump") {
     out << Dump().dump() << "\n";
     out.flush();
@@ -148,7 +172,7 @@ bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::strin
     for (const auto& l : scene_->log.Lines()) out << l << "\n";
     return true;
   }
-  error = "unknown command: " + cmd;
+  error = "unknown command: " + cmd + " (the commands: wait, call, set, press, type, dump, heard, log)";
   return false;
 }
 
@@ -188,65 +212,140 @@ json ScriptedGame::Dump() const {
   return d;
 }
 
+namespace {
+
+struct Option {
+  const char* name;
+  const char* value;  ///< nullptr: a flag
+  const char* help;
+};
+
+// The one list the parser reads and the usage prints.
+constexpr Option kOptions[] = {
+    {"--seed", "N", "the random seed: a whole number from 0 to 18446744073709551615 (default 1)"},
+    {"--data-dir", "DIR", "the files folder the save goes to (default: nothing is saved)"},
+    {"--script", "FILE", "the script to run; - or none: standard input"},
+    {"--screenshot", "S:FILE.png", "a picture of the screen after S simulated seconds (repeatable)"},
+    {"--size", "WxH", "the screen's size in pixels, each 100 to 8192 (default 1080x1920)"},
+    {"--max-time", "S", "the most simulated seconds a script may run (default 3600)"},
+    {"--verbose", nullptr, "echo the game's log to standard error"},
+    {"--list", nullptr, "print every script operation and field, then stop"},
+    {"--help", nullptr, "print this, then stop"},
+};
+
+std::string Usage() {
+  std::string u = "usage: zaz headless [OPTION]...\n";
+  for (const Option& o : kOptions) {
+    std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+    left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
+    u += left + o.help + "\n";
+  }
+  return u;
+}
+
+const Option* FindOption(const std::string& name) {
+  for (const Option& o : kOptions)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+/// A folder a file can be written into: there, a folder, and writable.
+std::string CannotWriteInto(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) return "is a folder";
+  const fs::path parent = fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path();
+  if (!fs::exists(parent, ec)) return "its folder " + parent.string() + " does not exist";
+  if (!fs::is_directory(parent, ec)) return parent.string() + " is not a folder";
+  if (::access(parent.c_str(), W_OK) != 0) return "its folder " + parent.string() + " cannot be written";
+  return {};
+}
+
+/// Reads one option's value; empty error when it fits.
+std::string TakeValue(const std::string& name, const std::string& v, HeadlessOptions& o) {
+  if (name == "--seed") {
+    const auto seed = script::ParseUnsigned(v);
+    if (!seed) return "--seed takes a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
+    o.seed = *seed;
+  } else if (name == "--data-dir") {
+    o.dataDir = v;
+  } else if (name == "--script") {
+    o.scriptPath = v;
+  } else if (name == "--max-time") {
+    const auto s = script::ParseFinite(v);
+    if (!s || *s <= 0) return "--max-time takes a number of seconds above 0, not \"" + v + "\"";
+    o.maxSeconds = *s;
+  } else if (name == "--size") {
+    const auto x = v.find('x');
+    const auto w = x == std::string::npos ? std::nullopt : script::ParseWhole(v.substr(0, x));
+    const auto h = x == std::string::npos ? std::nullopt : script::ParseWhole(v.substr(x + 1));
+    if (!w || !h || *w < 100 || *h < 100 || *w > 8192 || *h > 8192)
+      return "--size takes WIDTHxHEIGHT in pixels, 100 to 8192, not \"" + v + "\"";
+    o.screenWidth = static_cast<int>(*w);
+    o.screenHeight = static_cast<int>(*h);
+  } else if (name == "--screenshot") {
+    const auto colon = v.find(':');
+    const auto at = colon == std::string::npos ? std::nullopt : script::ParseFinite(v.substr(0, colon));
+    if (!at || *at < 0 || colon + 1 >= v.size())
+      return "--screenshot takes SECONDS:FILE.png, SECONDS a number 0 or more, not \"" + v + "\"";
+    o.screenshots.push_back({*at, v.substr(colon + 1)});
+  }
+  return {};
+}
+
+}  // namespace
+
 int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 ScreenshotFunction screenshot) {
   HeadlessOptions o;
+  auto refuse = [&](const std::string& why) {
+    err << "zaz headless: " << why << "\n" << Usage();
+    return 2;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--seed" && value(v)) {
-      try {
-        o.seed = std::stoull(v);
-      } catch (...) {
-        err << "bad --seed " << v << "\n";
-        return 2;
-      }
-    } else if (a == "--data-dir" && value(v)) {
-      o.dataDir = v;
-    } else if (a == "--script" && value(v)) {
-      o.scriptPath = v;
-    } else if (a == "--screenshot" && value(v)) {
-      const auto colon = v.find(':');
-      float at = 0;
-      if (colon == std::string::npos || !ParseFloat(v.substr(0, colon), at)) {
-        err << "--screenshot takes SECONDS:FILE.png\n";
-        return 2;
-      }
-      o.screenshots.push_back({at, v.substr(colon + 1)});
-    } else if (a == "--size" && value(v)) {
-      int w = 0, h = 0;
-      if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8192 || h > 8192) {
-        err << "--size takes WIDTHxHEIGHT in pixels, 100 to 8192, not " << v << "\n";
-        return 2;
-      }
-      o.screenWidth = w;
-      o.screenHeight = h;
-    } else if (a == "--verbose") {
+    const Option* option = FindOption(args[i]);
+    if (!option) return refuse("unknown argument: " + args[i]);
+    const std::string name = option->name;
+    if (option->value) {
+      if (i + 1 >= args.size()) return refuse(name + " needs a value: " + option->value);
+      if (std::string why = TakeValue(name, args[++i], o); !why.empty()) return refuse(why);
+    } else if (name == "--verbose") {
       o.echoLog = true;
-    } else if (a == "--list") {
+    } else if (name == "--help") {
+      out << Usage();
+      return 0;
+    } else if (name == "--list") {
       script::Registry names;
       RegisterMainSceneScript(names);
       for (const std::string& line : names.Describe()) out << line << "\n";
       return 0;
-    } else {
-      err << "unknown argument: " << a << "\n"
-          << "usage: zaz headless [--seed N] [--data-dir DIR] [--script FILE|-] [--size WxH] [--screenshot S:FILE.png]...\n";
-      return 2;
+    }
+  }
+  for (const ScreenshotRequest& shot : o.screenshots) {
+    if (shot.atSeconds > o.maxSeconds)
+      return refuse("--screenshot at " + Seconds(shot.atSeconds) + " s is past the limit of " + Seconds(o.maxSeconds) +
+                    " simulated seconds (--max-time)");
+    if (std::string why = CannotWriteInto(shot.path); !why.empty()) {
+      err << "zaz headless: cannot write the screenshot " << shot.path << ": " << why << "\n";
+      return 1;
+    }
+  }
+  std::ifstream file;
+  const bool fromStdin = o.scriptPath.empty() || o.scriptPath == "-";
+  if (!fromStdin) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.scriptPath, ec)) {
+      err << "zaz headless: --script " << o.scriptPath << " is a folder, not a script\n";
+      return 1;
+    }
+    file.open(o.scriptPath);
+    if (!file) {
+      err << "zaz headless: cannot read the script " << o.scriptPath << ": " << std::strerror(errno) << "\n";
+      return 1;
     }
   }
   ScriptedGame game(o, std::move(screenshot));
-  if (o.scriptPath.empty() || o.scriptPath == "-") return game.RunScript(std::cin, out, err) ? 0 : 1;
-  std::ifstream in(o.scriptPath);
-  if (!in) {
-    err << "cannot read script " << o.scriptPath << "\n";
-    return 1;
-  }
-  return game.RunScript(in, out, err) ? 0 : 1;
+  return game.RunScript(fromStdin ? std::cin : file, out, err) ? 0 : 1;
 }
 
 }  // namespace zaz

@@ -2,7 +2,8 @@
 // The headless, scripted build: the same scene with no window, stepped by a
 // fixed clock and driven by a small script language, one command a line:
 //
-//   wait SECONDS              run the game for that long
+//   wait SECONDS              run the game for that long (a script's waits
+//                             add up to at most --max-time seconds)
 //   call Class.Operation ARGS call an operation of a scene class
 //   set Class.field VALUE     set a field, for test set-up
 //   press NAME                click the interface button of that name, or
@@ -45,6 +46,9 @@ struct HeadlessOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool echoLog = false;
+  /// The most simulated time a script's waits may reach (screenshots too):
+  /// a typo such as `wait 1e9` is refused instead of running for days.
+  double maxSeconds = 3600;
 };
 
 /// Renders the scene to a PNG; provided by the front end when it is built.
@@ -80,6 +84,7 @@ class ScriptedGame {
   double elapsed_ = 0;
   size_t heardUpTo_ = 0;
   size_t nextShot_ = 0;
+  std::string screenshotError_;  ///< the first screenshot that could not be taken
 };
 
 /// `zaz headless ...`: parses the arguments and runs the script.

@@ -22,6 +22,7 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 #include "game/GameManager.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/Mixer.h"
+#include "script/Strict.h"
 #include "tween/Tween.h"
 #include "ui/UIManager.h"
 
@@ -40,36 +41,58 @@ struct WindowArgs {
   double shotAt = -1;
   std::string shotPath;
   bool ok = true;
+  bool help = false;
 };
 
+const char kWindowUsage[] =
+    "usage: zaz [OPTION]...        the game in a window\n"
+    "  --seed N                    the random seed, a whole number (default: from the clock)\n"
+    "  --data-dir DIR              the files folder the save goes to (default: the system's)\n"
+    "  --frames N                  stop after N frames (0: run until closed)\n"
+    "  --window-screenshot S:FILE  a picture of the window after S seconds\n"
+    "  --version                   print the version, then stop\n"
+    "  --help                      print this, then stop\n"
+    "       zaz headless --help    the scripted game with no window\n"
+    "       zaz save ...           the save file tool\n";
+
+// Stops at the first argument it cannot take, names it, and prints the usage once.
 WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
   WindowArgs w;
   w.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  auto refuse = [&w](const std::string& why) {
+    std::cerr << "zaz: " << why << "\n" << kWindowUsage;
+    w.ok = false;
+    return w;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    try {
-      if (a == "--seed" && hasValue) {
-        w.seed = std::stoull(args[++i]);
-      } else if (a == "--data-dir" && hasValue) {
-        w.filesFolder = args[++i] + "/";
-      } else if (a == "--frames" && hasValue) {
-        w.frames = std::stoi(args[++i]);
-      } else if (a == "--window-screenshot" && hasValue) {
-        const std::string v = args[++i];
-        const auto colon = v.find(':');
-        if (colon == std::string::npos) throw std::invalid_argument(v);
-        w.shotAt = std::stod(v.substr(0, colon));
-        w.shotPath = v.substr(colon + 1);
-      } else {
-        std::cerr << "unknown argument: " << a << "\n"
-                  << "usage: zaz [--seed N] [--data-dir DIR] [--frames N] [--window-screenshot S:FILE.png]\n"
-                  << "       zaz headless ... | zaz save ...\n";
-        w.ok = false;
-      }
-    } catch (const std::exception&) {
-      std::cerr << "bad value for " << a << "\n";
-      w.ok = false;
+    if (a == "--help") {
+      std::cout << kWindowUsage;
+      w.help = true;
+      return w;
+    }
+    const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--frames" || a == "--window-screenshot";
+    if (!takesValue) return refuse("unknown argument: " + a);
+    if (i + 1 >= args.size()) return refuse(a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--seed") {
+      const auto seed = script::ParseUnsigned(v);
+      if (!seed) return refuse("--seed takes a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
+      w.seed = *seed;
+    } else if (a == "--data-dir") {
+      w.filesFolder = v + "/";
+    } else if (a == "--frames") {
+      const auto frames = script::ParseWhole(v);
+      if (!frames || *frames < 0 || *frames > 100000000)
+        return refuse("--frames takes a whole number 0 or more, not \"" + v + "\"");
+      w.frames = static_cast<int>(*frames);
+    } else {
+      const auto colon = v.find(':');
+      const auto at = colon == std::string::npos ? std::nullopt : script::ParseFinite(v.substr(0, colon));
+      if (!at || *at < 0 || *at > 86400 || colon + 1 >= v.size())
+        return refuse("--window-screenshot takes SECONDS:FILE.png, not \"" + v + "\"");
+      w.shotAt = *at;
+      w.shotPath = v.substr(colon + 1);
     }
   }
   return w;
@@ -115,6 +138,7 @@ class QuickFlow {
 int RunWindowGame(const std::vector<std::string>& args) {
   const WindowArgs w = ParseWindowArgs(args);
   if (!w.ok) return 2;
+  if (w.help) return 0;
   Scene scene(w.seed);
   scene.log.echo = true;
   MainSceneOptions options;

@@ -1,5 +1,7 @@
 // The end of a game: the game-over panel with its second-chance offer, the
 // second chance paid with coins, and the reset on the way back to the menu.
+#include <algorithm>
+
 #include "ads/AdsManager.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
@@ -15,7 +17,8 @@ namespace zaz {
 namespace {
 int Price(const GameManager& gm) {
   if (gm.RespawnMoneyList.empty()) return 0;
-  const int i = std::min(gm.actualRespawnMoenyIndex, static_cast<int>(gm.RespawnMoneyList.size()) - 1);
+  // The index is a field anyone can set: read inside the list whatever it holds.
+  const int i = std::clamp(gm.actualRespawnMoenyIndex, 0, static_cast<int>(gm.RespawnMoneyList.size()) - 1);
   return gm.RespawnMoneyList[static_cast<size_t>(i)];
 }
 }  // namespace

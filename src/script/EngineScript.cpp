@@ -9,7 +9,7 @@ namespace zaz::script {
 void RegisterEngineScript(Registry& r) {
   r.Class<Time>("Time", [](Scene& scene) {
      return &scene.time;
-   }).Field("timeScale", &Time::timeScale, Float{"timeScale", 0, 100});
+   }).Field("timeScale", &Time::timeScale, Float{"", 0, 100});
   r.Class<Camera>("camera", [](Scene& scene) { return scene.mainCamera; })
       .Dump("position", [](const Camera& cam) { return ToJson(cam.transform().position()); })
       .Dump("rotation", [](const Camera& cam) { return ToJson(cam.transform().localEulerAngles); })
