@@ -137,14 +137,20 @@ int GameAlgorithm::GetPlayerIndexPos() {
   if (!player || !tileManager) return 0;
   const Vector3 p = player->transform().position();
   if (!tileManager->DoesTileExist(p.x, p.y)) return 0;
-  const float t = TileSizeValue();
   const int n = BoardSize();
-  int k;
-  if (scene().random.value() > 0.5f)
-    k = Mathf::Trunc(p.x / t) + n / 2;
-  else
-    k = Mathf::Trunc(p.y / t) + n / 2 + n;
+  int column = 0, row = 0;
+  PlayerCell(column, row);
+  const int k = scene().random.value() > 0.5f ? column : row + n;
   return scene().random.value() > 0.5f ? 2 * k : 2 * k + 1;
+}
+
+// The board's one cell rule (the nearest tile centre): cutting towards zero
+// instead would give a hopping avatar the line beside its own.
+void GameAlgorithm::PlayerCell(int& x, int& y) const {
+  x = y = 0;
+  if (!player || !tileManager) return;
+  const Vector3 p = player->transform().position();
+  tileManager->CellOf(p.x, p.y, x, y);
 }
 
 bool GameAlgorithm::CanPlayerMove() const {

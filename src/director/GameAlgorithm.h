@@ -62,6 +62,9 @@ class GameAlgorithm : public Component {
   int GetLaserRot(int index) const;
   void SetLaserPos(int index, bool state);
   int GetPlayerIndexPos();
+  /// The avatar's cell by the board's rule, for every laser aimed at it
+  /// (the waves', and the tutorial's slot 2 x column + 1).
+  void PlayerCell(int& x, int& y) const;
   bool CanPlayerMove() const;
   Vector2 GetUnoccupiedPos();
   void PrintBoard();
