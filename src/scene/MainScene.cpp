@@ -422,10 +422,10 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   ui.ZazOnSound = {b.Lines("ZazOnSound").front(), 1};
   ui.ZazOffSOund = {b.Lines("ZazOffSOund").front(), 1};
   b.ReportUnspoken();
-  zaz.HappyExpression = {b.SpriteOf("zaz_happy")};
-  zaz.MoneyExpression = {b.SpriteOf("zaz_money")};
-  zaz.ViciousExpression = {b.SpriteOf("zaz_vicious")};
-  zaz.GameOverExpression = {b.SpriteOf("zaz_gameover")};
+  zaz.HappyExpression = {b.SpriteOf("zaz_happy"), b.SpriteOf("zaz_happy2")};
+  zaz.MoneyExpression = {b.SpriteOf("zaz_money"), b.SpriteOf("zaz_money2")};
+  zaz.ViciousExpression = {b.SpriteOf("zaz_vicious"), b.SpriteOf("zaz_vicious2")};
+  zaz.GameOverExpression = {b.SpriteOf("zaz_gameover"), b.SpriteOf("zaz_gameover2")};
   // A face for every tutorial line, however many the data holds.
   for (size_t i = 0; i < zaz.TutoClip.size(); ++i)
     zaz.IntroExpression.push_back(b.SpriteOf(content::TutorialFaceName(static_cast<int>(i))));

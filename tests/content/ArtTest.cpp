@@ -30,7 +30,8 @@ const std::vector<Expected> kCatalogue{
     {"laser_emitter", 200, 200},  {"laser_beam", 64, 32},      {"laser_start", 64, 64},     {"laser_end", 96, 96},
     {"particle", 32, 32},         {"arrow_up", 220, 220},      {"arrow_down", 220, 220},    {"arrow_left", 220, 220},
     {"arrow_right", 220, 220},    {"zaz_normal", 400, 400},    {"zaz_happy", 400, 400},     {"zaz_vicious", 400, 400},
-    {"zaz_money", 400, 400},      {"zaz_gameover", 400, 400},  {"zaz_body", 480, 480},      {"zaz_shadow", 480, 480},    {"shield_icon", 100, 100},
+    {"zaz_money", 400, 400},      {"zaz_gameover", 400, 400},  {"zaz_happy2", 400, 400},  {"zaz_vicious2", 400, 400}, {"zaz_money2", 400, 400},
+    {"zaz_gameover2", 400, 400},  {"zaz_body", 480, 480},      {"zaz_shadow", 480, 480},    {"shield_icon", 100, 100},
     {"panel", 256, 256},          {"button", 256, 128},        {"white", 4, 4},            {"shop_frame", 256, 256},
     {"shop_arm", 180, 240},       {"shop_backdrop", 270, 480}, {"shop_back", 150, 150},
 };
@@ -219,7 +220,8 @@ TEST(Art, NineSliceCentresStretchWithoutChange) {
 
 TEST(Art, FacesAndSkinsAreClearlyDistinct) {
   for (const std::vector<const char*>& group :
-       {std::vector<const char*>{"zaz_normal", "zaz_happy", "zaz_vicious", "zaz_money", "zaz_gameover"},
+       {std::vector<const char*>{"zaz_normal", "zaz_happy", "zaz_vicious", "zaz_money", "zaz_gameover", "zaz_happy2",
+                                  "zaz_vicious2", "zaz_money2", "zaz_gameover2"},
         std::vector<const char*>{"avatar_default", "avatar_skin1", "avatar_skin2", "avatar_skin3", "avatar_skin4",
                                  "avatar_skin5", "avatar_skin6", "avatar_skin7", "avatar_skin8", "avatar_skin9",
                                  "avatar_skin10", "avatar_skin11", "avatar_skin12", "avatar_skin13"}}) {

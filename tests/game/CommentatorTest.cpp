@@ -162,7 +162,8 @@ TEST_F(Commentator, ThePoseSwellsTremblesAndRelaxesOnTheLinesOwnLength) {
   const float length = line->length;
   zaz().Speak(nullptr, &zaz().ViciousExpression, "", line);
   const double start = game_->elapsed();
-  EXPECT_EQ(zaz().ZazFace->sprite, zaz().ViciousExpression[0]);
+  const SpritePtr face = zaz().ZazFace->sprite;
+  EXPECT_EQ(std::count(zaz().ViciousExpression.begin(), zaz().ViciousExpression.end(), face), 1);
   Wait(0.2);
   EXPECT_NEAR(figure().localScale.x, 0.7f, 1e-3f);
   EXPECT_NEAR(zaz().ZazFrontShadow->color.a, 0, 1e-3f);
@@ -175,7 +176,7 @@ TEST_F(Commentator, ThePoseSwellsTremblesAndRelaxesOnTheLinesOwnLength) {
   }
   EXPECT_GT(maxY - minY, 0.1f) << "trembles on y, twice as strong as on x";
   EXPECT_LT(maxZ, 1e-4f) << "never on z";
-  EXPECT_EQ(zaz().ZazFace->sprite, zaz().ViciousExpression[0]) << "the face holds for the whole line";
+  EXPECT_EQ(zaz().ZazFace->sprite, face) << "the face holds for the whole line";
   Wait(0.1);  // 0.2 s before the line ends
   EXPECT_EQ(zaz().ZazFace->sprite, zaz().normalZazFace);
   Wait(0.32);
@@ -193,7 +194,8 @@ TEST_F(Commentator, ASecondLineMidPoseSnapsBackAndTheFloatGoesOn) {
   zaz().Speak(&zaz().SequenceClip, &zaz().HappyExpression, "");
   EXPECT_EQ(figure().localScale, Vector3(0.5f, 0.5f, 1));
   EXPECT_EQ(zaz().ZazFrontShadow->color, Color(0, 0, 0, 0));
-  EXPECT_EQ(zaz().ZazFace->sprite, zaz().HappyExpression[0]) << "then the new line takes its own pose";
+  EXPECT_EQ(std::count(zaz().HappyExpression.begin(), zaz().HappyExpression.end(), zaz().ZazFace->sprite), 1)
+      << "then the new line takes its own pose";
   Wait(0.2);
   EXPECT_NEAR(figure().localScale.x, 0.7f, 1e-3f);
   EXPECT_TRUE(zaz().idleSequence.IsActive()) << "the reset leaves the idle float running";

@@ -46,6 +46,8 @@ Image ShopBack();
 // Zaz.
 enum class Mood { Normal, Happy, Vicious, Money, GameOver };
 Image ZazFace(Mood mood);
+/// Another face of the same mood (eyes, mouth and a sign of its own).
+Image ZazFaceVariant(Mood mood);
 Image ZazBody();
 /// The tutorial's faces, one per line; an index past the last gives the last.
 Image ZazTutorialFace(int index);

@@ -291,19 +291,34 @@ const std::vector<TutorialLook>& TutorialLooks() {
   return looks;
 }
 
-}  // namespace
-
-int TutorialFaceCount() { return static_cast<int>(TutorialLooks().size()); }
-
-Image ZazTutorialFace(int index) {
-  const auto& looks = TutorialLooks();
-  const TutorialLook& look = looks[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(looks.size()) - 1))];
+Image FaceOf(const TutorialLook& look) {
   Canvas c(400, 400);
   Head(c, look.ink);
   DrawEyes(c, look.eyes, look.ink);
   DrawMouth(c, look.mouth, look.ink);
   DrawSign(c, look.sign, look.ink);
   return c.ToImage();
+}
+
+}  // namespace
+
+int TutorialFaceCount() { return static_cast<int>(TutorialLooks().size()); }
+
+// A second face for each mood, so a run of lines does not wear one look.
+Image ZazFaceVariant(Mood mood) {
+  switch (mood) {
+    case Mood::Happy: return FaceOf({palette::kLime, Eyes::Side, Mouth::Smirk, Sign::Check});
+    case Mood::Vicious: return FaceOf({palette::kMagenta, Eyes::Narrow, Mouth::Teeth, Sign::Laser});
+    case Mood::Money: return FaceOf({palette::kGold, Eyes::Wide, Mouth::Grin, Sign::Coin});
+    case Mood::GameOver: return FaceOf({palette::kRed, Eyes::Bored, Mouth::Flat, Sign::Warning});
+    case Mood::Normal: break;
+  }
+  return FaceOf({palette::kCyan, Eyes::Round, Mouth::Smile, Sign::None});
+}
+
+Image ZazTutorialFace(int index) {
+  const auto& looks = TutorialLooks();
+  return FaceOf(looks[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(looks.size()) - 1))]);
 }
 
 Image ZazFace(Mood mood) {
