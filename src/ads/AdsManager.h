@@ -20,6 +20,8 @@ class AdsManager : public Component {
     if (instance == this) instance = nullptr;
   }
 
+  /// Whether an advertising service stands behind the hooks (none in this build).
+  bool HasService() const { return false; }
   bool interstitialLoaded = false;
   bool HasInterstitial() const { return interstitialLoaded; }
   bool CanShowInterstitial() const { return interstitialLoaded; }

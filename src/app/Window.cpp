@@ -18,13 +18,10 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 #ifdef ZAZ_WITH_SDL
 #include <SDL.h>
 
-#include "board/TileManager.h"
-#include "game/GameManager.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/Mixer.h"
 #include "script/Strict.h"
 #include "tween/Tween.h"
-#include "ui/UIManager.h"
 
 namespace zaz {
 
@@ -106,33 +103,6 @@ std::string PreferenceFolder() {
   return folder;
 }
 
-// Until the menus land, a game starts at launch and R goes back to a new game
-// through the reset, whatever state the game is in.
-class QuickFlow {
- public:
-  explicit QuickFlow(MainScene& refs) : refs_(refs) {}
-  void StartGame() {
-    refs_.ui->ShowArrow(true);
-    refs_.ui->ShowScore(true);
-  }
-  void Restart() {
-    if (restartAt_ >= 0) return;
-    GameManager& gm = *refs_.gameManager;
-    if (gm.isGamePlaying || !gm.gameOverShown) gm.GameOver(true);
-    refs_.ui->ReturnToMenu(0);
-    restartAt_ = 0.9;  // the board flies out first
-  }
-  void Frame(float dt) {
-    if (restartAt_ < 0) return;
-    restartAt_ -= dt;
-    if (restartAt_ < 0) StartGame();
-  }
-
- private:
-  MainScene& refs_;
-  double restartAt_ = -1;
-};
-
 }  // namespace
 
 int RunWindowGame(const std::vector<std::string>& args) {
@@ -146,13 +116,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
   // The lines' lengths and their sound come from the same folder.
   options.voiceFolder = sdl::FindVoiceFolder();
   MainScene refs = BuildMainScene(scene, options);
-  scene.Step(0);  // controllers wire themselves and load the record
-
-  QuickFlow flow(refs);
-  flow.StartGame();
-  scene.keyHandlers.push_back([&flow](const InputEvent& e) {
-    if (e.type == InputEvent::Type::Key && e.key == Key::Restart) flow.Restart();
-  });
+  scene.Step(0);  // controllers wire themselves, load the record, and the menu arrives
 
   sdl::WindowOptions wo;
   wo.maxFrames = w.frames;
@@ -161,10 +125,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
   wo.tweenCount = [&scene] { return tween::ActiveCount(scene); };
   double clock = 0;
   bool shotTaken = w.shotAt < 0;
-  wo.onFrame = [&](float dt) {
-    flow.Frame(dt);
-    clock += dt;
-  };
+  wo.onFrame = [&](float dt) { clock += dt; };
   wo.afterDraw = [&](SDL_Renderer* renderer) {
     if (!shotTaken && clock >= w.shotAt) {
       shotTaken = true;

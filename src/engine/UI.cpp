@@ -69,6 +69,8 @@ void RectTransform::ScreenRect(Vector2& min, Vector2& max) const {
 bool RectTransform::ContainsScreenPoint(Vector2 p) const {
   Vector2 a, b;
   ScreenRect(a, b);
+  // A rectangle scaled to nothing (a hidden mask) holds no point, not even its pivot.
+  if (!(b.x > a.x) || !(b.y > a.y)) return false;
   return p.x >= a.x && p.x <= b.x && p.y >= a.y && p.y <= b.y;
 }
 

@@ -108,6 +108,11 @@ class GameManager : public Component {
   void LoginGameServices();
   void CheckLeaderBoardUpdate();
   int leaderboardChecks = 0;
+  /// Stand-ins until the leaderboard panel gets its list: they slide the
+  /// (empty) panel in and out over the menu.
+  void OpenLeaderBoard();
+  void HideLeaderboard();
+  void ShowLoadingPanel(const std::string& toDO);
 
   // Pop-up texts.
   void NewCommentary(const std::string& message, const std::vector<std::string>& array);

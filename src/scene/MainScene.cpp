@@ -191,125 +191,6 @@ Prefab PopupTemplate() {
   };
 }
 
-// The interface ----------------------------------------------------------------
-
-struct Interface {
-  Transform* canvas = nullptr;
-};
-
-void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui, ZazVoiceController& zaz,
-                    GameAlgorithm& algo) {
-  const Color accent{0.35f, 0.95f, 1.0f, 1};
-  SceneObject& gameUi = b.FullScreen("GameUI", canvas);
-  gm.GameUI = &gameUi.transform();
-
-  // Score panel: hidden above the screen until a game starts.
-  SceneObject& score = b.FullScreen("ScorePanel", canvas);
-  ui.scoreMenu = &score.transform();
-  gm.ScoreText = &b.Label("ScoreText", ui.scoreMenu, {0.5f, 1}, {0, -170}, {600, 170}, "0", 150, accent);
-  ui.BestScoreText = &b.Label("BestScoreText", ui.scoreMenu, {0.5f, 1}, {0, -285}, {800, 70}, "BEST : 0", 52);
-  gm.InGameMoneyText = &b.Label("InGameMoneyText", ui.scoreMenu, {1, 1}, {-150, -90}, {160, 80}, "0", 64,
-                                {1.0f, 0.87f, 0.3f, 1});
-  b.Picture("CoinIcon", ui.scoreMenu, {1, 1}, {-60, -90}, {80, 80}, "coin");
-  algo.SimulationCOuntText =
-      &b.Label("SimulationCOuntText", ui.scoreMenu, {0, 1}, {110, -90}, {200, 80}, "0", 56, {0.8f, 0.5f, 1.0f, 1});
-  SceneObject& shields = b.UiObject("ShieldCount", ui.scoreMenu, {1, 1}, {-150, -190}, {300, 90});
-  for (int i = 0; i < 3; ++i) {
-    Image& icon = b.Picture("Shield" + std::to_string(i), &shields.transform(), {0, 0.5f},
-                            {50.0f + 100.0f * static_cast<float>(i), 0}, {90, 90}, "shield_icon", ui.NoShieldCOlor);
-    icon.transform().localScale = {0, 0, 1};
-    ui.ShieldUIObject.push_back(&icon);
-  }
-  score.transform().localPosition.y = 1920;
-
-  // Arrow panel: hidden below the screen until a game starts.
-  SceneObject& arrows = b.FullScreen("ArrowPanel", canvas);
-  ui.arrowMenu = &arrows.transform();
-  struct Arrow {
-    const char* word;
-    const char* sprite;
-    Vector2 pos;
-  };
-  const Arrow pad[4] = {{"Up", "arrow_up", {0, 445}},
-                        {"Bottom", "arrow_down", {0, 155}},
-                        {"Left", "arrow_left", {-240, 300}},
-                        {"Right", "arrow_right", {240, 300}}};
-  for (const Arrow& a : pad) {
-    Image& img = b.Picture(std::string("Arrow") + a.word, ui.arrowMenu, {0.5f, 0}, a.pos, {190, 190}, a.sprite);
-    auto& button = img.gameObject().AddComponent<Button>();
-    const std::string word = a.word;
-    GameManager* g = &gm;
-    button.AddListener([g, word] { g->MoveCharacter(word); });
-  }
-  arrows.transform().localPosition.y = -1920;
-
-  // Game-over panel, parked above the screen.
-  SceneObject& over = b.FullScreen("GameOverPanel", canvas);
-  ui.GameOverTransform = &over.transform();
-  b.Picture("GameOverMask", ui.GameOverTransform, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, "", {0, 0, 0, 0.55f});
-  b.Picture("GameOverFrame", ui.GameOverTransform, {0.5f, 0.5f}, {0, 60}, {900, 1080}, "panel");
-  ui.GamerOverTitle = &b.Label("GamerOverTitle", ui.GameOverTransform, {0.5f, 0.5f}, {0, 480}, {800, 160},
-                               "Continuer ?", 110, accent);
-  SceneObject& stats = b.UiObject("statInfo", ui.GameOverTransform, {0.5f, 0.5f}, {0, 140}, {800, 500});
-  gm.statInfo = &stats;
-  b.Label("ScoreCaption", &stats.transform(), {0.5f, 0.5f}, {-170, 150}, {380, 90}, "SCORE", 56);
-  gm.FinalScoreText = &b.Label("FinalScoreText", &stats.transform(), {0.5f, 0.5f}, {200, 150}, {300, 90}, "0", 70, accent);
-  b.Label("MoneyCaption", &stats.transform(), {0.5f, 0.5f}, {-170, 20}, {380, 90}, "PIÈCES", 56);
-  gm.FinalMoneyText = &b.Label("FinalMoneyText", &stats.transform(), {0.5f, 0.5f}, {200, 20}, {300, 90}, "0", 70,
-                               {1.0f, 0.87f, 0.3f, 1});
-  b.Label("TotalCaption", &stats.transform(), {0.5f, 0.5f}, {-170, -110}, {380, 90}, "TOTAL", 56);
-  gm.TotalGOMoney = &b.Label("TotalGOMoney", &stats.transform(), {0.5f, 0.5f}, {200, -110}, {300, 90}, "0", 70,
-                             {1.0f, 0.87f, 0.3f, 1});
-  stats.SetActive(false);
-
-  Image& retryImage = b.Picture("retryButton", ui.GameOverTransform, {0.5f, 0.5f}, {0, 150}, {640, 200}, "button",
-                                {0.25f, 0.9f, 0.6f, 1});
-  gm.retryButton = &retryImage.gameObject();
-  auto& retry = gm.retryButton->AddComponent<Button>();
-  GameManager* g = &gm;
-  retry.AddListener([g] { g->OnClickMoneyToRespawn(); });
-  gm.RespawnMoneyText = &b.Label("RespawnMoneyText", &gm.retryButton->transform(), {0.5f, 0.5f}, {-40, 0},
-                                 {460, 120}, "Acheter : 0", 64, gm.canBuyColor);
-  b.Picture("RetryCoin", &gm.retryButton->transform(), {0.5f, 0.5f}, {230, 0}, {100, 100}, "coin");
-
-  Image& menuImage = b.Picture("MenuButton", ui.GameOverTransform, {0.5f, 0.5f}, {0, -300}, {520, 170}, "button",
-                               {0.55f, 0.45f, 1.0f, 1});
-  auto& menu = menuImage.gameObject().AddComponent<Button>();
-  UIManager* u = &ui;
-  menu.AddListener([u] { u->ReturnToMenu(0); });
-  b.Label("MenuLabel", &menuImage.transform(), {0.5f, 0.5f}, {0, 0}, {480, 120}, "MENU", 64);
-  over.transform().localPosition.y = 1920;
-
-  // Zaz, off screen at the top until a game starts.
-  SceneObject& figure = b.UiObject("Zaz", canvas, {0.5f, 1}, {-2000, -260}, {420, 420});
-  zaz.ZazTransform = figure.GetComponent<RectTransform>();
-  figure.transform().localScale = {0.5f, 0.5f, 1};
-  Image& face = b.Picture("ZazFace", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {420, 420}, "zaz_normal");
-  zaz.ZazFace = &face;
-  zaz.normalZazFace = b.SpriteOf("zaz_normal");
-  b.Picture("ZazFrame", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_body");
-  Image& shadow = b.Picture("ZazFrontShadow", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_shadow",
-                            {0, 0, 0, 0.5f});
-  zaz.ZazFrontShadow = &shadow;
-
-  // The line being said, on a dark plate under Zaz and above the board; it
-  // follows him to his side of the screen.
-  SceneObject& plate = b.Picture("ZazSubtitle", canvas, {0.5f, 1}, {-227, -372}, {600, 104}, "",
-                                 {0.02f, 0.04f, 0.09f, 0.78f})
-                           .gameObject();
-  b.Picture("ZazSubtitleEdge", &plate.transform(), {0.5f, 1}, {0, -1}, {600, 3}, "", {0.17f, 0.9f, 1.0f, 0.8f});
-  zaz.subtitle = &b.Label("ZazSubtitleText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {580, 100}, "", 36);
-  zaz.subtitlePanel = &plate;
-  plate.SetActive(false);
-
-  Text& record = b.Label("newRecordText", canvas, {0.5f, 1}, {0, -420}, {900, 120}, "NOUVEAU RECORD !", 84,
-                         {1.0f, 0.87f, 0.3f, 1});
-  gm.newRecordText = &record;
-  record.gameObject().SetActive(false);
-  gm.MainMoneyText = &b.Label("MainMoneyText", canvas, {0.5f, 0}, {0, 30}, {900, 50}, "VOUS AVEZ : 0", 34,
-                             {1, 1, 1, 0.6f});
-}
-
 }  // namespace
 
 MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
@@ -388,7 +269,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
     gd.soundOn = Get<bool>(rec, "soundOn", true);
     gd.musicOn = Get<bool>(rec, "musicOn", true);
     gd.ZazOn = Get<bool>(rec, "ZazOn", true);
-    gd.AlreadyPlayed = Get<bool>(rec, "AlreadyPlayed", true);
+    gd.AlreadyPlayed = Get<bool>(rec, "AlreadyPlayed", false);
     gd.PlayerName = Get<std::string>(rec, "PlayerName", "");
     gd.UnlockedSkinName = Get<std::vector<std::string>>(rec, "UnlockedSkinName", {"Classique"});
     gd.MoneyCount = Get<int>(rec, "MoneyCount", 0);
@@ -449,8 +330,9 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   zaz.recordSound = b.SoundOf("record");
 
   ui.NoShieldCOlor = GetColor(v, "NoShieldCOlor", ui.NoShieldCOlor);
-  BuildInterface(b, &canvasObj.transform(), gm, ui, zaz, algo);
+  BuildInterface(b, &canvasObj.transform(), gm, ui, zaz, algo, skins);
   BuildShop(b, &canvasObj.transform(), skins);
+  BuildOverlays(b, &canvasObj.transform(), ui);
 
   SceneObject& record = scene.CreateObject("NewBestScoreParticle");
   auto& confetti = record.AddComponent<ParticleSystem>();
@@ -488,11 +370,15 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   out.player = &player;
   gm.player = &player;
 
-  // Keys move exactly as the on-screen arrows do.
+  // Keys move exactly as the on-screen arrows do; Enter and Space are the
+  // menu's play request (ignored anywhere but on the idle menu).
   GameManager* g = &gm;
-  scene.keyHandlers.push_back([g](const InputEvent& e) {
+  UIManager* u = &ui;
+  scene.keyHandlers.push_back([g, u](const InputEvent& e) {
     if (e.type != InputEvent::Type::Key) return;
     switch (e.key) {
+      case Key::Enter:
+      case Key::Space: u->OnClickPlay(); break;
       case Key::Up: g->MoveCharacter("Up"); break;
       case Key::Down: g->MoveCharacter("Bottom"); break;
       case Key::Left: g->MoveCharacter("Left"); break;

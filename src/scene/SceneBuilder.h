@@ -173,3 +173,28 @@ struct Builder {
 };
 
 }  // namespace zaz::scene_build
+
+namespace zaz {
+class GameManager;
+class UIManager;
+class GameAlgorithm;
+class SKinManager;
+}  // namespace zaz
+
+namespace zaz::scene_build {
+
+/// The whole interface, bottom to top: HUD panels, main menu, Zaz's in-game
+/// figure, intro layer, panel veil, game-over panel, menu panels, overlays.
+void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui, ZazVoiceController& zaz,
+                    GameAlgorithm& algo, SKinManager& skins);
+/// The main menu: title, Zaz with the tap-to-play prompt, and the block with
+/// the purse, the best score and the shop, leaderboard and options buttons.
+void BuildMainMenu(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui, SKinManager& skins);
+/// The intro layer (figures, canvas, mask), laid out for the intro.
+void BuildIntroLayer(Builder& b, Transform* canvas, UIManager& ui);
+/// The leaderboard panel and the options panel, parked above the screen.
+void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui);
+/// On top of everything: the loading mask and the error message.
+void BuildOverlays(Builder& b, Transform* canvas, UIManager& ui);
+
+}  // namespace zaz::scene_build

@@ -1,13 +1,26 @@
 #pragma once
-// Menus and HUD. This holds the flags the other controllers coordinate on and
-// the HUD operations the game already calls (arrow and score panels, shield
-// icons, panels that slide from the top).
+// Menus and HUD: the main menu with Zaz's figure and its blinking prompt, the
+// play and return animations, the panels that slide down from the top, the
+// in-game HUD (arrow pad, score panel, shield icons, error message) and the
+// way into the intro.
+//
+// The menu moves through five states, carried by onMenu, justClicked and
+// MainMenu's visibility:
+//   Arriving  (shown, onMenu false, justClicked false)  start-up, ReturnToMenu
+//   Idle      (shown, true,  false)                       end of an arrival
+//   Panel     (shown, false, false)                       ShowMenuFromTop ...
+//   Leaving   (shown, false, true)                        a play request
+//   In game   (hidden, false, false)                      the play step
+// A play request is taken only in Idle.
 
+#include <functional>
 #include <vector>
 
 #include "commentator/Sound.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/UI.h"
+#include "tween/Tween.h"
 
 namespace zaz {
 
@@ -16,6 +29,9 @@ class Registry;
 }
 
 class GameManager;
+class TileManager;
+class ZazVoiceController;
+class GameAlgorithm;
 
 class UIManager : public Component {
  public:
@@ -26,41 +42,99 @@ class UIManager : public Component {
   void Start() override;
   void OnDestroy() override;
 
+  // Fetched from their instances at the first update.
   GameManager* gameManager = nullptr;
+  TileManager* tileManager = nullptr;
+  ZazVoiceController* ZAZ = nullptr;
+  GameAlgorithm* gameAlgo = nullptr;
 
-  std::vector<Image*> ShieldUIObject;  ///< scene: the three shield icons
+  // Everything from here to TapToPlaySequence comes from the scene.
+  std::vector<Image*> ShieldUIObject;  ///< the three shield icons
   Color NoShieldCOlor{1, 1, 1, 0.15f};
   Text* BestScoreText = nullptr;
+  Text* ErrorText = nullptr;  ///< its parent is the message's frame
   Text* GamerOverTitle = nullptr;
   Transform* GameOverTransform = nullptr;
+  Transform* MaskTransform = nullptr;  ///< scale (1, 1, 1) shows it, (0, 0, 1) hides it
   Transform* arrowMenu = nullptr;
   Transform* scoreMenu = nullptr;
+  Transform* LoadingMask = nullptr;
   Transform* MainMenu = nullptr;
-
-  // The intro's figures (the tutorial lays them out) and Zaz's lines for the
-  // options' switch.
-  RectTransform* IntroZaz2 = nullptr;
-  Image* IntroZazFace = nullptr;
-  Image* Intro2ZazFace = nullptr;
-  Sound ZazOnSound;
-  Sound ZazOffSOund;
-
+  Button* RespawnAdButton = nullptr;
   bool onMenu = false;
+  bool pausedWhileVL = false;
   bool playingTuto = false;
   bool justClicked = false;
+  /// Pages of the options panel; their parent's parent is what slides.
+  Transform* SettingsMenu = nullptr;
+  Transform* PauseMenu = nullptr;
+  Transform* CreditsMenu = nullptr;
+  RectTransform* Menu_MovingObj = nullptr;
+  RectTransform* Menu_ZAZ = nullptr;  ///< its first child is the tap-to-play prompt
+  Image* ZazOnButton = nullptr;
+  Image* ZazOffButton = nullptr;
+  Image* SoundButton = nullptr;
+  Image* MusicButton = nullptr;
+  std::vector<SpritePtr> SoundButtonSprite;  ///< 0 on, 1 off
+  std::vector<SpritePtr> MusicButtonSprite;
+  Text* ZazMenuTitle = nullptr;
+  Sound ZazOnSound;
+  Sound ZazOffSOund;
+  Image* IntroMask = nullptr;
+  Image* IntroZazFace = nullptr;
+  Image* Intro2ZazFace = nullptr;
+  RectTransform* IntroZaz = nullptr;  ///< its parent is the intro layer
+  RectTransform* introCanvas = nullptr;
+  RectTransform* IntroZaz2 = nullptr;
+  tween::Sequence TapToPlaySequence;
+  std::vector<Sound> ButtonSound;
 
   int ScreenWidth = 1080;
   int ScreenHeight = 1920;
+  Vector3 ZazBasePos;
+  Vector3 ZazMenuPos;
 
+  // Menu flow.
   void SetUI();
+  void DoPlaySequence();
+  void OnClickPlay();
+  void ReturnToMenu(float time);
+  void ShowMenuFromTop(Transform* Menu);
+  void HideMenuFromTop(Transform* Menu);
+  void MenuAnimation_Open(Transform* obj);
+  void MenuAnimation_Close(Transform* obj);
+
+  // HUD.
   void ShowArrow(bool State);
   void ShowScore(bool State);
   void SetShieldUI(int index, bool Show);
-  void ShowMenuFromTop(Transform* Menu);
-  void HideMenuFromTop(Transform* Menu);
-  /// Back from the game-over panel to a new game (until the menu lands, the
-  /// window build offers this as "R").
-  void ReturnToMenu(float time);
+  void ErrorMessage(const std::string& text, Text* textObj);
+
+  // Intro (the very first play on a device).
+  Routine IntroAnimation();
+
+  /// The menu's arrival (start-up or return) has not finished yet.
+  bool arriving() const { return arriving_; }
+  /// Scene: the menu's best-score line, refreshed whenever the menu arrives.
+  Text* MenuBestScoreText = nullptr;
+  /// The options panel's container, the one that slides.
+  Transform* OptionsContainer() const;
+
+ private:
+  void RefreshMenuTexts();
+  Routine ZazArrives(float duration);
+  Routine BlockArrives();
+  Routine ZazLeaves();
+  Routine BlockLeaves();
+  Routine BlockReturns(float firstHalf);
+  void PlayStep();
+  void FadeMenuMusic(bool firstGame);
+  bool MenuMayIdle() const;
+  void EnterIdle();
+  Routine SlidePanel(Transform* Menu, float y, bool hiding);
+
+  bool arriving_ = false;
+  std::vector<Transform*> openPanels_;
 };
 
 }  // namespace zaz

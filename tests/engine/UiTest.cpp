@@ -157,6 +157,10 @@ TEST_F(Ui, ButtonAtFindsTheTopmostInteractableButton) {
   coverImage.raycastTarget = false;
   EXPECT_EQ(scene().ButtonAt(overlap), &above);
   coverImage.raycastTarget = true;
+  cover.transform().localScale = {0, 0, 1};  // a mask scaled away, pivot right on the point
+  cover.transform().localPosition = {40 * 1080.0f / 720, 0, 0};
+  EXPECT_EQ(scene().ButtonAt(overlap), &above) << "a rectangle scaled to nothing holds no point";
+  cover.transform().localScale = {1, 1, 1};
   cover.SetActive(false);
   EXPECT_EQ(scene().ButtonAt(overlap), &above);
 

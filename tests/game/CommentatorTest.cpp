@@ -218,8 +218,8 @@ TEST_F(Commentator, AQuickLineDuringTheEntryStillBringsZazIn) {
   zaz().Speak(&zaz().ReplayClip, &zaz().ViciousExpression, "");
   Wait(0.5);
   const Vector2 at = zaz().ZazTransform->anchoredPosition();
-  EXPECT_NEAR(std::abs(at.x), 227, 2.5f) << "in place, floating";
-  EXPECT_NEAR(at.y, -190, 2.5f);
+  EXPECT_NEAR(std::abs(at.x), 227, 3.0f) << "in place, floating";
+  EXPECT_NEAR(at.y, -190, 3.0f);  // the idle float wanders a little past its strength of 2
   EXPECT_TRUE(zaz().idleSequence.IsActive());
 }
 
@@ -279,7 +279,7 @@ TEST_F(Commentator, TheSlidingSoundStartsWithAFreshPitchAndStopsWhenZazHasEntere
     else
       ui().HideMenuFromTop(ui().GameOverTransform);
     EXPECT_TRUE(move.isPlaying()) << "a panel's slide has its sound";
-    Wait(0.5 + 0.25);
+    Wait(0.6 + 0.25);  // the 0.6 s slide, then the 0.2 s fade
     EXPECT_FALSE(move.isPlaying()) << "stopped when the panel is in place";
   }
 

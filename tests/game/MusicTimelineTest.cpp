@@ -115,7 +115,13 @@ TEST_F(MusicTimeline, EveryMomentDrivesTheSourcesAsTheTimelineSays) {
   for (bool musicOn : {true, false})
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.moment) + (musicOn ? "" : ", music off"));
-      Build(1);
+      // The launch is timed from the first frame; every other moment from the idle menu.
+      if (std::string(row.moment).rfind("application start", 0) == 0) {
+        BuildArriving(1);
+        gm().GD.AlreadyPlayed = true;
+      } else {
+        Build(1);
+      }
       if (!musicOn) {
         // Switched off in the options: every music source stops, whatever
         // the launch had started.

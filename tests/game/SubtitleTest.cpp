@@ -26,6 +26,7 @@ TEST_P(Subtitles, ShowTheLineUnderZazOnScreenAndNeverOverTheBoard) {
   o.screenHeight = h;
   game_ = std::make_unique<ScriptedGame>(o);
   Bot bot(gm(), algo(), tiles(), player());
+  gm().GD.AlreadyPlayed = true;  // a returning player: the game starts with a line
   gm().PlayGame();
   SceneObject& panel = *zaz().subtitlePanel;
   RectTransform& plate = *panel.GetComponent<RectTransform>();

@@ -28,11 +28,22 @@ class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override { Build(1); }
 
-  /// A fresh scene; dataDir empty means no save folder.
+  /// A fresh scene, on the idle main menu once its arrival has ended;
+  /// dataDir empty means no save folder.
   void Build(uint64_t seed, const std::string& dataDir = "") {
+    BuildArriving(seed, dataDir);
+    // Without a save the game's suites play as a returning player (a first
+    // play would run the intro instead).
+    if (dataDir.empty()) gm().GD.AlreadyPlayed = true;
+    ASSERT_TRUE(RunUntil([&] { return ui().onMenu; }, 2)) << "the menu never became idle";
+  }
+  /// A fresh scene on its first frame, the menu still arriving.
+  void BuildArriving(uint64_t seed, const std::string& dataDir = "", int width = 1080, int height = 1920) {
     HeadlessOptions o;
     o.seed = seed;
     o.dataDir = dataDir;
+    o.screenWidth = width;
+    o.screenHeight = height;
     game_.reset();
     game_ = std::make_unique<ScriptedGame>(o);
   }

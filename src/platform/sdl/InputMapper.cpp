@@ -19,9 +19,9 @@ Key InputMapper::KeyOf(SDL_Keycode key, SDL_Scancode scancode) {
     case SDLK_LEFT: case SDLK_a: case SDLK_q: return Key::Left;
     case SDLK_RIGHT: case SDLK_d: return Key::Right;
     case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_r: return Key::Restart;
     case SDLK_F3: return Key::Debug;
     case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
     case SDLK_BACKSPACE: return Key::Backspace;
     default: break;
   }
@@ -30,7 +30,6 @@ Key InputMapper::KeyOf(SDL_Keycode key, SDL_Scancode scancode) {
     case SDL_SCANCODE_S: return Key::Down;
     case SDL_SCANCODE_A: return Key::Left;
     case SDL_SCANCODE_D: return Key::Right;
-    case SDL_SCANCODE_R: return Key::Restart;
     default: return Key::Unknown;
   }
 }
