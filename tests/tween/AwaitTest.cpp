@@ -169,6 +169,23 @@ TEST_F(AwaitMore, ATweenInASequenceWakesItsRoutineWhenTheSequenceReachesItsEnd) 
   EXPECT_FLOAT_EQ(t.localPosition.x, 1);
 }
 
+TEST_F(AwaitMore, ATweenInASequenceEndsItsRoutineWithTheSequenceNotWithATargetKill) {
+  Owner& owner = scene.CreateObject("owner").AddComponent<Owner>();
+  Transform& t = Make();
+  std::vector<std::string> journal;
+  Tween first = DOLocalMoveX(t, 1, 0.5f);
+  Sequence seq = NewSequence(scene);
+  seq.Append(first);
+  owner.StartRoutine(AwaitThenNote(first, journal));
+  Frames(5);
+  EXPECT_EQ(Kill(t), 0) << "the sequence holds it, out of reach of a kill by target";
+  EXPECT_EQ(scene.routineCount(), 1u);
+  seq.Kill();
+  EXPECT_EQ(scene.routineCount(), 0u);
+  Frames(60);
+  EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(AwaitMore, ACallbackGoesWithTheComponentThatWroteItUnlessUnbound) {
   SceneObject& holder = scene.CreateObject("holder");
   Owner& writer = holder.AddComponent<Owner>();
