@@ -1,5 +1,7 @@
 #include "engine/Object.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,11 +100,34 @@ int Transform::GetSiblingIndex() const {
 
 Matrix3 Transform::LocalLinear() const { return Matrix3::FromEuler(localEulerAngles) * Matrix3::FromScale(localScale); }
 
-Matrix3 Transform::WorldLinear() const {
-  return parent_ ? parent_->WorldLinear() * LocalLinear() : LocalLinear();
+namespace {
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+}  // namespace
+
+// The same arithmetic, in the same order, as walking the chain on every read:
+// the cached floats are the ones a fresh computation would give.
+const Transform::WorldCache& Transform::World() const {
+  const WorldCache* up = parent_ ? &parent_->World() : nullptr;
+  const uint64_t upVersion = up ? up->version : 0;
+  WorldCache& c = world_;
+  if (c.valid && c.fromParent == parent_ && c.fromParentVersion == upVersion && SameBits(c.fromPosition, localPosition) &&
+      SameBits(c.fromEuler, localEulerAngles) && SameBits(c.fromScale, localScale))
+    return c;
+  c.linear = up ? up->linear * LocalLinear() : LocalLinear();
+  c.position = up ? up->position + up->linear * localPosition : localPosition;
+  c.fromPosition = localPosition;
+  c.fromEuler = localEulerAngles;
+  c.fromScale = localScale;
+  c.fromParent = parent_;
+  c.fromParentVersion = upVersion;
+  ++c.version;
+  c.valid = true;
+  return c;
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Matrix3 Transform::WorldLinear() const { return World().linear; }
+
+Vector3 Transform::position() const { return World().position; }
 
 Vector3 Transform::TransformPoint(Vector3 local) const { return position() + WorldLinear() * local; }
 

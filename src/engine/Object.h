@@ -115,9 +115,25 @@ class Transform {
  private:
   friend class Scene;
   friend class SceneObject;
+  // The world values, kept until a local value here or anything up the chain
+  // changes. Controllers and tweens write the local fields directly, so the
+  // cache notices a change by comparing the values it was built from (bit for
+  // bit) and the parent's rebuild count, instead of being told.
+  struct WorldCache {
+    Vector3 fromPosition, fromEuler, fromScale;
+    const Transform* fromParent = nullptr;
+    uint64_t fromParentVersion = 0;
+    uint64_t version = 0;  ///< rebuilds so far; children compare it
+    bool valid = false;
+    Matrix3 linear;
+    Vector3 position;
+  };
+  const WorldCache& World() const;
+
   SceneObject* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable WorldCache world_;
 };
 
 /// Base of every behaviour attached to an object. Hooks run in the frame order
