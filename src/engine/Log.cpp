@@ -11,6 +11,14 @@ void Log::Write(const std::string& line) {
   if (echo) std::cerr << "[zaz] " << line << '\n';
 }
 
+void Log::Alert(const std::string& line) {
+  Error(line);
+  if (!echo) {
+    std::lock_guard lock(mutex_);
+    std::cerr << "zaz: " << line << '\n';
+  }
+}
+
 std::vector<std::string> Log::Lines() const {
   std::lock_guard lock(mutex_);
   return lines_;

@@ -13,6 +13,9 @@ class Log {
   void Write(const std::string& line);
   void Warning(const std::string& line) { Write("warning: " + line); }
   void Error(const std::string& line) { Write("error: " + line); }
+  /// A line the person running the game must see: kept as an error and
+  /// written to standard error even when echo is off.
+  void Alert(const std::string& line);
   std::vector<std::string> Lines() const;
   bool Contains(const std::string& fragment) const;
   void Clear();

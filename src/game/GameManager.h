@@ -3,6 +3,7 @@
 // wiring, moves, score and coins, the saved record, and the end of a game.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class TileManager;
 class GameAlgorithm;
 class UIManager;
 class ZazVoiceController;
+class SaveFolderLock;
 class SKinManager;
 
 class GameManager : public Component {
@@ -53,6 +55,10 @@ class GameManager : public Component {
   int gameCount = 0;
   ParticleSystem* NewBestScoreParticle = nullptr;
   std::string perstitentDataPath;
+  /// Why progress is not being kept (the folder cannot be written, another
+  /// copy of the game holds it...), in the player's words; empty while it is.
+  /// Said once to the player; the interface may show it.
+  std::string saveProblem;
   GameData GD;
   SkinDataPtr ActualSkin;  ///< the worn skin, a record of the catalogue
   Text* MainMoneyText = nullptr;
@@ -101,6 +107,13 @@ class GameManager : public Component {
   // Saved record.
   void SaveGameData();
   void LoadGameData();
+  /// The first call readies the files folder and takes its lock; true while
+  /// this copy of the game may write the save.
+  bool ReadySaveFolder();
+  void ReportSaveProblem(const std::string& why);
+  std::shared_ptr<SaveFolderLock> saveLock;
+  std::string unreadableSave;  ///< the file is there but could not be read: never saved over
+  bool saveProblemSaid = false;
   /// Finds the worn skin from the saved name (the first skin when the name is unknown).
   void WearSavedSkin(const SKinManager& skins);
 

@@ -6,6 +6,7 @@
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
+#include "engine/Saturating.h"
 #include "game/GameManager.h"
 #include "hazards/Laser.h"
 #include "player/Player.h"
@@ -28,7 +29,7 @@ void GameManager::GameOver(bool quit) {
   const int p = Price(*this);
   if (RespawnMoneyText) {
     RespawnMoneyText->text = "Acheter : " + std::to_string(p);
-    const bool affordable = gameMoney + GD.MoneyCount >= p;
+    const bool affordable = CoinsTogether(gameMoney, GD.MoneyCount) >= p;
     Transform* labelParent = RespawnMoneyText->transform().parent();
     Button* button = RespawnMoneyText->gameObject().GetComponentInParent<Button>();
     Image* image = nullptr;
@@ -80,7 +81,7 @@ void GameManager::GameOver(bool quit) {
   if (lost) {
     if (UI && UI->GamerOverTitle) UI->GamerOverTitle->text = "Perdu !";
     if (FinalMoneyText) FinalMoneyText->text = std::to_string(gameMoney);
-    if (TotalGOMoney) TotalGOMoney->text = std::to_string(gameMoney + GD.MoneyCount);
+    if (TotalGOMoney) TotalGOMoney->text = std::to_string(SaturatingAdd(gameMoney, GD.MoneyCount));
     if (FinalScoreText) FinalScoreText->text = std::to_string(Score);
     if (statInfo) statInfo->SetActive(true);
     if (retryButton) retryButton->SetActive(false);
@@ -118,13 +119,13 @@ void GameManager::ResetGame() {
     for (Transform* child : gameAlgo->LaserParent->children()) scene().Destroy(child->gameObject());
   if (UI) UI->ShowScore(false);
   if (player) {
-    if (player->DeathCause == "Void") ++GD.VoidDeath;
-    if (player->DeathCause == "Laser") ++GD.LaserDeath;
+    if (player->DeathCause == "Void") GD.VoidDeath = SaturatingAdd(GD.VoidDeath, 1);
+    if (player->DeathCause == "Laser") GD.LaserDeath = SaturatingAdd(GD.LaserDeath, 1);
   }
-  GD.TotalScore += Score;
-  GD.TotalMoney += gameMoney;
-  ++GD.TotalGame;
-  GD.TraveledDistance += CurrentGameMoveCount;
+  GD.TotalScore = SaturatingAdd(GD.TotalScore, Score);
+  GD.TotalMoney = SaturatingAdd(GD.TotalMoney, gameMoney);
+  GD.TotalGame = SaturatingAdd(GD.TotalGame, 1);
+  GD.TraveledDistance = SaturatingAdd(GD.TraveledDistance, CurrentGameMoveCount);
   UpdateScore(-Score);
   UpdateSavedMoney(gameMoney);
   UpdateGameMoney(-gameMoney);
@@ -154,10 +155,10 @@ Routine GameManager::MenuMusicBack(AudioSource& game) {
 
 void GameManager::OnClickMoneyToRespawn() {
   const int p = Price(*this);
-  if (gameMoney + GD.MoneyCount < p) return;
+  if (CoinsTogether(gameMoney, GD.MoneyCount) < p) return;
   gameMoney -= p;
   if (gameMoney < 0) {
-    GD.MoneyCount += gameMoney;
+    GD.MoneyCount = SaturatingAdd(GD.MoneyCount, gameMoney);
     gameMoney = 0;
   }
   if (actualRespawnMoenyIndex + 1 < static_cast<int>(RespawnMoneyList.size())) ++actualRespawnMoenyIndex;

@@ -4,6 +4,7 @@
 #include "engine/Physics.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
+#include "engine/Saturating.h"
 #include "game/GameManager.h"
 #include "player/Player.h"
 #include "tween/Tween.h"
@@ -88,7 +89,7 @@ void GameManager::MoveCharacter(const std::string& direction) {
 
   player->moveDirection = direction;
   player->wantedPos = {t.x, t.y, 0};
-  ++CurrentGameMoveCount;
+  CurrentGameMoveCount = SaturatingAdd(CurrentGameMoveCount, 1);
 
   tween::DOJump(avatar, {t.x, t.y, 0}, 1.5f, 1, 0.05f, false).SetEase(tween::Ease::Flash);
   player->StartHop(player->lastPos, player->wantedPos, 0.05f);

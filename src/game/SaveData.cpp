@@ -1,6 +1,7 @@
 // Loading and saving the record, and applying it after a load.
 #include "game/GameManager.h"
 #include "game/save/GameDataFile.h"
+#include "game/save/SaveFolderLock.h"
 #include "player/Player.h"
 #include "skins/SKinManager.h"
 
@@ -11,7 +12,33 @@ void GameManager::SaveGameData() {
     scene().log.Write("pas de dossier de sauvegarde : rien n'est ecrit");
     return;
   }
-  SaveGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log);
+  if (!ReadySaveFolder() || !unreadableSave.empty()) {
+    scene().log.Write("sauvegarde non ecrite : " + saveProblem);
+    return;
+  }
+  std::string failure;
+  if (SaveGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log, {}, &failure)) {
+    saveProblem.clear();
+    return;
+  }
+  ReportSaveProblem("la sauvegarde a échoué (" + failure + ")");
+}
+
+bool GameManager::ReadySaveFolder() {
+  if (!saveLock) {
+    saveLock = std::make_shared<SaveFolderLock>(SaveFilePath(perstitentDataPath), scene().log);
+    if (!saveLock->held()) ReportSaveProblem(saveLock->problem());
+  }
+  return saveLock->held();
+}
+
+// Said once per run, without the verbose log: the player keeps playing, but
+// must know that nothing of it will be there next time.
+void GameManager::ReportSaveProblem(const std::string& why) {
+  if (saveProblem.empty()) saveProblem = why;  // the first cause is the one to mend
+  if (saveProblemSaid) return;
+  saveProblemSaid = true;
+  scene().log.Alert("La progression ne sera pas enregistrée : " + why + ".");
 }
 
 // An old or edited save may name skins the catalogue no longer has: the
@@ -34,7 +61,12 @@ void GameManager::WearSavedSkin(const SKinManager& skins) {
 }
 
 void GameManager::LoadGameData() {
-  if (!perstitentDataPath.empty()) GD = LoadGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log);
+  if (!perstitentDataPath.empty()) {
+    // Only the copy of the game that holds the folder keeps files aside or mends them.
+    const LoadAccess access = ReadySaveFolder() ? LoadAccess::Owner : LoadAccess::ReadOnly;
+    GD = LoadGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log, access, &unreadableSave);
+    if (!unreadableSave.empty()) ReportSaveProblem("la sauvegarde existante ne peut pas être lue (" + unreadableSave + ")");
+  }
   // Apply: the settings buttons follow with the options page; the purse text
   // and the worn skin are applied here.
   if (MainMoneyText) MainMoneyText->text = "VOUS AVEZ : " + std::to_string(GD.MoneyCount);

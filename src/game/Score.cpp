@@ -1,12 +1,13 @@
 // Score, the coins of the game and the purse.
 #include "commentator/ZazVoiceController.h"
+#include "engine/Saturating.h"
 #include "game/GameManager.h"
 #include "ui/UIManager.h"
 
 namespace zaz {
 
 void GameManager::UpdateScore(int count) {
-  Score += count;
+  Score = SaturatingAdd(Score, count);
   if (ScoreText) ScoreText->text = std::to_string(Score);
   if (GD.BestScore < Score && !BrokenRecord) {
     BrokenRecord = true;
@@ -32,12 +33,12 @@ void GameManager::NewBestScore() {
 }
 
 void GameManager::UpdateGameMoney(int money) {
-  gameMoney += money;
+  gameMoney = SaturatingAdd(gameMoney, money);
   if (InGameMoneyText) InGameMoneyText->text = std::to_string(gameMoney);
 }
 
 void GameManager::UpdateSavedMoney(int money) {
-  GD.MoneyCount += money;
+  GD.MoneyCount = SaturatingAdd(GD.MoneyCount, money);
   if (MainMoneyText) MainMoneyText->text = "VOUS AVEZ : " + std::to_string(GD.MoneyCount);
   SaveGameData();
 }

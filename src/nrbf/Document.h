@@ -60,6 +60,8 @@ struct Document {
   std::int32_t rootId = 0;
   std::map<std::int32_t, Object> objects;
   std::map<std::int32_t, std::string> libraries;
+  /// The stream stopped after a whole record, before its MessageEnd.
+  bool messageEndMissing = false;
 
   const Object* Find(std::int32_t id) const;
   const Object* Root() const { return Find(rootId); }

@@ -17,6 +17,9 @@ namespace zaz::nrbf {
 struct ReadLimits {
   std::size_t maxValues = 1u << 20;  ///< members and array items, all objects together
   int maxDepth = 64;                 ///< records nested inside member values
+  /// Takes a stream that stops after a whole top-level record with no
+  /// MessageEnd (Document::messageEndMissing tells); refused otherwise.
+  bool acceptMissingEnd = false;
 };
 
 struct ReadResult {

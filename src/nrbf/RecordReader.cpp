@@ -58,6 +58,10 @@ RecordReader::RecordReader(std::span<const std::uint8_t> bytes, const ReadLimits
 Document RecordReader::ReadStream() {
   ReadHeader();
   for (;;) {
+    if (in_.AtEnd() && limits_.acceptMissingEnd) {
+      document_.messageEndMissing = true;
+      break;
+    }
     RecordType type = NextRecordType();
     if (type == RecordType::MessageEnd) break;
     if (type == RecordType::BinaryLibrary) {

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "HostileFiles.h"
 #include "SampleRecords.h"
@@ -108,7 +111,8 @@ struct CorruptFile {
 std::vector<CorruptFile> CorruptFiles() {
   Bytes good = zaz::EncodeGameData(Progress(12));
   std::vector<CorruptFile> files;
-  for (std::size_t length = 1; length < good.size(); ++length) {
+  // Cut anywhere but just before the end marker (that file still holds every field).
+  for (std::size_t length = 1; length + 1 < good.size(); ++length) {
     files.push_back({"truncated to " + std::to_string(length), Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))});
   }
   std::mt19937 random(20240611);
@@ -168,6 +172,103 @@ TEST_F(SaveFile, TwoBadFilesInOneSecondAreBothKept) {
   EXPECT_EQ(FilesStartingWith(dir_.path(), "filesGD.corrupt-").size(), 2u);
 }
 
+// Files read whole whose record is mended: the file as read is kept aside
+// first, then the mended record replaces it.
+TEST_F(SaveFile, AMendedRecordIsLoadedWrittenBackAndTheFileAsReadIsKept) {
+  zaz::GameData flippedPurse = Progress(12);
+  flippedPurse.MoneyCount = -2147482414;  // 1134 with its sign bit flipped
+  zaz::GameData negatives = Progress(12);
+  negatives.BestScore = -5;
+  negatives.TotalScore = -1;
+  negatives.TotalMoney = INT_MIN;
+  negatives.TotalGame = -2;
+  negatives.TraveledDistance = -3;
+  negatives.LaserDeath = -4;
+  negatives.VoidDeath = -6;
+  zaz::GameData mendedPurse = Progress(12);
+  mendedPurse.MoneyCount = 0;
+  zaz::GameData mendedNegatives = Progress(12);
+  Bytes complete = zaz::EncodeGameData(Progress(12));
+  struct Row {
+    const char* name;
+    Bytes bytes;
+    zaz::GameData expected;
+    const char* logged;
+  };
+  const Row rows[] = {
+      {"no end marker", Bytes(complete.begin(), complete.end() - 1), Progress(12), "end marker is missing"},
+      {"negative purse", zaz::EncodeGameData(flippedPurse), mendedPurse, "MoneyCount négatif (-2147482414) remis à 0"},
+      {"negative best score and counters", zaz::EncodeGameData(negatives), mendedNegatives, "VoidDeath négatif (-6) remis à 0"},
+  };
+  for (const Row& row : rows) {
+    WriteBytes(path_, row.bytes);
+    log_.Clear();
+    EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), row.expected) << row.name;
+    EXPECT_TRUE(log_.Contains(row.logged)) << row.name << ": " << ::testing::PrintToString(log_.Lines());
+    std::vector<std::string> aside = FilesStartingWith(dir_.path(), "filesGD.corrupt-");
+    ASSERT_EQ(aside.size(), 1u) << row.name;
+    EXPECT_EQ(ReadBytes(aside[0]), row.bytes) << row.name;
+    EXPECT_EQ(ReadBytes(path_), zaz::EncodeGameData(row.expected)) << row.name;
+    std::filesystem::remove(aside[0]);
+    log_.Clear();
+    EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), row.expected) << row.name;
+    EXPECT_TRUE(FilesStartingWith(dir_.path(), "filesGD.corrupt-").empty()) << row.name << ": mended once";
+  }
+}
+
+// An empty file beside a temporary one is a save cut short, not a first run:
+// the empty file and the temporaries are kept, the newest whole record is
+// taken and written back.
+TEST_F(SaveFile, AnEmptyFileBesideATemporaryOneIsKeptAsideAndTheTemporaryRecordTaken) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, Bytes>> temporaries;  // oldest first
+    zaz::GameData expected;
+  };
+  Bytes cut = zaz::EncodeGameData(Progress(9));
+  cut.resize(cut.size() / 2);
+  const Row rows[] = {
+      {"an older build's single temporary", {{"filesGD.tmp", zaz::EncodeGameData(Progress(8))}}, Progress(8)},
+      {"two writes' own, the newest cut short",
+       {{"filesGD.tmp-aaaaaa", zaz::EncodeGameData(Progress(7))}, {"filesGD.tmp-bbbbbb", cut}},
+       Progress(7)},
+      {"an empty temporary only", {{"filesGD.tmp", {}}}, Starting()},
+  };
+  for (const Row& row : rows) {
+    WriteBytes(path_, {});
+    auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [name, bytes] : row.temporaries) {
+      WriteBytes(dir_ / name, bytes);
+      std::filesystem::last_write_time(dir_ / name, when += std::chrono::minutes(1));
+    }
+    log_.Clear();
+    EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), row.expected) << row.name;
+    EXPECT_TRUE(log_.Contains("fichier vide à côté d'une écriture inachevée")) << row.name;
+    EXPECT_EQ(FilesStartingWith(dir_.path(), "filesGD.corrupt-").size(), 1 + row.temporaries.size()) << row.name;
+    EXPECT_TRUE(FilesStartingWith(dir_.path(), "filesGD.tmp").empty()) << row.name;
+    if (row.expected == Starting()) EXPECT_FALSE(std::filesystem::exists(path_)) << row.name;
+    else EXPECT_EQ(ReadBytes(path_), zaz::EncodeGameData(row.expected)) << row.name;
+    for (const std::string& file : FilesStartingWith(dir_.path(), "filesGD")) std::filesystem::remove(file);
+  }
+}
+
+// The game's loader refuses these, so the writer does not make them.
+TEST_F(SaveFile, ARecordTheReaderWouldRefuseIsNotWritten) {
+  ASSERT_TRUE(zaz::SaveGameDataFile(path_, Progress(1), log_));
+  Bytes lastGood = ReadBytes(path_);
+  zaz::GameData manySkins = Progress(1);
+  manySkins.UnlockedSkinName = Skins(200000);
+  zaz::GameData longName = Progress(1);
+  longName.PlayerName = std::string(70000, 'n');
+  for (const zaz::GameData& data : {manySkins, longName}) {
+    std::string failure;
+    log_.Clear();
+    EXPECT_FALSE(zaz::SaveGameDataFile(path_, data, log_, {}, &failure));
+    EXPECT_NE(failure.find("le jeu ne pourrait pas relire"), std::string::npos) << failure;
+    EXPECT_EQ(ReadBytes(path_), lastGood);
+  }
+}
+
 // Each failure point of a save, faked through the system-call seam.
 TEST_F(SaveFile, AFailedSaveReturnsFalseLogsAndKeepsTheLastGoodFile) {
   ASSERT_TRUE(zaz::SaveGameDataFile(path_, Progress(1), log_));
@@ -195,7 +296,7 @@ TEST_F(SaveFile, AFailedSaveReturnsFalseLogsAndKeepsTheLastGoodFile) {
     EXPECT_TRUE(log_.Contains("échec de la sauvegarde")) << name;
     EXPECT_FALSE(log_.Contains("on a save")) << name;
     EXPECT_EQ(ReadBytes(path_), lastGood) << name;
-    EXPECT_FALSE(std::filesystem::exists(zaz::TemporarySavePath(path_))) << name;
+    EXPECT_TRUE(FilesStartingWith(dir_.path(), "filesGD.tmp").empty()) << name;
   }
 }
 
@@ -278,6 +379,43 @@ TEST_F(SaveFile, KillingTheProcessMidSaveNeverLeavesAnUnreadableFile) {
     lastMoney = result.data->MoneyCount;
   }
   EXPECT_GT(lastMoney, 0) << "the child never finished a save";
+}
+
+// Two programs saving to one file at once (the save tool beside a running
+// game, or two copies of an older build): each write has a temporary file
+// of its own, so the file read at any moment is one whole record.
+TEST_F(SaveFile, TwoProcessesSavingAtOnceNeverLeaveAnEmptyOrTornFile) {
+  ASSERT_TRUE(zaz::SaveGameDataFile(path_, Progress(0), log_));
+  std::vector<pid_t> writers;
+  for (int first = 1; first <= 2; ++first) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      zaz::Log log;
+      for (int money = first;; money += 2) zaz::SaveGameDataFile(path_, Progress(money), log);
+    }
+    writers.push_back(child);
+  }
+  int bad = 0;
+  std::set<int> seen;
+  for (int snapshot = 0; snapshot < 20000; ++snapshot) {
+    Bytes bytes = ReadBytes(path_);
+    zaz::GameDataDecodeResult result = zaz::DecodeGameData(bytes);
+    if (!result.ok() || result.endMarkerMissing || *result.data != Progress(result.data->MoneyCount)) {
+      ++bad;
+      ADD_FAILURE() << "snapshot " << snapshot << " of " << bytes.size() << " bytes: " << result.error;
+      if (bad > 3) break;
+      continue;
+    }
+    seen.insert(result.data->MoneyCount);
+  }
+  for (pid_t child : writers) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  EXPECT_EQ(bad, 0);
+  EXPECT_GT(seen.size(), 10u) << "the writers hardly wrote";
 }
 
 }  // namespace

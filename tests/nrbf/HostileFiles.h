@@ -19,8 +19,8 @@ inline std::vector<std::uint8_t> AmplifiedSave(std::size_t textSize, int referen
   data.UnlockedSkinName.assign(static_cast<std::size_t>(references), marker);
   std::vector<std::uint8_t> bytes = zaz::EncodeGameData(data);
   // The one string record: its length byte, then its text.
-  std::vector<std::uint8_t> inline_text{static_cast<std::uint8_t>(marker.size())};
-  inline_text.insert(inline_text.end(), marker.begin(), marker.end());
+  const std::string lengthAndText = std::string(1, static_cast<char>(marker.size())) + marker;
+  const std::vector<std::uint8_t> inline_text(lengthAndText.begin(), lengthAndText.end());
   auto at = std::search(bytes.begin(), bytes.end(), inline_text.begin(), inline_text.end());
   zaz::nrbf::ByteWriter longer;
   longer.String(std::string(textSize, 'A'));

@@ -179,8 +179,13 @@ class GameDataMapper {
     const nrbf::Value* itemsValue = list.Member("_items");
     if (!sizeNumber || !itemsValue) return Fail("the skin list lacks _items or _size");
     const nrbf::ArrayObject* items = nullptr;
-    if (const nrbf::Ref* ref = std::get_if<nrbf::Ref>(itemsValue)) items = document_.FindArray(ref->id);
-    else if (!std::holds_alternative<nrbf::Null>(*itemsValue)) return Fail("the skin list's _items is not an array");
+    if (const nrbf::Ref* ref = std::get_if<nrbf::Ref>(itemsValue)) {
+      // A reference to nothing is a file cut short, even for an empty list.
+      items = document_.FindArray(ref->id);
+      if (!items) return Fail("the skin list's _items is not an array");
+    } else if (!std::holds_alternative<nrbf::Null>(*itemsValue)) {
+      return Fail("the skin list's _items is not an array");
+    }
     std::size_t slots = items ? items->items.size() : 0;
     if (*sizeNumber < 0 || static_cast<std::uint64_t>(*sizeNumber) > slots) return Fail("the skin list's _size does not fit its items");
     size = static_cast<int>(*sizeNumber);
@@ -211,6 +216,8 @@ GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
   // while keeping what a hostile file can make us allocate to a few MB.
   nrbf::ReadLimits limits;
   limits.maxValues = 1u << 16;
+  // A file cut just before its last byte still holds every field.
+  limits.acceptMissingEnd = true;
   nrbf::ReadResult read = nrbf::Read(bytes, limits);
   if (!read.ok()) {
     result.error = read.error;
@@ -222,7 +229,12 @@ GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
     result.data.reset();
     result.error = "out of memory while reading the record";
   }
-  if (!result.ok()) result.notes.clear();
+  if (!result.ok()) {
+    result.notes.clear();
+  } else if (read.document->messageEndMissing) {
+    result.endMarkerMissing = true;
+    result.notes.push_back("the end marker is missing, every field was read");
+  }
   return result;
 }
 

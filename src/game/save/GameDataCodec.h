@@ -32,6 +32,8 @@ struct GameDataDecodeResult {
   std::string error;
   /// Oddities that were mended while reading (null list items...).
   std::vector<std::string> notes;
+  /// Every field was read but the stream's end marker is missing.
+  bool endMarkerMissing = false;
 
   bool ok() const { return data.has_value(); }
 };
