@@ -6,8 +6,14 @@ namespace zaz {
 
 void AdsManager::RegisterScript(script::Registry& r) {
   r.Class<AdsManager>("AdsManager")
-      .Field("interstitialLoaded", &AdsManager::interstitialLoaded)
-      .Dump("interstitialRequests", &AdsManager::interstitialRequests);
+      .Operation("ShowInterstitialAd", &AdsManager::ShowInterstitialAd)
+      .Field("isLoadingAd", &AdsManager::isLoadingAd)
+      .Dump("_adUnitId", &AdsManager::_adUnitId)
+      .Dump("rewardedAd", [](const AdsManager& a) { return static_cast<bool>(a.rewardedAd); })
+      .Dump("_interstitialAd", [](const AdsManager& a) { return static_cast<bool>(a._interstitialAd); })
+      .Dump("CanShowTheAd", [](const AdsManager& a) { return a.CanShowTheAd(); })
+      .Dump("serviceAvailable", &AdsManager::serviceAvailable)
+      .Dump("interstitialShows", &AdsManager::interstitialShows);
 }
 
 }  // namespace zaz

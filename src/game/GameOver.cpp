@@ -103,7 +103,7 @@ void GameManager::ResetGame() {
   // game over would otherwise open the panel over the menu or the next game).
   if (ZAZ) ZAZ->DropGameActions();
   if (AdsManager* ads = AdsManager::instance)
-    if (ads->HasInterstitial() && gameCount % 2 == 0 && ads->CanShowInterstitial()) ads->ShowInterstitialAd();
+    if (ads->_interstitialAd && gameCount % 2 == 0 && ads->_interstitialAd->CanShowAd()) ads->ShowInterstitialAd();
   ResetCam();
   BrokenRecord = false;
   if (Cam) {

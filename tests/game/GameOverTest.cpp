@@ -198,16 +198,24 @@ TEST_F(GameOverFlow, QuittingCountsTheGameButNoDeathAndOnlyTheLastDeathCounts) {
   EXPECT_EQ(gm().GD.TotalGame, 2);
 }
 
+// An interstitial a service would have loaded, always ready.
+struct ReadyInterstitial : InterstitialAd {
+  bool CanShowAd() const override { return true; }
+  void Show() override { ++shown; }
+  int shown = 0;
+};
+
 TEST_F(GameOverFlow, TheInterstitialIsAskedAfterEverySecondGameOnly) {
   AdsManager* ads = AdsManager::instance;
   ASSERT_NE(ads, nullptr);
-  ads->interstitialLoaded = true;
+  auto interstitial = std::make_shared<ReadyInterstitial>();
+  ads->_interstitialAd = interstitial;
   std::vector<int> after;
   for (int game = 1; game <= 5; ++game) {
     if (game > 1) StartQuietGame();  // the first game was started by the fixture
     gm().GameOver(true);
     gm().ResetGame();
-    after.push_back(ads->interstitialRequests);
+    after.push_back(interstitial->shown);
     Wait(1.0);
   }
   EXPECT_EQ(after, (std::vector<int>{0, 1, 1, 2, 2}));

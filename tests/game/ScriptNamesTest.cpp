@@ -29,10 +29,10 @@ TEST_F(ScriptNames, EverySettableFieldIsShownInTheDump) {
 }
 
 TEST_F(ScriptNames, ASetFieldReadsBackInTheDumpUnderItsName) {
-  Run("set AdsManager.interstitialLoaded true\nset GameAlgorithm.NextGrid 2,4\nset Time.timeScale 0.5\n"
+  Run("set AdsManager.isLoadingAd true\nset GameAlgorithm.NextGrid 2,4\nset Time.timeScale 0.5\n"
       "set GameManager.GD.MoneyCount 42\n");
   const auto d = Dump();
-  EXPECT_EQ(d["AdsManager"]["interstitialLoaded"], true);
+  EXPECT_EQ(d["AdsManager"]["isLoadingAd"], true);
   EXPECT_EQ(d["GameAlgorithm"]["NextGrid"], nlohmann::json::array({2, 4}));
   EXPECT_EQ(d["Time"]["timeScale"], 0.5);
   EXPECT_EQ(d["GameManager"]["GD"]["MoneyCount"], 42) << "a field inside the record merges into the whole record";
