@@ -1,7 +1,7 @@
 #include "app/SaveTool.h"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +9,7 @@
 #include "game/save/GameDataCodec.h"
 #include "game/save/GameDataFile.h"
 #include "game/save/GameDataJson.h"
+#include "game/save/SaveFolderLock.h"
 
 namespace zaz {
 
@@ -16,28 +17,52 @@ namespace {
 
 constexpr const char* kUsage = "usage: zaz save dump FILE | zaz save write JSON FILE\n";
 
+// The answer went to a closed pipe or a full disk: the tool did not do its job.
+int Finish(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  err << "cannot write the output\n";
+  return 1;
+}
+
+// Reads the file as the game does, so the tool refuses what the game refuses.
 int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << "cannot open " << file << "\n";
-    return 1;
+  SaveFileBytes read = ReadSaveFile(file);
+  switch (read.status) {
+    case SaveFileBytes::Status::Read:
+      break;
+    case SaveFileBytes::Status::Missing:
+    case SaveFileBytes::Status::Failed:
+      err << "cannot open " << file << ": " << read.error << "\n";
+      return 1;
+    case SaveFileBytes::Status::NotAFile:
+      err << file << (std::filesystem::is_directory(file) ? " is a folder" : " is not a regular file")
+          << ", not a save file\n";
+      return 1;
+    case SaveFileBytes::Status::TooLarge:
+      err << file << " is not a readable GameData: larger than any save (the game keeps it aside)\n";
+      return 1;
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (bytes.empty()) {
+  if (read.bytes.empty()) {
     err << file << " is empty (the game ignores it)\n";
     return 1;
   }
-  GameDataDecodeResult result = DecodeGameData(bytes);
+  GameDataDecodeResult result = DecodeGameData(read.bytes);
   if (!result.ok()) {
     err << file << " is not a readable GameData: " << result.error << "\n";
     return 1;
   }
   for (const std::string& note : result.notes) err << "note: " << note << "\n";
   out << GameDataToJson(*result.data).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-  return 0;
+  return Finish(out, err);
 }
 
 int Write(const std::string& jsonFile, const std::string& file, std::ostream& out, std::ostream& err) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(jsonFile, ignored)) {
+    err << jsonFile << " is a folder, not a JSON file\n";
+    return 1;
+  }
   std::ifstream in(jsonFile);
   if (!in) {
     err << "cannot open " << jsonFile << "\n";
@@ -54,13 +79,18 @@ int Write(const std::string& jsonFile, const std::string& file, std::ostream& ou
     err << jsonFile << ": " << error << "\n";
     return 1;
   }
+  if (SaveInUse(file)) {
+    err << "cannot write " << file << ": a game is running on it and would write over it; quit the game first\n";
+    return 1;
+  }
   Log log;
-  if (!SaveGameDataFile(file, *data, log)) {
-    for (const std::string& line : log.Lines()) err << line << "\n";
+  std::string failure;
+  if (!SaveGameDataFile(file, *data, log, {}, &failure)) {
+    err << "cannot write " << file << ": " << failure << "\n";
     return 1;
   }
   out << "wrote " << file << "\n";
-  return 0;
+  return Finish(out, err);
 }
 
 }  // namespace

@@ -99,4 +99,13 @@ void SaveFolderLock::CheckWritable(const std::string& folder, const std::string&
   ::unlink(probe.c_str());
 }
 
+bool SaveInUse(const std::string& savePath) {
+  const std::string lockPath = savePath + ".lock";
+  int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;  // no game has run on this folder
+  const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return taken;
+}
+
 }  // namespace zaz

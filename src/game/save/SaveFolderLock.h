@@ -37,4 +37,8 @@ class SaveFolderLock {
   bool takenElsewhere_ = false;
 };
 
+/// Whether a running copy of the game holds the lock of the save at savePath
+/// (its next save would replace whatever another program writes there).
+bool SaveInUse(const std::string& savePath);
+
 }  // namespace zaz
