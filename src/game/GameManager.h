@@ -110,7 +110,7 @@ class GameManager : public Component {
   /// The first call readies the files folder and takes its lock; true while
   /// this copy of the game may write the save.
   bool ReadySaveFolder();
-  void ReportSaveProblem(const std::string& why);
+  void ReportSaveProblem(const std::string& why, const std::string& shortWhy);
   std::shared_ptr<SaveFolderLock> saveLock;
   std::string unreadableSave;  ///< the file is there but could not be read: never saved over
   bool saveProblemSaid = false;

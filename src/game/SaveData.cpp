@@ -4,6 +4,7 @@
 #include "game/save/SaveFolderLock.h"
 #include "player/Player.h"
 #include "skins/SKinManager.h"
+#include "ui/UIManager.h"
 
 namespace zaz {
 
@@ -21,24 +22,28 @@ void GameManager::SaveGameData() {
     saveProblem.clear();
     return;
   }
-  ReportSaveProblem("la sauvegarde a échoué (" + failure + ")");
+  ReportSaveProblem("la sauvegarde a échoué (" + failure + ")", "la sauvegarde a échoué");
 }
 
 bool GameManager::ReadySaveFolder() {
   if (!saveLock) {
     saveLock = std::make_shared<SaveFolderLock>(SaveFilePath(perstitentDataPath), scene().log);
-    if (!saveLock->held()) ReportSaveProblem(saveLock->problem());
+    if (!saveLock->held())
+      ReportSaveProblem(saveLock->problem(), saveLock->takenElsewhere() ? "une autre copie du jeu est ouverte"
+                                                                         : "dossier de sauvegarde inaccessible");
   }
   return saveLock->held();
 }
 
 // Said once per run, without the verbose log: the player keeps playing, but
-// must know that nothing of it will be there next time.
-void GameManager::ReportSaveProblem(const std::string& why) {
+// must know that nothing of it will be there next time. The screen gets the
+// short cause, standard error the whole one with its path.
+void GameManager::ReportSaveProblem(const std::string& why, const std::string& shortWhy) {
   if (saveProblem.empty()) saveProblem = why;  // the first cause is the one to mend
   if (saveProblemSaid) return;
   saveProblemSaid = true;
   scene().log.Alert("La progression ne sera pas enregistrée : " + why + ".");
+  if (UI) UI->ErrorMessage("Progression non enregistrée : " + shortWhy, UI->ErrorText);
 }
 
 // An old or edited save may name skins the catalogue no longer has: the
@@ -65,7 +70,8 @@ void GameManager::LoadGameData() {
     // Only the copy of the game that holds the folder keeps files aside or mends them.
     const LoadAccess access = ReadySaveFolder() ? LoadAccess::Owner : LoadAccess::ReadOnly;
     GD = LoadGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log, access, &unreadableSave);
-    if (!unreadableSave.empty()) ReportSaveProblem("la sauvegarde existante ne peut pas être lue (" + unreadableSave + ")");
+    if (!unreadableSave.empty())
+      ReportSaveProblem("la sauvegarde existante ne peut pas être lue (" + unreadableSave + ")", "sauvegarde illisible");
   }
   // Apply: the settings buttons follow with the options page; the purse text
   // and the worn skin are applied here.

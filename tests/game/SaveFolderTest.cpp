@@ -141,6 +141,9 @@ TEST_F(SaveFolder, AFolderThatCannotHoldTheSaveIsSaidOnceAndTheGamePlaysOn) {
       EXPECT_NE(said.find(line), std::string::npos) << said;
       EXPECT_EQ(said.find(kNotKept), said.rfind(kNotKept)) << said;
       EXPECT_EQ(CountLines(scene().log, kNotKept), 1);
+      // The window shows the short cause as an error message.
+      EXPECT_EQ(ui().ErrorText->text.rfind("Progression non enregistrée : ", 0), 0u) << ui().ErrorText->text;
+      EXPECT_TRUE(ui().ErrorText->gameObject().activeSelf());
       EXPECT_EQ(gm().GD.MoneyCount, 12);  // the game plays on with its record
     }
     game_.reset();
