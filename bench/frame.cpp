@@ -23,7 +23,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include "Bot.h"
 #include "app/Headless.h"
@@ -33,6 +36,11 @@
 #include "game/GameManager.h"
 #include "player/Player.h"
 #include "tween/Tween.h"
+
+// Heap allocations made while counting is on: every operator new of the
+// program goes through here.
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
 
 namespace {
 
@@ -136,10 +144,13 @@ void BM_Frame(benchmark::State& state, bool late) {
   Walker walker(g);
   Scene& scene = g.scene();
   long frame = 0, moves = 0, samples = 0;
+  gAllocations = 0;
   double objects = 0, tweens = 0, lasers = 0;
   for (auto _ : state) {
     if (++frame % kMoveEvery == 0 && walker.Step()) ++moves;
+    gCounting.store(true, std::memory_order_relaxed);
     scene.Step(kFrame);
+    gCounting.store(false, std::memory_order_relaxed);
     if (frame % kSampleEvery == 0) {
       ++samples;
       objects += static_cast<double>(scene.objectCount());
@@ -158,10 +169,25 @@ void BM_Frame(benchmark::State& state, bool late) {
   state.counters["moves"] = static_cast<double>(moves);
   state.counters["from_sim"] = startSimulation;
   state.counters["to_sim"] = algo.simulationCount;
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load()) / static_cast<double>(frame);
 }
 BENCHMARK_CAPTURE(BM_Frame, NineByNine, false)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, NineByNineLate, true)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Replacing the global operators is what the standard allows for this; GCC
+// cannot tell the pair is ours once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -206,7 +206,10 @@ void Scene::Advance(double seconds, float step) {
 
 void Scene::RunStarts() {
   if (unstarted_.empty()) return;
-  std::vector<Component*> batch;
+  // Components that cannot start yet go back to the list; the two vectors
+  // trade places each frame and keep their room.
+  std::vector<Component*>& batch = startBatch_;
+  batch.clear();
   batch.swap(unstarted_);
   for (size_t i = 0; i < batch.size(); ++i) {
     Component* c = batch[i];
@@ -418,7 +421,7 @@ void Scene::EndContacts(Collider2D& collider) {
   if (tearingDown_) return;
   const uint64_t s = collider.serial_;
   std::vector<std::pair<uint64_t, uint64_t>> ended;
-  for (auto& pair : contacts_)
+  for (const auto& pair : contacts_)
     if (pair.first == s || pair.second == s) ended.push_back(pair);
   // A hook may end another of these contacts first: each ends once.
   for (auto& pair : ended)
@@ -426,32 +429,44 @@ void Scene::EndContacts(Collider2D& collider) {
 }
 
 void Scene::RunTriggers() {
-  struct Live {
-    Collider2D* col;
-    Rect2 box;
-  };
-  std::vector<Live> live;
-  live.reserve(colliderBySerial_.size());
+  std::vector<LiveCollider>& live = liveColliders_;
+  live.clear();
   for (auto& [serial, col] : colliderBySerial_) {
     if (!ColliderLive(col)) continue;
     const Rect2 box = col->WorldBounds();
     if (box.HasArea()) live.push_back({col, box});
   }
-  std::set<std::pair<uint64_t, uint64_t>> now;
+  // Sort and sweep along x: only boxes whose x spans meet are compared.
+  std::sort(live.begin(), live.end(),
+            [](const LiveCollider& a, const LiveCollider& b) { return a.box.min.x < b.box.min.x; });
+  std::vector<std::pair<uint64_t, uint64_t>>& now = overlapsNow_;
+  now.clear();
   for (size_t i = 0; i < live.size(); ++i)
-    for (size_t j = i + 1; j < live.size(); ++j)
+    for (size_t j = i + 1; j < live.size() && live[j].box.min.x <= live[i].box.max.x; ++j)
       if (&live[i].col->gameObject() != &live[j].col->gameObject() && live[i].box.Overlaps(live[j].box)) {
         uint64_t a = live[i].col->serial_, b = live[j].col->serial_;
-        now.insert({std::min(a, b), std::max(a, b)});
+        now.push_back({std::min(a, b), std::max(a, b)});
       }
-  std::vector<std::pair<uint64_t, uint64_t>> ended, begun;
-  for (auto& p : contacts_)
-    if (!now.count(p)) ended.push_back(p);
-  for (auto& p : now)
-    if (!contacts_.count(p)) begun.push_back(p);
-  for (auto& p : ended)
+  // Pairs in serial order, as ever: the hooks run in the same order whatever
+  // the sweep met first.
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+  std::vector<std::pair<uint64_t, uint64_t>>& ended = contactsEnded_;
+  std::vector<std::pair<uint64_t, uint64_t>>& begun = contactsBegun_;
+  ended.clear();
+  begun.clear();
+  for (const auto& p : contacts_)
+    if (!std::binary_search(now.begin(), now.end(), p)) ended.push_back(p);
+  for (const auto& p : now)
+    if (!contacts_.contains(p)) begun.push_back(p);
+  // Hooks may start or end contacts of their own (EndContacts): work on
+  // copies of the pairs, never on the lists being changed.
+  for (size_t i = 0; i < ended.size(); ++i) {
+    const auto p = ended[i];
     if (contacts_.erase(p)) EndContact(p);  // an earlier hook may have ended it already
-  for (auto& p : begun) {
+  }
+  for (size_t i = 0; i < begun.size(); ++i) {
+    const auto p = begun[i];
     auto a = colliderBySerial_.find(p.first), b = colliderBySerial_.find(p.second);
     if (a == colliderBySerial_.end() || b == colliderBySerial_.end()) continue;
     // A hook earlier in this pass may have switched either collider off.
@@ -503,7 +518,8 @@ Button* Scene::ButtonAt(Vector2 screenPoint) const {
 
 void Scene::DispatchInput() {
   if (inputQueue_.empty()) return;
-  std::vector<InputEvent> events;
+  std::vector<InputEvent>& events = inputBatch_;
+  events.clear();
   events.swap(inputQueue_);
   for (const InputEvent& e : events) {
     switch (e.type) {

@@ -15,6 +15,7 @@
 //   8. Objects and components destroyed during the frame are removed.
 // The front end draws and mixes after Step returns (headless: nothing).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Object.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
 
@@ -205,7 +207,39 @@ class Scene {
   SceneRef ref_;
   ComponentHandle<Button> pressedButton_;
 
-  std::set<std::pair<uint64_t, uint64_t>> contacts_;
+  // A small sorted set of collider pairs in a vector: contacts come and go
+  // every few frames, and a node per contact would be an allocation each.
+  class PairSet {
+   public:
+    using Pair = std::pair<uint64_t, uint64_t>;
+    bool contains(const Pair& p) const { return std::binary_search(items_.begin(), items_.end(), p); }
+    void insert(const Pair& p) {
+      auto it = std::lower_bound(items_.begin(), items_.end(), p);
+      if (it == items_.end() || *it != p) items_.insert(it, p);
+    }
+    bool erase(const Pair& p) {
+      auto it = std::lower_bound(items_.begin(), items_.end(), p);
+      if (it == items_.end() || *it != p) return false;
+      items_.erase(it);
+      return true;
+    }
+    void clear() { items_.clear(); }
+    std::vector<Pair>::const_iterator begin() const { return items_.begin(); }
+    std::vector<Pair>::const_iterator end() const { return items_.end(); }
+
+   private:
+    std::vector<Pair> items_;
+  };
+  PairSet contacts_;
+  // The trigger pass's working lists, kept so their room is reused.
+  struct LiveCollider {
+    Collider2D* col;
+    Rect2 box;
+  };
+  std::vector<LiveCollider> liveColliders_;
+  std::vector<std::pair<uint64_t, uint64_t>> overlapsNow_, contactsEnded_, contactsBegun_;
+  std::vector<Component*> startBatch_;
+  std::vector<InputEvent> inputBatch_;
   // The contact whose begin hooks are being sent: its first side has heard
   // it, the second not yet. Ending it then tells the first side only.
   std::pair<uint64_t, uint64_t> beginning_{0, 0};
