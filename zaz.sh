@@ -47,7 +47,8 @@ case "$cmd" in
     (cd "$build" && cpack -G DEB) ;;
   bench)
     "$root/scripts/setup.sh"; configure; compile
-    for b in "$build"/bench/bench_*; do echo "== $(basename "$b")"; "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done ;;
+    for b in "$build"/bench/bench_*; do echo "== $(basename "$b")"; "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
+    echo "== zaz-board under wrk"; "$root/scripts/bench-board.sh" "$build" ;;
   headless)
     "$root/scripts/setup.sh"; configure; compile --target zaz
     exec "$build/zaz" headless "$@" ;;

@@ -2,7 +2,12 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -67,7 +72,8 @@ BoardServer::BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store)
   for (auto& b : config_.boards) b = Lower(b);
   const int threads = std::max(4, config_.threads);
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http_->set_keep_alive_max_count(1000);
+  http_->set_keep_alive_max_count(1000000);
+  http_->set_tcp_nodelay(true);
   http_->set_read_timeout(config_.readTimeoutSeconds, 0);
   http_->set_write_timeout(5, 0);
   http_->set_payload_max_length(config_.maxBodyBytes);
@@ -81,14 +87,91 @@ void BoardServer::LogLine(const std::string& line) {
   std::cerr << "zaz-board: " << line << std::endl;
 }
 
+namespace {
+
+// The HTTP library listens with a backlog of 5, so a burst of new connections
+// (a load balancer's pool, a benchmark's 64) waits a second for SYN retries.
+// Linux lets a listening socket be given a longer queue by listening again.
+void WidenBacklog(int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (...) {
+      continue;
+    }
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_storage addr{};
+    socklen_t addrLen = sizeof addr;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0) continue;
+    const int bound = addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                                 : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    if (bound == port) listen(fd, 1024);
+  }
+}
+
+}  // namespace
+
 int BoardServer::Bind() {
-  if (config_.port == 0) return http_->bind_to_any_port(config_.host);
-  return http_->bind_to_port(config_.host, config_.port) ? config_.port : -1;
+  const int port = config_.port == 0 ? http_->bind_to_any_port(config_.host)
+                                     : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
+  if (port > 0) WidenBacklog(port);
+  return port;
 }
 
 bool BoardServer::Run() { return http_->listen_after_bind(); }
 
 void BoardServer::Stop() { http_->stop(); }
+
+std::vector<BoardEntry> BoardServer::Top100(const std::string& board) {
+  if (config_.topCacheMs <= 0) return store_->Top(board, boardapi::kTopLimit);
+  const auto now = std::chrono::steady_clock::now();
+  {
+    // A stale copy keeps serving while one request reads the store, so a
+    // copy running out never sends every waiting request to the store at once.
+    std::lock_guard lock(topMutex_);
+    auto it = topCache_.find(board);
+    if (it != topCache_.end()) {
+      const bool fresh = now - it->second.readAt < std::chrono::milliseconds(config_.topCacheMs);
+      if (fresh || it->second.refreshing) return it->second.entries;
+      it->second.refreshing = true;
+    }
+  }
+  std::vector<BoardEntry> top;
+  try {
+    top = store_->Top(board, boardapi::kTopLimit);
+  } catch (...) {
+    std::lock_guard lock(topMutex_);
+    if (auto it = topCache_.find(board); it != topCache_.end()) it->second.refreshing = false;
+    throw;
+  }
+  std::lock_guard lock(topMutex_);
+  topCache_[board] = {now, top, {}, false};
+  return top;
+}
+
+std::string BoardServer::Top100Json(const std::string& board) {
+  auto render = [](const std::vector<BoardEntry>& top) {
+    json entries = json::array();
+    for (const auto& e : top) entries.push_back(ToJson(e));
+    return Dump(json{{"entries", std::move(entries)}});
+  };
+  const std::vector<BoardEntry> top = Top100(board);
+  if (config_.topCacheMs <= 0) return render(top);
+  std::lock_guard lock(topMutex_);
+  auto it = topCache_.find(board);
+  if (it == topCache_.end() || it->second.entries != top) return render(top);
+  if (it->second.json.empty()) it->second.json = render(top);
+  return it->second.json;
+}
+
+void BoardServer::DropTop(const std::string& board) {
+  std::lock_guard lock(topMutex_);
+  topCache_.erase(board);
+}
 
 void BoardServer::Routes() {
   httplib::Server& s = *http_;
@@ -218,7 +301,9 @@ void BoardServer::Routes() {
       res.set_header("Retry-After", "1");
       return Refuse(res, 429, "too many uploads");
     }
-    Answer(res, 200, {{"entry", ToJson(store_->Submit(*key, *id, *name, score->get<int64_t>()))}});
+    const BoardEntry kept = store_->Submit(*key, *id, *name, score->get<int64_t>());
+    DropTop(*key);
+    Answer(res, 200, {{"entry", ToJson(kept)}});
   });
 
   s.Get(R"(/v1/boards/([^/]+)/top)", [=, this](const httplib::Request& req, httplib::Response& res) {
@@ -232,14 +317,19 @@ void BoardServer::Routes() {
       limit = std::stoi(v);
       if (limit < 1 || limit > boardapi::kTopLimit) return Refuse(res, 400, "limit must be 1 to 100");
     }
+    if (limit == boardapi::kTopLimit) {
+      res.set_content(Top100Json(*key), "application/json");
+      return;
+    }
     json entries = json::array();
-    for (const auto& e : store_->Top(*key, limit)) entries.push_back(ToJson(e));
+    const std::vector<BoardEntry> top = Top100(*key);
+    for (size_t i = 0; i < top.size() && i < static_cast<size_t>(limit); ++i) entries.push_back(ToJson(top[i]));
     Answer(res, 200, {{"entries", std::move(entries)}});
   });
 
   s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
     std::vector<BoardEntry> top;
-    if (!config_.boards.empty()) top = store_->Top(config_.boards.front(), boardapi::kTopLimit);
+    if (!config_.boards.empty()) top = Top100(config_.boards.front());
     res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(TopPage(top), "text/html; charset=utf-8");

@@ -13,6 +13,8 @@
 // input), 401 (no or unknown token), 404 (unknown board), 413 (body too
 // large), 429 (rate limit) or 503 (store unavailable).
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +39,9 @@ struct ServerConfig {
   double uploadRate = 1, uploadBurst = 5;        ///< uploads, per token
   int readTimeoutSeconds = 5;
   size_t maxBodyBytes = 4096;
+  /// How long an instance reuses a board's top list it read (0: never). An
+  /// upload through this instance drops its copy at once.
+  int topCacheMs = 250;
 };
 
 class BoardServer {
@@ -52,6 +57,20 @@ class BoardServer {
  private:
   void Routes();
   void LogLine(const std::string& line);
+  /// The board's top 100, from this instance's short-lived copy when fresh.
+  std::vector<BoardEntry> Top100(const std::string& board);
+  /// The answer to a top-100 request, kept with the list it was made from.
+  std::string Top100Json(const std::string& board);
+  void DropTop(const std::string& board);
+
+  struct CachedTop {
+    std::chrono::steady_clock::time_point readAt;
+    std::vector<BoardEntry> entries;
+    std::string json;  ///< made on first use
+    bool refreshing = false;
+  };
+  std::mutex topMutex_;
+  std::map<std::string, CachedTop> topCache_;
 
   ServerConfig config_;
   std::unique_ptr<BoardStore> store_;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kTwo32 = 4294967296.0;
 
-enum Script { kAddPlayer, kSubmit, kEntry, kTop, kScriptCount };
+enum Script { kAddPlayer, kSubmit, kEntry, kScriptCount };
 
 // KEYS: tokens, names, ids. ARGV: token hash, name. -1 when the hash is taken.
 const char* kAddPlayerLua = R"lua(
@@ -41,18 +41,7 @@ if not packed then return {name} end
 return {name, packed, redis.call('ZREVRANK', KEYS[1], ARGV[1])}
 )lua";
 
-// KEYS: scores, names. ARGV: count. name, packed, name, packed, ...
-const char* kTopLua = R"lua(
-local top = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
-local out = {}
-for i = 1, #top, 2 do
-  out[#out + 1] = redis.call('HGET', KEYS[2], top[i]) or ''
-  out[#out + 1] = top[i + 1]
-end
-return out
-)lua";
-
-const char* kScripts[kScriptCount] = {kAddPlayerLua, kSubmitLua, kEntryLua, kTopLua};
+const char* kScripts[kScriptCount] = {kAddPlayerLua, kSubmitLua, kEntryLua};
 
 std::string Key(const std::string& board, const char* part) { return "zaz:{" + board + "}:" + part; }
 
@@ -204,14 +193,31 @@ std::optional<BoardEntry> RedisStore::Entry(const std::string& board, int64_t pl
 }
 
 std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
+  // Two plain commands rather than a script: a script's hundred lookups cost
+  // Redis more than the read itself. A rename landing in between shows late.
   Lease c(*this);
-  Reply r = RunScript(c.get(), kTop, {Key(board, "scores"), Key(board, "names")}, {std::to_string(limit)});
-  if (r->type != REDIS_REPLY_ARRAY || r->elements % 2 != 0) throw StoreError("redis: unexpected answer");
+  const std::string scores = Key(board, "scores"), names = Key(board, "names"), stop = std::to_string(limit - 1);
+  const char* range[] = {"ZREVRANGE", scores.c_str(), "0", stop.c_str(), "WITHSCORES"};
+  const size_t rangeLens[] = {9, scores.size(), 1, stop.size(), 10};
+  Reply top(redisCommandArgv(c.get(), 5, range, rangeLens));
+  if (!top.r) throw StoreError(std::string("redis: ") + c.get()->errstr);
+  if (top->type != REDIS_REPLY_ARRAY || top->elements % 2 != 0) throw StoreError("redis: unexpected answer");
   std::vector<BoardEntry> out;
-  out.reserve(r->elements / 2);
-  for (size_t i = 0; i + 1 < r->elements; i += 2)
-    out.push_back({Text(r->element[i]), Unpacked(std::strtod(Text(r->element[i + 1]).c_str(), nullptr)),
-                   static_cast<int64_t>(out.size()) + 1});
+  if (top->elements == 0) return out;
+  std::vector<const char*> argv{"HMGET", names.c_str()};
+  std::vector<size_t> lens{5, names.size()};
+  for (size_t i = 0; i < top->elements; i += 2) {
+    argv.push_back(top->element[i]->str);
+    lens.push_back(top->element[i]->len);
+  }
+  Reply got(redisCommandArgv(c.get(), static_cast<int>(argv.size()), argv.data(), lens.data()));
+  if (!got.r) throw StoreError(std::string("redis: ") + c.get()->errstr);
+  if (got->type != REDIS_REPLY_ARRAY || got->elements != top->elements / 2)
+    throw StoreError("redis: unexpected answer");
+  out.reserve(got->elements);
+  for (size_t i = 0; i < got->elements; ++i)
+    out.push_back({Text(got->element[i]), Unpacked(std::strtod(Text(top->element[2 * i + 1]).c_str(), nullptr)),
+                   static_cast<int64_t>(i) + 1});
   return out;
 }
 

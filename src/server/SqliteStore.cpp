@@ -144,6 +144,7 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::Open() {
 }
 
 int64_t SqliteStore::AddPlayer(const std::string& board, const std::string& name, const std::string& tokenHash) {
+  std::lock_guard writing(writeMutex_);
   Lease c(*this);
   sqlite3_stmt* st = c->Use(kInsertPlayer);
   c->Bind(st, 1, board);
@@ -170,6 +171,7 @@ std::string ColumnText(sqlite3_stmt* st, int i) {
 }  // namespace
 
 BoardEntry SqliteStore::Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) {
+  std::lock_guard writing(writeMutex_);
   Lease c(*this);
   c->Run(kBegin);
   try {

@@ -34,6 +34,9 @@ class SqliteStore : public BoardStore {
   std::unique_ptr<Connection> Open();
 
   std::string path_;
+  // One writer at a time in this process: SQLite's own busy wait sleeps in
+  // steps of milliseconds, which a queue on a mutex does not.
+  std::mutex writeMutex_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
 };

@@ -23,7 +23,7 @@ namespace {
 void Usage() {
   std::cerr << "usage: zaz-board --store sqlite:PATH|redis://HOST:PORT [--host H] [--port P (0: any)]\n"
                "                 [--board KEY]... [--threads N] [--rate R] [--register-rate R] [--upload-rate R]\n"
-               "                 [--read-timeout S] [--max-body BYTES]\n"
+               "                 [--read-timeout S] [--max-body BYTES] [--top-cache-ms MS]\n"
                "  rates are per second (0: no limit): --rate every request per address,\n"
                "  --register-rate new players per address, --upload-rate uploads per token\n";
 }
@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         config.readTimeoutSeconds = std::stoi(v);
       else if (a == "--max-body")
         config.maxBodyBytes = std::stoul(v);
+      else if (a == "--top-cache-ms")
+        config.topCacheMs = std::stoi(v);
       else
         throw std::invalid_argument(a);
     }
