@@ -45,6 +45,8 @@ ScriptedGame::ScriptedGame(const HeadlessOptions& options, ScreenshotFunction sc
   scene_->log.echo = options_.echoLog;
   MainSceneOptions so;
   so.filesFolder = options_.dataDir.empty() ? std::string() : options_.dataDir + "/";
+  so.boardServer = options_.boardServer;
+  so.playerName = options_.playerName;
   so.screenWidth = static_cast<float>(options_.screenWidth);
   so.screenHeight = static_cast<float>(options_.screenHeight);
   refs_ = BuildMainScene(*scene_, so);
@@ -224,6 +226,8 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--seed", "N", "the random seed: a whole number from 0 to 18446744073709551615 (default 1)"},
     {"--data-dir", "DIR", "the files folder the save goes to (default: nothing is saved)"},
+    {"--board-server", "URL", "the leaderboard's server, http:// or https:// (default: the embedded board)"},
+    {"--player-name", "NAME", "the name the sign-in gives (default: none, so nothing is uploaded)"},
     {"--script", "FILE", "the script to run; - or none: standard input"},
     {"--screenshot", "S:FILE.png", "a picture of the screen after S simulated seconds (repeatable)"},
     {"--size", "WxH", "the screen's size in pixels, each 100 to 8192 (default 1080x1920)"},
@@ -269,6 +273,10 @@ std::string TakeValue(const std::string& name, const std::string& v, HeadlessOpt
     o.seed = *seed;
   } else if (name == "--data-dir") {
     o.dataDir = v;
+  } else if (name == "--board-server") {
+    o.boardServer = v;
+  } else if (name == "--player-name") {
+    o.playerName = v;
   } else if (name == "--script") {
     o.scriptPath = v;
   } else if (name == "--max-time") {

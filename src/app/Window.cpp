@@ -34,6 +34,7 @@ namespace {
 struct WindowArgs {
   uint64_t seed = 0;
   std::string filesFolder;
+  std::string boardServer;
   int frames = 0;
   double shotAt = -1;
   std::string shotPath;
@@ -45,6 +46,8 @@ const char kWindowUsage[] =
     "usage: zaz [OPTION]...        the game in a window\n"
     "  --seed N                    the random seed, a whole number (default: from the clock)\n"
     "  --data-dir DIR              the files folder the save goes to (default: the system's)\n"
+    "  --board-server URL          the leaderboard's server, http:// or https:// (default: the\n"
+    "                              settings file's, else the board kept on this machine)\n"
     "  --frames N                  stop after N frames (0: run until closed)\n"
     "  --window-screenshot S:FILE  a picture of the window after S seconds\n"
     "  --version                   print the version, then stop\n"
@@ -68,7 +71,8 @@ WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
       w.help = true;
       return w;
     }
-    const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--frames" || a == "--window-screenshot";
+    const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--board-server" || a == "--frames" ||
+                            a == "--window-screenshot";
     if (!takesValue) return refuse("unknown argument: " + a);
     if (i + 1 >= args.size()) return refuse(a + " needs a value");
     const std::string& v = args[++i];
@@ -78,6 +82,8 @@ WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
       w.seed = *seed;
     } else if (a == "--data-dir") {
       w.filesFolder = v + "/";
+    } else if (a == "--board-server") {
+      w.boardServer = v;
     } else if (a == "--frames") {
       const auto frames = script::ParseWhole(v);
       if (!frames || *frames < 0 || *frames > 100000000)
@@ -113,6 +119,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
   scene.log.echo = true;
   MainSceneOptions options;
   options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
+  options.boardServer = w.boardServer;
   // The lines' lengths and their sound come from the same folder.
   options.voiceFolder = sdl::FindVoiceFolder();
   MainScene refs = BuildMainScene(scene, options);

@@ -80,6 +80,7 @@ const std::vector<Recipe>& Recipes() {
       {"panel", Panel, 100, 48},
       {"button", Button, 100, 48},
       {"white", White},
+      {"loading_spinner", LoadingSpinner},
       {"shop_frame", ShopFrame},
       {"shop_arm", ShopArm},
       {"shop_backdrop", ShopBackdrop},

@@ -64,20 +64,6 @@ void GameManager::ResetCam() {
   tween::DORotate(Cam->transform(), {0, 0, 0}, 0.5f);
 }
 
-// Sign-in and leaderboard: this build has no online service, so the sign-in
-// answers nothing and the leaderboard check only counts itself.
-void GameManager::LoginGameServices() {}
-void GameManager::CheckLeaderBoardUpdate() { ++leaderboardChecks; }
-void GameManager::OpenLeaderBoard() {
-  if (UI && UI->onMenu) UI->ShowMenuFromTop(leaderboardMenu);
-}
-void GameManager::HideLeaderboard() {
-  if (UI) UI->HideMenuFromTop(leaderboardMenu);
-}
-void GameManager::ShowLoadingPanel(const std::string& toDO) {
-  scene().log.Write("chargement demande (" + toDO + ") : aucun service dans cette version");
-}
-
 void GameManager::NewCommentary(const std::string& message, const std::vector<std::string>& array) {
   if (!CommentaryPrefrab || !GameUI || !Cam || !player || !tileManager) return;
   SceneObject& popup = scene().Instantiate(CommentaryPrefrab, GameUI);

@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "game/save/GameData.h"
+#include "services/GameServices.h"
 #include "skins/SkinData.h"
 
 namespace zaz {
@@ -33,6 +34,8 @@ class GameManager : public Component {
  public:
   /// Its names for the headless scripts (GameManagerScript.cpp).
   static void RegisterScript(script::Registry& registry);
+  /// The leaderboard's names (LeaderboardScript.cpp).
+  static void RegisterLeaderboardScript(script::Registry& registry);
   static GameManager* instance;
   void Awake() override;
   void Start() override;
@@ -117,15 +120,22 @@ class GameManager : public Component {
   /// Finds the worn skin from the saved name (the first skin when the name is unknown).
   void WearSavedSkin(const SKinManager& skins);
 
-  // Sign-in and leaderboard (no online service in this build).
+  // Sign-in and leaderboard (Leaderboard.cpp).
+  std::shared_ptr<services::SignInService> signInService;
+  std::shared_ptr<services::LeaderboardService> leaderboardService;
+  services::Leaderboard leaderboard{ZAZ_LEADERBOARD_KEY};
+  Transform* leaderboardContainer = nullptr;  ///< scene: the rows' parent
+  Text* leaderboardEmptyText = nullptr;       ///< scene: shown over an empty board
   void LoginGameServices();
   void CheckLeaderBoardUpdate();
-  int leaderboardChecks = 0;
-  /// Stand-ins until the leaderboard panel gets its list: they slide the
-  /// (empty) panel in and out over the menu.
+  void UploadEntry(const services::Leaderboard& board, int score);
   void OpenLeaderBoard();
+  void LoadEntries(const services::Leaderboard& leaderBoard);
   void HideLeaderboard();
   void ShowLoadingPanel(const std::string& toDO);
+  Routine LoadingTime(std::string ToDO);
+  void CloseLoadingScreen(bool intentionaly);
+  int leaderboardChecks = 0;
 
   // Pop-up texts.
   void NewCommentary(const std::string& message, const std::vector<std::string>& array);
@@ -139,6 +149,12 @@ class GameManager : public Component {
   bool gameOverShown = false;
 
  private:
+  void OnSignIn(services::SignInStatus status);
+  void SetInfoText(const std::string& text);
+  void ShowEntries(const std::vector<services::LeaderboardEntry>& entries);
+  // Each list request has a number; an answer to an older one is dropped.
+  uint64_t leaderboardRequest_ = 0;
+
   /// The game's music fades out and the menu's comes back in.
   Routine MenuMusicBack(AudioSource& game);
   void EndLastGame();

@@ -20,7 +20,10 @@
 #include "hazards/LaserTrigger.h"
 #include "hazards/ShieldTrigger.h"
 #include "player/Player.h"
+#include "scene/LeaderboardScene.h"
 #include "scene/SceneBuilder.h"
+#include "services/ServiceSetup.h"
+#include "services/SystemAccount.h"
 #include "scene/ShopScene.h"
 #include "skins/SKinManager.h"
 #include "ui/UIManager.h"
@@ -264,6 +267,16 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   const std::string files = options.filesFolder;
   gm.filesFolder = [files] { return files; };
   {
+    services::ServiceOptions so;
+    so.filesFolder = files;
+    so.boardServer =
+        options.boardServer.empty() ? services::SettingsBoardServer(files, scene.log) : options.boardServer;
+    so.displayName = options.playerName ? *options.playerName : services::SystemAccountName();
+    services::GameServices svc = services::MakeGameServices(so, scene.mainThread, scene.log);
+    gm.signInService = svc.signIn;
+    gm.leaderboardService = svc.leaderboard;
+  }
+  {
     const json rec = v.value("startingRecord", json::object());
     GameData& gd = gm.GD;
     gd.soundOn = Get<bool>(rec, "soundOn", true);
@@ -333,6 +346,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   BuildInterface(b, &canvasObj.transform(), gm, ui, zaz, algo, skins);
   BuildShop(b, &canvasObj.transform(), skins);
   BuildOverlays(b, &canvasObj.transform(), ui);
+  BuildLeaderboard(b, &canvasObj.transform(), gm, ui);
 
   SceneObject& record = scene.CreateObject("NewBestScoreParticle");
   auto& confetti = record.AddComponent<ParticleSystem>();

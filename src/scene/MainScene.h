@@ -3,6 +3,7 @@
 // avatar, the templates (tile, laser, coin, shield, bomb, pop-up text) and
 // the interface, with the scene values read from data/scene.json.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct MainSceneOptions {
   /// Folder of Zaz's spoken lines and their manifest of lengths; empty: the
   /// build's assets/voice.
   std::string voiceFolder;
+  /// The board server (http:// or https://); empty: the one in the files
+  /// folder's settings.json, else the embedded board.
+  std::string boardServer;
+  /// The sign-in's display name; none: the system account's name.
+  std::optional<std::string> playerName;
   float screenWidth = 1080;
   float screenHeight = 1920;
 };

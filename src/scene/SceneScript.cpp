@@ -22,6 +22,7 @@ namespace zaz {
 void RegisterMainSceneScript(script::Registry& r) {
   script::RegisterEngineScript(r);
   GameManager::RegisterScript(r);
+  GameManager::RegisterLeaderboardScript(r);
   TileManager::RegisterScript(r);
   BreakableTile::RegisterScript(r);
   GameAlgorithm::RegisterScript(r);

@@ -33,6 +33,7 @@ const std::vector<Expected> kCatalogue{
     {"zaz_money", 400, 400},      {"zaz_gameover", 400, 400},  {"zaz_happy2", 400, 400},  {"zaz_vicious2", 400, 400}, {"zaz_money2", 400, 400},
     {"zaz_gameover2", 400, 400},  {"zaz_body", 480, 480},      {"zaz_shadow", 480, 480},    {"shield_icon", 100, 100},
     {"panel", 256, 256},          {"button", 256, 128},        {"white", 4, 4},            {"shop_frame", 256, 256},
+    {"loading_spinner", 256, 256},
     {"shop_arm", 180, 240},       {"shop_backdrop", 270, 480}, {"shop_back", 150, 150},
 };
 

@@ -76,6 +76,19 @@ Image Button() {
   return c.ToImage();
 }
 
+Image LoadingSpinner() {
+  Canvas c(256, 256);
+  c.Fill(Shape::Arc({128, 128}, 92, 0, 360, 10), palette::kCyan.WithAlpha(0.16f));
+  // Half a ring, brighter at its head, so a turn shows from any angle.
+  const Shape tail = Shape::Arc({128, 128}, 92, 200, 290, 14);
+  const Shape head = Shape::Arc({128, 128}, 92, 290, 380, 16);
+  c.Glow(tail.Union(head), 8, palette::kCyan, 0.8f);
+  c.Fill(tail, palette::kCyan.Shade(0.7f));
+  c.Fill(head, palette::kCyan);
+  c.Fill(Shape::Circle({128 + 92 * 0.9397f, 128 + 92 * 0.3420f}, 12), palette::kWhite);
+  return c.ToImage();
+}
+
 Image White() {
   Image image(4, 4);
   for (auto& byte : image.pixels) byte = 255;

@@ -36,6 +36,7 @@ Image ShieldIcon();
 Image Panel();
 Image Button();
 Image White();
+Image LoadingSpinner();
 
 // The skin shop.
 Image ShopFrame();

@@ -1,0 +1,207 @@
+// Sign-in and leaderboard: the name kept once from the sign-in, the best
+// score brought in line with the online one, the list panel and the loading
+// panel with its spinning picture.
+#include <algorithm>
+
+#include "ads/AdsManager.h"
+#include "boardapi/BoardRules.h"
+#include "game/GameManager.h"
+#include "tween/Tween.h"
+#include "ui/UIManager.h"
+
+namespace zaz {
+
+using services::LeaderboardEntry;
+using services::SignInStatus;
+
+namespace {
+
+constexpr const char* kNoInternet = "Veuillez vous connectez à internet";
+
+// A name from the network, cut to what a row holds (whole UTF-8 characters).
+std::string CutToRow(const std::string& name) {
+  size_t chars = 0, i = 0;
+  while (i < name.size() && chars < static_cast<size_t>(boardapi::kMaxNameLength)) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    i += b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : 4;
+    ++chars;
+  }
+  return name.substr(0, std::min(i, name.size()));
+}
+
+Text* RowText(Transform* row, int child) {
+  Transform* t = row ? row->GetChild(child) : nullptr;
+  return t ? t->gameObject().GetComponent<Text>() : nullptr;
+}
+
+}  // namespace
+
+void GameManager::SetInfoText(const std::string& text) {
+  if (InfoText) InfoText->text = text;
+}
+
+void GameManager::LoginGameServices() {
+  if (!signInService) {
+    scene().log.Write("pas de service de connexion");
+    return;
+  }
+  signInService->Authenticate(gameObject().handle(), [this](SignInStatus status) { OnSignIn(status); });
+}
+
+void GameManager::OnSignIn(SignInStatus status) {
+  // A name once stored is never replaced.
+  if (status != SignInStatus::Success || !GD.PlayerName.value_or("").empty() || !signInService) return;
+  const auto name = boardapi::ValidName(signInService->DisplayName());
+  if (!name) return;
+  GD.PlayerName = *name;
+  SaveGameData();
+  CheckLeaderBoardUpdate();
+}
+
+void GameManager::CheckLeaderBoardUpdate() {
+  ++leaderboardChecks;
+  if (!leaderboardService) return;
+  leaderboardService->GetPersonalEntry(
+      leaderboard, gameObject().handle(),
+      [this](const LeaderboardEntry& e) {
+        // The local best goes up whenever it differs from the online score.
+        if (GD.BestScore >= 1 && GD.BestScore != e.score) UploadEntry(leaderboard, GD.BestScore);
+        if (e.score == GD.BestScore) SetInfoText(std::to_string(e.score) + " : record sync");
+      },
+      [this](const std::string& message) {
+        SetInfoText("error");
+        scene().log.Write("entree du classement : " + message);
+      });
+}
+
+void GameManager::UploadEntry(const services::Leaderboard& board, int score) {
+  const std::string player = GD.PlayerName.value_or("");
+  if (player.empty() || !leaderboardService) return;
+  // "New record uploaded" only once the service has confirmed it.
+  leaderboardService->UploadEntry(
+      board, player, score, gameObject().handle(), [this] { SetInfoText("New record uploaded"); },
+      [this](const std::string& message) {
+        SetInfoText("error");
+        scene().log.Write("envoi du record : " + message);
+      });
+}
+
+void GameManager::OpenLeaderBoard() {
+  LoadEntries(leaderboard);
+  ShowLoadingPanel("LeaderBoard");
+}
+
+void GameManager::LoadEntries(const services::Leaderboard& leaderBoard) {
+  if (!leaderboardService) return;
+  const uint64_t request = ++leaderboardRequest_;
+  leaderboardService->GetEntries(
+      leaderBoard, gameObject().handle(),
+      [this, request](const std::vector<LeaderboardEntry>& entries) {
+        if (request != leaderboardRequest_) return;  // a newer list was asked for since
+        if (StopLoadingLeaderBoard) {
+          StopLoadingLeaderBoard = false;
+          return;
+        }
+        ShowEntries(entries);
+      },
+      [this, request](const std::string& message) {
+        scene().log.Write("liste du classement : " + message);
+        if (request != leaderboardRequest_ || StopLoadingLeaderBoard) return;
+        CloseLoadingScreen(false);
+        if (UI) UI->ErrorMessage(kNoInternet, UI->ErrorText);
+      });
+}
+
+void GameManager::ShowEntries(const std::vector<LeaderboardEntry>& entries) {
+  const size_t n = std::min(entries.size(), _entryTextObjects.size());
+  for (Transform* row : _entryTextObjects) {
+    if (!row) continue;
+    row->gameObject().SetActive(false);
+    if (Transform* highlight = row->GetChild(0)) highlight->gameObject().SetActive(false);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Transform* row = _entryTextObjects[i];
+    if (!row) continue;
+    const LeaderboardEntry& e = entries[i];
+    row->gameObject().SetActive(true);
+    if (i >= 3)
+      if (Text* rank = RowText(row, 1)) rank->text = std::to_string(e.rank);
+    if (Text* name = RowText(row, 2)) name->text = CutToRow(e.userName);
+    if (Text* score = RowText(row, 3)) score->text = std::to_string(e.score);
+    if (GD.PlayerName && e.userName == *GD.PlayerName)
+      if (Transform* highlight = row->GetChild(0)) highlight->gameObject().SetActive(true);
+  }
+  // An empty board still opens, with its one line, instead of leaving the
+  // loading panel up for good.
+  if (leaderboardEmptyText) leaderboardEmptyText->gameObject().SetActive(n == 0);
+  if (leaderboardContainer)
+    if (auto* rect = leaderboardContainer->gameObject().GetComponent<RectTransform>())
+      rect->sizeDelta = {580, 189.0f * static_cast<float>(n)};
+  CloseLoadingScreen(false);
+  if (UI && UI->LoadingMask) UI->LoadingMask->gameObject().SetActive(false);
+
+  if (!UI) return;
+  UI->ShowMenuFromTop(leaderboardMenu);
+  UI->onMenu = false;
+  if (Transform* menu = UI->MainMenu) {
+    const auto* rect = menu->gameObject().GetComponent<RectTransform>();
+    const float width = rect ? rect->rectSize().x : static_cast<float>(UI->ScreenWidth);
+    tween::DOLocalMoveX(*menu, -width, 0.5f).SetEase(tween::Ease::InOutQuad);
+  }
+}
+
+void GameManager::HideLeaderboard() {
+  if (UI && UI->MainMenu) {
+    UIManager* ui = UI;
+    tween::DOLocalMoveX(*UI->MainMenu, 0, 0.5f).SetEase(tween::Ease::InOutQuad).OnComplete(*this, [ui] {
+      ui->onMenu = true;
+    });
+  }
+  StopLoadingLeaderBoard = true;
+  if (UI) UI->HideMenuFromTop(leaderboardMenu);
+}
+
+void GameManager::ShowLoadingPanel(const std::string& toDO) {
+  StopAllRoutines();
+  if (toDO == "LeaderBoard") StopLoadingLeaderBoard = false;
+  isLoading = true;
+  if (UI) {
+    UI->onMenu = false;
+    if (UI->LoadingMask) UI->LoadingMask->gameObject().SetActive(true);
+  }
+  if (Transform* spinner = LoadingScreen) {
+    tween::DOScale(*spinner, 1.0f, 0.2f);
+    tween::DORotate(*spinner, {0, 0, 0}, 0);
+    // Half a turn every 2.5 s, each loop going on from where the last ended.
+    tween::To(
+        scene(), spinner, spinner->gameObject().handle(), [spinner] { return spinner->localEulerAngles.z; },
+        [spinner](float z) { spinner->localEulerAngles.z = z; }, -180.0f, 2.5f)
+        .SetDelay(0.2f)
+        .SetLoops(-1, tween::LoopType::Incremental);
+  }
+  if (toDO == "Respawn") StartRoutine(LoadingTime(toDO));
+}
+
+Routine GameManager::LoadingTime(std::string ToDO) {
+  co_await Wait(5);
+  AdsManager* ads = AdsManager::instance;
+  if ((ads && ads->CanShowTheAd()) || !isLoading) co_return;
+  if (Transform* spinner = LoadingScreen)
+    tween::DOScale(*spinner, 0.0f, 0.2f).OnComplete(*this, [spinner] { tween::Kill(*spinner); });
+  if (UI) UI->ErrorMessage(kNoInternet, UI->ErrorText);
+  if (ads) ads->isLoadingAd = false;
+  isLoading = false;
+  scene().log.Write("pas de publicite prete pour " + ToDO + " apres 5 s");
+}
+
+void GameManager::CloseLoadingScreen(bool /*intentionaly*/) {
+  if (UI && UI->LoadingMask) UI->LoadingMask->gameObject().SetActive(false);
+  if (Transform* spinner = LoadingScreen)
+    tween::DOScale(*spinner, 0.0f, 0).OnComplete(*this, [spinner] { tween::Kill(*spinner); });
+  isLoading = false;
+  StopLoadingLeaderBoard = true;
+  if (UI && UI->MainMenu && UI->MainMenu->gameObject().activeInHierarchy()) UI->onMenu = true;
+  if (AdsManager* ads = AdsManager::instance) ads->isLoadingAd = false;
+}
+
+}  // namespace zaz
