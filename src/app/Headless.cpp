@@ -191,7 +191,16 @@ bool ScriptedGame::Press(const std::string& name, std::string& error) {
   }
   SceneObject* o = scene_->Find(name);
   Button* b = o ? o->GetComponent<Button>() : nullptr;
-  if (!b) return error = "no active button named " + name, false;
+  if (!b) {
+    std::vector<std::string> names;
+    for (const auto& [key, code] : keys) names.push_back(key);
+    for (SceneObject* object : scene_->Objects())
+      if (object->activeInHierarchy() && object->GetComponent<Button>()) names.push_back(object->name);
+    const std::vector<std::string> close = script::CloseMatches(name, names);
+    error = "no active button or key named " + name;
+    for (size_t i = 0; i < close.size(); ++i) error += (i ? ", " : "; close: ") + close[i];
+    return false;
+  }
   b->Click();
   return true;
 }

@@ -33,22 +33,12 @@ std::string AfterDot(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
-/// "unknown operation X; close: A, B" with the nearest names by spelling,
-/// and any name of another class ending the same way.
 std::string Unknown(const std::string& what, const std::string& target, const std::vector<std::string>& names) {
-  const std::string wanted = Lower(target);
-  const std::string wantedTail = Lower(AfterDot(target));
-  const size_t limit = std::max<size_t>(2, wanted.size() / 4);
-  std::vector<std::pair<size_t, std::string>> close;
-  for (const std::string& n : names) {
-    const size_t d = EditDistance(wanted, Lower(n));
-    if (d <= limit || Lower(AfterDot(n)) == wantedTail) close.emplace_back(d, n);
-  }
-  std::sort(close.begin(), close.end());
+  const std::vector<std::string> close = CloseMatches(target, names);
   std::string message = "unknown " + what + " " + target;
   if (close.empty()) return message + " (no close name; `zaz headless --list` shows them all)";
   message += "; close: ";
-  for (size_t i = 0; i < close.size() && i < 5; ++i) message += (i ? ", " : "") + close[i].second;
+  for (size_t i = 0; i < close.size(); ++i) message += (i ? ", " : "") + close[i];
   return message;
 }
 
@@ -68,6 +58,22 @@ std::vector<std::string> SplitPath(const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> CloseMatches(const std::string& wanted, const std::vector<std::string>& names) {
+  const std::string lowered = Lower(wanted);
+  const std::string tail = Lower(AfterDot(wanted));
+  const size_t limit = std::max<size_t>(2, lowered.size() / 4);
+  std::vector<std::pair<size_t, std::string>> close;
+  for (const std::string& n : names) {
+    const size_t d = EditDistance(lowered, Lower(n));
+    if (d <= limit || Lower(AfterDot(n)) == tail) close.emplace_back(d, n);
+  }
+  std::sort(close.begin(), close.end());
+  close.erase(std::unique(close.begin(), close.end()), close.end());
+  std::vector<std::string> out;
+  for (size_t i = 0; i < close.size() && i < 5; ++i) out.push_back(close[i].second);
+  return out;
+}
 
 Registry::ClassEntry& Registry::Entry(const std::string& name, const std::type_info& type,
                                       std::function<void*(Scene&)> resolve) {
@@ -132,7 +138,6 @@ Status Registry::Call(Scene& scene, const std::string& target, const std::vector
     std::vector<std::string> names;
     for (const auto& k : classes_)
       for (const Operation& op : k->operations) names.push_back(k->name + "." + op.name);
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     return Refuse(Unknown("operation", target, names));
   }
   const Operation* chosen = nullptr;

@@ -46,6 +46,10 @@ inline Status Refuse(std::string why) { return {std::move(why)}; }
 template <class T>
 class ClassScript;
 
+/// The names spelt close to `wanted` (case aside), nearest first, at most
+/// five; a name of another class ending the same way counts as close.
+std::vector<std::string> CloseMatches(const std::string& wanted, const std::vector<std::string>& names);
+
 class Registry {
  public:
   /// Finds the live object a class's names act on; nullptr when there is none.

@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Misspelt{"call gamemanager.playgame", "GameManager.PlayGame"},
                       Misspelt{"set GameManager.scor 1", "close: GameManager.Score"},
                       Misspelt{"set GameManager.ScoreText x", "shown in the dump but cannot be set"},
-                      Misspelt{"call Foo.Bar", "no close name"}, Misspelt{"call PlayGame", "GameManager.PlayGame"},
+                      Misspelt{"call Foo.Bar", "no close name"},
+                      Misspelt{"press Rigth", "no active button or key named Rigth; close: Right"},
+                      Misspelt{"call PlayGame", "GameManager.PlayGame"},
                       Misspelt{"call GameAlgorithm.SpawnLaser 1 2",
                                "takes (slot) or (slot nextStage isMain) or (X Y ROT slot nextStage isMain)"}));
 
