@@ -17,20 +17,25 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   // Score panel: hidden above the screen until a game starts.
   SceneObject& score = b.FullScreen("ScorePanel", canvas);
   ui.scoreMenu = &score.transform();
-  gm.ScoreText = &b.Label("ScoreText", ui.scoreMenu, {0.5f, 1}, {0, -170}, {600, 170}, "0", 150, accent);
-  ui.BestScoreText = &b.Label("BestScoreText", ui.scoreMenu, {0.5f, 1}, {0, -285}, {800, 70}, "BEST : 0", 52);
-  gm.InGameMoneyText =
-      &b.Label("InGameMoneyText", ui.scoreMenu, {1, 1}, {-150, -90}, {160, 80}, "0", 64, {1.0f, 0.87f, 0.3f, 1});
-  b.Picture("CoinIcon", ui.scoreMenu, {1, 1}, {-60, -90}, {80, 80}, "coin");
-  algo.SimulationCOuntText =
-      &b.Label("SimulationCOuntText", ui.scoreMenu, {0, 1}, {110, -90}, {200, 80}, "0", 56, {0.8f, 0.5f, 1.0f, 1});
-  SceneObject& shields = b.UiObject("ShieldCount", ui.scoreMenu, {1, 1}, {-150, -190}, {300, 90});
+  // The score, the best line and the shields stand in a column that keeps
+  // to the side of the screen Zaz is not on (UIManager moves it).
+  SceneObject& column = b.UiObject("ScoreColumn", ui.scoreMenu, {0.5f, 1}, {200, 0}, {420, 10});
+  ui.ScoreColumn = &column.transform();
+  gm.ScoreText = &b.Label("ScoreText", ui.ScoreColumn, {0.5f, 0.5f}, {0, -170}, {420, 170}, "0", 150, accent);
+  ui.BestScoreText = &b.Label("BestScoreText", ui.ScoreColumn, {0.5f, 0.5f}, {0, -272}, {420, 64}, "BEST : 0", 46);
+  SceneObject& shields = b.UiObject("ShieldCount", ui.ScoreColumn, {0.5f, 0.5f}, {0, -350}, {255, 80});
   for (int i = 0; i < 3; ++i) {
     Image& icon = b.Picture("Shield" + std::to_string(i), &shields.transform(), {0, 0.5f},
-                            {50.0f + 100.0f * static_cast<float>(i), 0}, {90, 90}, "shield_icon", ui.NoShieldCOlor);
+                            {42.0f + 85.0f * static_cast<float>(i), 0}, {78, 78}, "shield_icon", ui.NoShieldCOlor);
     icon.transform().localScale = {0, 0, 1};
     ui.ShieldUIObject.push_back(&icon);
   }
+  gm.InGameMoneyText =
+      &b.Label("InGameMoneyText", ui.scoreMenu, {1, 1}, {-150, -90}, {160, 80}, "0", 64, {1.0f, 0.87f, 0.3f, 1});
+  b.Picture("CoinIcon", ui.scoreMenu, {1, 1}, {-60, -90}, {80, 80}, "coin");
+  b.Label("SimulationCaption", ui.scoreMenu, {0, 1}, {95, -46}, {170, 36}, "SIMULATION", 24, {0.8f, 0.5f, 1.0f, 0.8f});
+  algo.SimulationCOuntText =
+      &b.Label("SimulationCOuntText", ui.scoreMenu, {0, 1}, {95, -98}, {170, 80}, "0", 56, {0.8f, 0.5f, 1.0f, 1});
   score.transform().localPosition.y = 1920;
 
   // Arrow panel: hidden below the screen until a game starts.
@@ -70,9 +75,9 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
 
   // The line being said, on a dark plate under Zaz and above the board; it
   // follows him to his side of the screen.
-  SceneObject& plate = b.Picture("ZazSubtitle", canvas, {0.5f, 1}, {-227, -372}, {600, 104}, "",
-                                 {0.02f, 0.04f, 0.09f, 0.78f})
-                           .gameObject();
+  SceneObject& plate =
+      b.Picture("ZazSubtitle", canvas, {0.5f, 1}, {-227, -372}, {600, 104}, "", {0.02f, 0.04f, 0.09f, 0.78f})
+          .gameObject();
   b.Picture("ZazSubtitleEdge", &plate.transform(), {0.5f, 1}, {0, -1}, {600, 3}, "", {0.17f, 0.9f, 1.0f, 0.8f});
   zaz.subtitle = &b.Label("ZazSubtitleText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {580, 100}, "", 36);
   zaz.subtitlePanel = &plate;

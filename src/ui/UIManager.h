@@ -115,6 +115,10 @@ class UIManager : public Component {
 
   /// The menu's arrival (start-up or return) has not finished yet.
   bool arriving() const { return arriving_; }
+  /// Scene: the HUD's column of score, best line and shields, kept to the
+  /// side Zaz is not on so his figure never covers it.
+  Transform* ScoreColumn = nullptr;
+  void Update() override;
   /// Scene: the menu's best-score line, refreshed whenever the menu arrives.
   Text* MenuBestScoreText = nullptr;
   /// The options panel's container, the one that slides.
@@ -134,6 +138,7 @@ class UIManager : public Component {
   Routine SlidePanel(Transform* Menu, float y, bool hiding);
 
   bool arriving_ = false;
+  float columnSide_ = 0;  ///< where the score column was last sent: +1 right, -1 left
   std::vector<Transform*> openPanels_;
 };
 

@@ -1,10 +1,27 @@
 // The in-game HUD: the arrow pad and the score panel sliding in and out, the
 // shield icons, and the short error message that pops over any screen.
+#include "commentator/ZazVoiceController.h"
 #include "engine/Scene.h"
 #include "game/GameManager.h"
 #include "ui/UIManager.h"
 
 namespace zaz {
+
+// Zaz stands at one top corner or the other (he picks a side at every
+// entry); the score column slides to the other so he never covers it.
+void UIManager::Update() {
+  if (!ScoreColumn || !ZAZ || !ZAZ->ZazTransform) return;
+  const float side = ZAZ->ZazTransform->transform().localPosition.x > 0 ? -1.0f : 1.0f;
+  if (side == columnSide_) return;
+  const bool first = columnSide_ == 0;
+  columnSide_ = side;
+  if (first) {
+    ScoreColumn->localPosition.x = 200 * side;
+    return;
+  }
+  tween::Kill(*ScoreColumn);
+  tween::DOLocalMoveX(*ScoreColumn, 200 * side, 0.3f).SetEase(tween::Ease::InOutQuad);
+}
 
 void UIManager::ShowArrow(bool State) {
   if (!arrowMenu) return;

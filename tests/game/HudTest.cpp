@@ -91,5 +91,20 @@ TEST_F(Hud, ThePurseLineBelongsToTheMenuAndShowsTheSavedPurseAfterASecondChance)
   EXPECT_EQ(gm().MainMoneyText->text, "VOUS AVEZ : " + std::to_string(gm().GD.MoneyCount));
 }
 
+TEST_F(Hud, TheScoreColumnKeepsToTheSideZazIsNotOn) {
+  for (uint64_t seed : {1, 2, 3, 4}) {  // both sides come up among these
+    Build(seed);
+    StartGame();
+    for (int entry = 0; entry < 3; ++entry) {
+      zaz().EntryAnimation();
+      Wait(0.9);
+      const float zazX = zaz().ZazTransform->transform().localPosition.x;
+      const float columnX = ui().ScoreColumn->localPosition.x;
+      EXPECT_NEAR(std::abs(columnX), 200, 1e-3) << "seed " << seed;
+      EXPECT_LT(zazX * columnX, 0) << "seed " << seed << ": Zaz at " << zazX << ", column at " << columnX;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zaz::testing
