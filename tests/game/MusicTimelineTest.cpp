@@ -15,6 +15,8 @@ class MusicTimeline : public GameFixture {
   // The table's steps act on the game through these.
   using GameFixture::algo;
   using GameFixture::gm;
+  using GameFixture::RunUntil;
+  using GameFixture::ui;
   using GameFixture::Wait;
   using GameFixture::zaz;
   enum Source { Game, Intro, Menu };
@@ -50,7 +52,31 @@ TEST_F(MusicTimeline, EveryMomentDrivesTheSourcesAsTheTimelineSays) {
     t.Wait(1.5);
     t.algo().StopWaveRoutine();
   };
+  auto onTheMenu = [](MusicTimeline& t) { ASSERT_TRUE(t.RunUntil([&] { return t.ui().onMenu; }, 5)); };
   const std::vector<Row> rows = {
+      // The leaving animation takes 0.4 s; the fade (0.5 s) then runs until
+      // the "Play" line's action stops both sources 0.8 s after the line.
+      {"play request within the intro, returning player",
+       onTheMenu,
+       [](MusicTimeline& t) { t.ui().OnClickPlay(); },
+       1,
+       {{0.35, Intro, true, 1}, {1.0, Intro, true, 0.1f}, {1.0, Menu, false, -1}, {8.5, Menu, false, -1}}},
+      {"play request over the menu music, returning player",
+       [&](MusicTimeline& t) {
+         onTheMenu(t);
+         t.Wait(8);
+       },
+       [](MusicTimeline& t) { t.ui().OnClickPlay(); },
+       1,
+       {{0.35, Menu, true, 1}, {1.0, Menu, true, 0.1f}, {1.0, Intro, true, 1}, {1.3, Menu, false, -1}}},
+      {"play request, very first game",
+       [&](MusicTimeline& t) {
+         t.gm().GD.AlreadyPlayed = false;
+         onTheMenu(t);
+       },
+       [](MusicTimeline& t) { t.ui().OnClickPlay(); },
+       1,  // the intro that follows ends in the first game, with its glitch
+       {{0.35, Intro, true, -1}, {0.95, Intro, false, -1}}},
       {"application start (nothing else starts)",
        nullptr,
        [](MusicTimeline&) {},
@@ -130,14 +156,13 @@ TEST_F(MusicTimeline, EveryMomentDrivesTheSourcesAsTheTimelineSays) {
       }
       if (row.before) row.before(*this);
       // What the moment itself starts: the set-up's own sources and glitches are history.
-      const int glitchesBefore = Glitches();
+      const size_t heardBefore = zaz().events.size();
       const uint64_t gameSerial = zaz().GameSource->playSerial();
       row.moment_(*this);
       if (!musicOn && row.expect.front().source == Intro) zaz().StartRoutine(zaz().SetMusic(zaz().IntroSource));
       if (std::string(row.moment).rfind("record", 0) == 0 && musicOn) {
         EXPECT_GT(zaz().GameSource->playSerial(), gameSerial) << "the game music starts over";
       }
-      EXPECT_EQ(Glitches() - glitchesBefore, musicOn ? row.glitches : 0);
       double now = 0;
       for (const Expect& e : row.expect) {
         Wait(e.at - now);
@@ -154,6 +179,10 @@ TEST_F(MusicTimeline, EveryMomentDrivesTheSourcesAsTheTimelineSays) {
           EXPECT_NEAR(Of(e.source).volume, e.volume, 1e-3) << "source " << e.source << " at " << e.at;
         }
       }
+      Wait(1.0 / 60);  // the sound log notes a glitch the frame after
+      int glitches = 0;
+      for (size_t i = heardBefore; i < zaz().events.size(); ++i) glitches += zaz().events[i].text == "glitch";
+      EXPECT_EQ(glitches, musicOn ? row.glitches : 0);
     }
 }
 
