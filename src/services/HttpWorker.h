@@ -34,6 +34,8 @@ class HttpWorker {
   HttpWorker& operator=(const HttpWorker&) = delete;
 
   void Post(std::function<void()> job);
+  /// The worker is going: a job cut short now has no one to tell.
+  bool stopping() const { return stopping_; }
 
   /// On the worker thread only. `bearer` goes in the Authorization header.
   HttpResponse Request(const std::string& method, const std::string& url, const std::string& body = {},

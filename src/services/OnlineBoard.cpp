@@ -19,7 +19,7 @@ LeaderboardEntry FromBoard(const boardapi::BoardEntry& e) {
 json Parse(const std::string& body) { return json::parse(body, nullptr, false); }
 
 void DeliverError(OnlineSession& s, ObjectHandle requester, const ErrorCallback& onError, const std::string& why) {
-  if (onError) Deliver(s.queue, requester, [onError, why] { onError(why); });
+  if (onError) s.Answer(requester, [onError, why] { onError(why); });
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void OnlineSignIn::Authenticate(ObjectHandle requester, std::function<void(SignI
     } else if (!ok) {
       s->log.Write("classement en ligne : pas de nom de compte pour s'inscrire");
     }
-    Deliver(s->queue, requester, [onResult, ok] { onResult(ok ? SignInStatus::Success : SignInStatus::Failure); });
+    s->Answer(requester, [onResult, ok] { onResult(ok ? SignInStatus::Success : SignInStatus::Failure); });
   });
 }
 
@@ -103,7 +103,7 @@ void OnlineBoard::GetPersonalEntry(const Leaderboard& board, ObjectHandle reques
         entry = FromBoard(*e);
       }
     }
-    Deliver(s->queue, requester, [onEntry, entry] { onEntry(entry); });
+    s->Answer(requester, [onEntry, entry] { onEntry(entry); });
   });
 }
 
@@ -135,7 +135,7 @@ void OnlineBoard::UploadEntry(const Leaderboard& board, const std::string& userN
     json answer = Parse(r.body);
     if (!answer.is_object() || !answer.contains("entry") || !boardapi::EntryFromJson(answer["entry"]))
       return DeliverError(*s, requester, onError, s->Problem("envoi sans confirmation de", url, r));
-    if (onDone) Deliver(s->queue, requester, onDone);
+    if (onDone) s->Answer(requester, onDone);
   });
 }
 
@@ -157,7 +157,7 @@ void OnlineBoard::GetEntries(const Leaderboard& board, ObjectHandle requester,
       list.push_back(FromBoard(*e));
       if (list.size() == static_cast<size_t>(boardapi::kTopLimit)) break;
     }
-    Deliver(s->queue, requester, [onEntries, list] { onEntries(list); });
+    s->Answer(requester, [onEntries, list] { onEntries(list); });
   });
 }
 

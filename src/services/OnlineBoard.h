@@ -31,6 +31,11 @@ class OnlineSession {
   const OnlineConfig config;
 
   void Post(std::function<void()> job) { worker_.Post(std::move(job)); }
+  /// Hands an answer to the main thread, unless the session is closing (a
+  /// request aborted by the close is not an answer).
+  void Answer(ObjectHandle requester, std::function<void()> answer) {
+    if (!worker_.stopping()) Deliver(queue, requester, std::move(answer));
+  }
 
   // Worker thread only ----------------------------------------------------
   std::string BoardUrl(const std::string& key) const { return config.server + "/v1/boards/" + key; }

@@ -56,7 +56,7 @@ struct FixedServer {
 
 class ClientFailureTest : public ::testing::Test {
  protected:
-  GameServices Client(int port, bool withToken) {
+  GameServices Client(int port, bool withToken, long totalMs = 1000) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port);
     if (withToken) {
       std::string problem;
@@ -67,7 +67,7 @@ class ClientFailureTest : public ::testing::Test {
     o.boardServer = url;
     o.filesFolder = dir_.str() + "/";
     o.displayName = "Alice";
-    o.timeouts = {500, 1000};
+    o.timeouts = {500, totalMs};
     return zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
   }
 
@@ -136,8 +136,10 @@ TEST_F(ClientFailureTest, AnswerForAGoneRequesterIsDropped) {
   harness_.scene.mainThread.Drain();
   EXPECT_FALSE(answered) << "the requester was gone when the answer came";
 
-  // Quitting while a request hangs does not wait for the network's timeout.
+  // Quitting while a request hangs does not wait for the network's timeout
+  // (a minute here), and the request cut short answers nothing.
   Answer<std::vector<LeaderboardEntry>> late;
+  s = Client(silent.port, true, 60000);
   s.leaderboard->GetEntries(kBoard, harness_.requester, late.ok(), late.fail());
   s = {};
   harness_.scene.mainThread.Drain();
