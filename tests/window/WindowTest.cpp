@@ -168,3 +168,25 @@ TEST_F(WindowTest, TypingGoesToTheFocusedFieldNotToTheMoves) {
   EXPECT_FALSE(SDL_IsTextInputActive());
   EXPECT_TRUE(keys.empty());
 }
+
+TEST_F(WindowTest, AStillPictureIsDrawnOnceAndAChangeDrawsAgain) {
+  int draws = 0;
+  options.afterDraw = [&](SDL_Renderer*) { ++draws; };
+  Run(1);
+  Run(30);
+  EXPECT_EQ(draws, 1) << "nothing moved: the picture on screen was already right";
+  EXPECT_GT(app->overlay().skippedShare(), 0.9);
+  SceneObject* board = nullptr;
+  for (SceneObject* o : scene.Objects())
+    if (o->GetComponent<SpriteRenderer>()) board = o;
+  ASSERT_NE(board, nullptr);
+  board->transform().localPosition.x += 0.5f;
+  Run(1);
+  EXPECT_EQ(draws, 2) << "a moved sprite is drawn";
+  SDL_Event shown{};
+  shown.type = SDL_WINDOWEVENT;
+  shown.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&shown);
+  Run(1);
+  EXPECT_EQ(draws, 3) << "an exposed window is drawn whatever the scene did";
+}

@@ -32,10 +32,22 @@ void DebugOverlay::CountFrame(double seconds) {
   windowFrames_ = 0;
 }
 
+void DebugOverlay::CountDrawn(bool drawn) {
+  lastDrawn_ = drawn;
+  ++windowCounted_;
+  windowSkipped_ += drawn ? 0 : 1;
+  if (windowCounted_ < 30) return;  // half a second at full rate
+  skippedShare_ = static_cast<double>(windowSkipped_) / windowCounted_;
+  windowCounted_ = 0;
+  windowSkipped_ = 0;
+}
+
 std::vector<std::string> DebugOverlay::Lines(const Scene& scene, const std::function<size_t()>& tweenCount) const {
   std::vector<std::string> lines{Format("%.0f fps", fps_), Format("%.2f ms", frameMs_),
                                  "objects " + std::to_string(scene.objectCount())};
   if (tweenCount) lines.push_back("tweens " + std::to_string(tweenCount()));
+  // Frames whose picture had not changed are not drawn again.
+  if (skippedShare_ > 0) lines.push_back(Format("unchanged, not drawn: %.0f%%", skippedShare_ * 100));
   return lines;
 }
 

@@ -26,6 +26,11 @@ class DebugOverlay {
   std::vector<std::string> Lines(const Scene& scene, const std::function<size_t()>& tweenCount) const;
   void Draw(SDL_Renderer* renderer, TextCache& text, const Scene& scene, int w, int h,
             const std::function<size_t()>& tweenCount) const;
+  /// Counts whether this frame was drawn or skipped as unchanged.
+  void CountDrawn(bool drawn);
+  bool lastFrameDrawn() const { return lastDrawn_; }
+  /// Share of the last half second's frames that were skipped, 0 to 1.
+  double skippedShare() const { return skippedShare_; }
   double fps() const { return fps_; }
   double frameMilliseconds() const { return frameMs_; }
 
@@ -35,6 +40,10 @@ class DebugOverlay {
   bool settled_ = false;
   double fps_ = 0;
   double frameMs_ = 0;
+  bool lastDrawn_ = true;
+  int windowSkipped_ = 0;
+  int windowCounted_ = 0;
+  double skippedShare_ = 0;
 };
 
 }  // namespace zaz::sdl

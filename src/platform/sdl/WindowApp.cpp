@@ -1,6 +1,10 @@
 #include "platform/sdl/WindowApp.h"
 
+#include "platform/sdl/DrawSignature.h"
+
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "engine/Scene.h"
 #include "engine/UI.h"
@@ -76,11 +80,34 @@ bool WindowApp::RunFrame() {
   if (options_.onFrame) options_.onFrame(dt);
   scene_.Step(dt);
   overlay_.CountFrame(real);
-  Draw();
+  // The game runs every frame; the picture is drawn only when it changed,
+  // so a still screen leaves the processor (and the battery) alone.
+  uint64_t signature = DrawSignature(scene_);
+  if (overlay_.visible)  // its figures are part of the picture too
+    for (const std::string& line : overlay_.Lines(scene_, options_.tweenCount))
+      signature = signature * 31 + std::hash<std::string>{}(line);
+  if (mustDraw_ || signature != drawnSignature_) {
+    Draw();
+    drawnSignature_ = signature;
+    mustDraw_ = false;
+    overlay_.CountDrawn(true);
+  } else {
+    overlay_.CountDrawn(false);
+  }
   if (mixer_ && mixer_->isOpen()) mixer_->Update(scene_);
   ++frames_;
   if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) quit_ = true;
+  if (!overlay_.lastFrameDrawn() && !quit_) WaitForNextFrame(now);
   return !quit_;
+}
+
+// A frame that drew nothing had no present to pace it: sleep until the next
+// frame is due, waking at once for any input.
+void WindowApp::WaitForNextFrame(Uint64 frameStart) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+  const int ms = static_cast<int>((1.0 / 60.0 - spent) * 1000.0);
+  if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void WindowApp::OpenAudio() {
@@ -103,9 +130,14 @@ void WindowApp::Handle(const SDL_Event& e) {
     return;
   }
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateGeometry();
+  if (e.type == SDL_WINDOWEVENT) mustDraw_ = true;  // exposed, resized, shown: the picture may be gone
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) mustDraw_ = true;
   std::optional<InputEvent> event = input_.Translate(e);
   if (!event) return;
-  if (event->type == InputEvent::Type::Key && event->key == Key::Debug) overlay_.Toggle();
+  if (event->type == InputEvent::Type::Key && event->key == Key::Debug) {
+    overlay_.Toggle();
+    mustDraw_ = true;
+  }
   if (event->type == InputEvent::Type::PointerDown) FocusFieldAt(event->position);
   if (FeedField(*event)) return;
   scene_.PushInput(*event);

@@ -58,6 +58,7 @@ class WindowApp {
  private:
   void OpenAudio();
   void PollEvents();
+  void WaitForNextFrame(Uint64 frameStart);
   void Handle(const SDL_Event& e);
   bool FeedField(const InputEvent& e);
   void FocusFieldAt(Vector2 screenPoint);
@@ -79,6 +80,10 @@ class WindowApp {
   int drawableW_ = 0;
   int drawableH_ = 0;
   Uint64 lastCounter_ = 0;
+  // Drawing only when the picture changed: the last drawn frame's signature,
+  // and a reason to draw regardless (first frame, resize, expose, overlay).
+  uint64_t drawnSignature_ = 0;
+  bool mustDraw_ = true;
   int frames_ = 0;
   bool quit_ = false;
 };
