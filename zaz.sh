@@ -32,10 +32,11 @@ case "$cmd" in
     if [ -x "$root/fuzz/run.sh" ]; then "$root/fuzz/run.sh" 20; fi
     "$root/scripts/check-package.sh" "$build"
     # Every suite once more under AddressSanitizer and UBSan, in a build of
-    # its own; ZAZ_SANITIZER_RUN=0 leaves it out.
+    # its own; ZAZ_SANITIZER_RUN=0 leaves it out. Warnings are the normal
+    # build's to judge: the instrumented code gets false ones from g++.
     if [ "${ZAZ_SANITIZER_RUN:-1}" != 0 ]; then
       asan="${ZAZ_ASAN_BUILD_DIR:-$root/build-asan}"
-      cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAZ_WERROR=ON \
+      cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAZ_WERROR=OFF \
         -DZAZ_SANITIZE=ON -DZAZ_BUILD_BENCH=OFF >/dev/null
       cmake --build "$asan" --parallel "$(nproc)"
       UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure --timeout 900 -j "$(nproc)"
