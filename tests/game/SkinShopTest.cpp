@@ -99,6 +99,26 @@ TEST_F(SkinShop, OpeningShowsTheWornSkinOwnedAndClosingSlidesBackAndGivesTheMenu
   EXPECT_FALSE(tween::IsTweening(*skins().FirstArm));
 }
 
+TEST_F(SkinShop, TheMenusSkinButtonOpensTheShopOverTheIdleMenuAndShowsTheWornSkin) {
+  ASSERT_TRUE(RunUntil([&] { return ui().onMenu; }, 3)) << "the menu arrives";
+  EXPECT_EQ(skins().SkinButtonPlayer->sprite, gm().ActualSkin->SkinSPrite);
+  EXPECT_EQ(skins().SkinButtonShadow->sprite, gm().ActualSkin->SkinSPrite);
+  Run("press SkinButton\n");
+  EXPECT_FALSE(ui().onMenu);
+  Wait(0.6);
+  EXPECT_FLOAT_EQ(skins().skinMenu->transform().localPosition.x, 0);
+  EXPECT_FLOAT_EQ(ui().MainMenu->localPosition.x, -static_cast<float>(ui().ScreenWidth) - 100);
+  gm().GD.UnlockedSkinName.push_back("Minou");
+  Browse(false);
+  Run("press SkinMenuBack\n");
+  Wait(0.6);
+  EXPECT_TRUE(ui().onMenu);
+  EXPECT_FLOAT_EQ(ui().MainMenu->localPosition.x, 0);
+  EXPECT_EQ(Worn(), "Minou");
+  EXPECT_EQ(skins().SkinButtonPlayer->sprite, Skin("Minou").SkinSPrite);
+  EXPECT_EQ(skins().SkinButtonShadow->sprite, Skin("Minou").SkinSPrite);
+}
+
 TEST_F(SkinShop, BrowsingWrapsBothWaysAndShowsEachSkinsBuyState) {
   const int last = static_cast<int>(skins().AllSkins.size()) - 1;
   gm().GD.MoneyCount = 30;
