@@ -1,6 +1,7 @@
 #include "board/TileManager.h"
 #include "engine/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "director/GameAlgorithm.h"
@@ -15,10 +16,30 @@ TileManager* TileManager::Instance = nullptr;
 void TileManager::Awake() {
   Instance = this;
   mainCam = scene().mainCamera;
+  MeasureOffscreen(0);
+}
+
+// Measured with the camera as the scene sets it up, then widened to the view
+// of the largest board: a distance off a 3 x 3 board's view is in plain sight
+// once the camera has zoomed out for a 9 x 9.
+Vector2 TileManager::OffscreenOfView() const {
+  if (!mainCam) return {MaxX, MaxY};
+  const Vector3 corner = mainCam->ScreenToWorldPoint({scene().screenWidth, scene().screenHeight, 0});
+  return {corner.x + 1 + tileSize, corner.y + 1 + tileSize};
+}
+
+void TileManager::MeasureOffscreen(int growths) {
   if (!mainCam) return;
   const Vector3 corner = mainCam->ScreenToWorldPoint({scene().screenWidth, scene().screenHeight, 0});
-  MaxX = corner.x + 1 + tileSize;
-  MaxY = corner.y + 1 + tileSize;
+  const Vector3 centre = mainCam->transform().position();
+  const float widest = kFreshCamSize + kGrowthZoom * static_cast<float>(std::max(growths, 0));
+  const float size = mainCam->orthographicSize;
+  const float widen = size > 0 ? std::max(1.0f, widest / size) : 1.0f;
+  // Flights start and end at MaxY from the world's middle row but at MaxY
+  // less the camera's height from the view's: the camera's offset counts on
+  // both sides, or a tile starting below the board peeks into view.
+  MaxX = std::fabs(centre.x) + (corner.x - centre.x) * widen + 1 + tileSize;
+  MaxY = 2 * std::fabs(centre.y) + (corner.y - centre.y) * widen + 1 + tileSize;
 }
 
 void TileManager::OnDestroy() {
@@ -48,7 +69,7 @@ void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
 
   // Camera zoom: a fresh board always ends at 16.25; a growth zooms out by 5.
   if (mainCam) {
-    const float target = HasBoard() ? mainCam->orthographicSize + 5 : 16.25f;
+    const float target = HasBoard() ? mainCam->orthographicSize + kGrowthZoom : kFreshCamSize;
     if (!HasBoard()) firstSize = size;
     tween::DOOrthoSize(*mainCam, target, 1).OnComplete(*this, [this] {
       if (mainCam) CamSize = mainCam->orthographicSize;

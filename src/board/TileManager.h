@@ -6,7 +6,7 @@
 // Cell convention: (x, y) from 0 to n - 1, x to the right, y upward; the
 // centre of a cell lies at (offset + x t, offset + y t) rounded to a tenth,
 // offset = t/2 - t n/2; a world point belongs to cell
-// (trunc(x / t) + n div 2, trunc(y / t) + n div 2).
+// (round(x / t) + n div 2, round(y / t) + n div 2): the nearest tile centre.
 
 #include <vector>
 
@@ -47,13 +47,23 @@ class TileManager : public Component {
   int firstSize = 0;
   float tileSize = 3;  ///< scene
   float CamSize = 0;
+  /// Off screen on every board: measured once, on the widest view the game
+  /// uses (the largest board's camera size).
   float MaxX = 0;
   float MaxY = 0;
+  /// A fresh board's camera size, and how far each growth zooms out.
+  static constexpr float kFreshCamSize = 16.25f;
+  static constexpr float kGrowthZoom = 5;
   Vector3 camBasePos;
   bool ChangingGrid = false;
   /// Scene: the avatar's object, carried in by the centre tile.
   Transform* playerTransform = nullptr;
 
+  /// Measures MaxX and MaxY for a game that grows the board `growths` times.
+  void MeasureOffscreen(int growths);
+  /// A point beyond the top-right corner of the view the camera has now, as
+  /// far off it as MaxX and MaxY are off the first board's.
+  Vector2 OffscreenOfView() const;
   void PlaceAllTiles(int size, int BlockedTileCount);
   void DeleteAllTile();
   SceneObject* GetTile(int x, int y) const;

@@ -92,9 +92,11 @@ void Laser::ThrowLaser() {
 void Laser::MeasurePath() {
   const float rad = static_cast<float>(rot_) * 0.017453292f;
   const Vector2 d{std::cos(rad), std::sin(rad)};
-  const float maxX = tileManager ? tileManager->MaxX : 20.0f;
-  const float maxY = tileManager ? tileManager->MaxY : 20.0f;
-  pos = {Vector2::Distance(transform().localPosition.xy(), {maxX, maxY}), 0};
+  // Off the view the board has now: the widest view's MaxX and MaxY would
+  // keep a small board's beams standing for half a second past the screen's
+  // edge, and the first board's would end a large board's beams in sight.
+  const Vector2 far = tileManager ? tileManager->OffscreenOfView() : Vector2{20, 20};
+  pos = {Vector2::Distance(transform().localPosition.xy(), far), 0};
 
   const float t = tileManager ? tileManager->tileSize : 3.0f;
   const int n = tileManager ? tileManager->actualLevelSize : 3;

@@ -245,6 +245,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   tm.MainTileParent = &scene.CreateObject("MainTileParent").transform();
   algo.LaserParent = &scene.CreateObject("LaserParent").transform();
   algo.NextGrid = Get<std::vector<int>>(v, "NextGrid", {8, 20, 34});
+  tm.MeasureOffscreen(static_cast<int>(algo.NextGrid.size()));  // one growth per listed stage
   algo.LaserPrefab = LaserTemplate(b);
   algo.BasicTileSprite = b.SpriteOf("tile_basic");
   algo.BasicOutlineSprite = b.SpriteOf("tile_outline");

@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "board/BreakableTile.h"
+#include "tween/Tween.h"
 
 namespace zaz::testing {
 namespace {
@@ -147,6 +148,34 @@ TEST_F(StartAndBoard, GrowthKeepsTheOldTilesRenamesThemAndPlacesThreeBreakableWa
   for (auto& column : algo().BoardTable)
     for (int c : column) counted += c;
   EXPECT_EQ(counted, walls);
+}
+
+// Off the screen holds on every board, the 9 x 9 too, where the camera has
+// zoomed out the furthest: the avatar parked at the game over, the points
+// tiles fly in from, and a beam's end without a wall.
+TEST_F(StartAndBoard, OffScreenPointsStayOffTheViewOfEveryBoard) {
+  StartQuietGame();
+  Camera& cam = *scene().mainCamera;
+  auto onScreen = [&](float x, float y, float margin) {
+    const Vector3 p = cam.WorldToScreenPoint({x, y, 0});
+    const float m = margin * scene().screenHeight / (2 * cam.orthographicSize);  // world units in pixels
+    return p.x > -m && p.x < scene().screenWidth + m && p.y > -m && p.y < scene().screenHeight + m;
+  };
+  for (int size : {3, 5, 7, 9}) {
+    SCOPED_TRACE("board " + std::to_string(size));
+    if (size > 3) {
+      tiles().PlaceAllTiles(size, 0);
+      ASSERT_TRUE(RunUntil([&] { return !tiles().ChangingGrid && !tween::IsTweening(scene(), &cam); }, 5));
+    }
+    const float half = tiles().tileSize / 2;  // a tile's or the avatar's half width
+    const Vector3 base = tiles().camBasePos;
+    EXPECT_FALSE(onScreen(tiles().MaxX, 0, half)) << "the avatar parked at the game over";
+    EXPECT_FALSE(onScreen(-tiles().MaxX, 0, half)) << "a tile flying in from the left";
+    EXPECT_FALSE(onScreen(0, tiles().MaxY - base.y, half)) << "a tile flying in from above";
+    EXPECT_FALSE(onScreen(0, base.y - tiles().MaxY, half)) << "a tile flying in from below";
+    const Vector2 beamEnd = tiles().OffscreenOfView();
+    EXPECT_FALSE(onScreen(beamEnd.x, beamEnd.y, half)) << "a beam's end without a wall";
+  }
 }
 
 TEST_F(StartAndBoard, DeleteAllTileFliesEverythingOutAndIsHarmlessWithoutABoard) {
