@@ -1,6 +1,7 @@
 // The game's online client against zaz-board on SQLite and on a real Redis,
 // and hostile requests against the running server.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 #include <httplib.h>
 #include <sys/stat.h>
 
@@ -234,6 +235,17 @@ TEST_P(BoardServerTest, TwoServersOnOneStoreGiveTheSameRanks) {
   EXPECT_EQ(Rows(Top(viaFirst)), expected);
   EXPECT_EQ(Rows(Top(viaSecond)), expected);
   EXPECT_EQ(Own(players[2]).rank, 5);
+  if (GetParam() != "redis") return;
+  // Every key of the board carries it as a hash tag: one cluster slot a board.
+  redisContext* c = redisConnect("127.0.0.1", redis_->port());
+  ASSERT_TRUE(c && !c->err);
+  auto* keys = static_cast<redisReply*>(redisCommand(c, "KEYS *"));
+  ASSERT_TRUE(keys && keys->type == REDIS_REPLY_ARRAY);
+  EXPECT_GE(keys->elements, 4u);
+  for (size_t i = 0; i < keys->elements; ++i)
+    EXPECT_EQ(std::string(keys->element[i]->str).rfind("zaz:{" + kKey + "}:", 0), 0u) << keys->element[i]->str;
+  freeReplyObject(keys);
+  redisFree(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardServerTest, ::testing::Values("sqlite", "redis"),

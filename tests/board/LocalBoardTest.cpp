@@ -79,6 +79,32 @@ TEST_F(LocalBoardTest, UnreadableFileAnswersErrorsAndNoFolderKeepsTheBoardInMemo
   EXPECT_EQ(Rows(memory), "1:Alice=3 ");
 }
 
+TEST_F(LocalBoardTest, ServerAddressFromTheSettingsFileAndRefusedAddressesFallBackToTheLocalBoard) {
+  using zaz::services::CleanServerAddress;
+  EXPECT_EQ(CleanServerAddress("https://board.example.org/"), "https://board.example.org");
+  EXPECT_EQ(CleanServerAddress("http://127.0.0.1:8080"), "http://127.0.0.1:8080");
+  EXPECT_EQ(CleanServerAddress("http://[::1]:8080"), "http://[::1]:8080");
+  for (const char* refused : {"ftp://x", "file:///etc/passwd", "http://user:pw@host", "http://host/path?q=1",
+                              "http:// space", "board.example.org", "https://"})
+    EXPECT_EQ(CleanServerAddress(refused), "") << refused;
+
+  const std::string folder = dir_.str() + "/";
+  EXPECT_EQ(zaz::services::SettingsBoardServer(folder, harness_.scene.log), "") << "no settings file";
+  std::ofstream(dir_ / "settings.json") << R"({"boardServer": "http://127.0.0.1:9"})";
+  EXPECT_EQ(zaz::services::SettingsBoardServer(folder, harness_.scene.log), "http://127.0.0.1:9");
+  std::ofstream(dir_ / "settings.json") << "{ not json";
+  EXPECT_EQ(zaz::services::SettingsBoardServer(folder, harness_.scene.log), "");
+  EXPECT_TRUE(harness_.scene.log.Contains("reglages illisibles"));
+
+  zaz::services::ServiceOptions o;
+  o.boardServer = "file:///etc/passwd";
+  o.filesFolder = folder;
+  GameServices s = zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
+  EXPECT_FALSE(s.online);
+  EXPECT_TRUE(harness_.scene.log.Contains("adresse du serveur de classement refusee"));
+  EXPECT_TRUE(Upload(s, "Alice", 4)) << "the local board serves instead";
+}
+
 TEST(NameRules, ValidAndCleanNames) {
   using zaz::boardapi::CleanName;
   using zaz::boardapi::ValidName;
