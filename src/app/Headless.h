@@ -7,7 +7,9 @@
 //   call Class.Operation ARGS call an operation of a scene class
 //   set Class.field VALUE     set a field, for test set-up
 //   press NAME                click the interface button of that name, or
-//                             press a key (Up, Down, Left, Right, Escape)
+//                             press a key (Up, Down, Left, Right, Escape,
+//                             Start: a gamepad's), or FocusLost (the window
+//                             loses the focus)
 //   type FIELD TEXT           type the rest of the line into an input field
 //   dump                      print one JSON line of the live state
 //   heard                     print Zaz's lines and the music's steps since

@@ -8,7 +8,7 @@
 
 namespace zaz {
 
-enum class Key { Unknown, Up, Down, Left, Right, Escape, Debug, Enter, Space, Backspace, Text };
+enum class Key { Unknown, Up, Down, Left, Right, Escape, Debug, Enter, Space, Backspace, Text, Pause };
 
 struct InputEvent {
   enum class Type { PointerDown, PointerUp, Key, FocusLost };

@@ -38,6 +38,8 @@ Vector3 GameManager::GetOppositRotation(const std::string& dir) const {
 
 void GameManager::MoveCharacter(const std::string& direction) {
   if (!isGamePlaying || !player || !tileManager || tileManager->ChangingGrid) return;
+  // A paused game takes no moves: the veil stops the arrows, and the keys too.
+  if (UI && UI->gamePaused()) return;
 
   if (UI && UI->playingTuto && tutoMoveCount <= 4) {
     ++tutoMoveCount;  // the tutorial's own counter text comes with the tutorial screens

@@ -73,8 +73,16 @@ void GameManager::LoadGameData() {
     if (!unreadableSave.empty())
       ReportSaveProblem("la sauvegarde existante ne peut pas être lue (" + unreadableSave + ")", "sauvegarde illisible");
   }
-  // Apply: the settings buttons follow with the options page; the purse text
-  // and the worn skin are applied here.
+  // Apply: the settings buttons are brought in line without a toggle (nothing
+  // said, nothing saved), the music starting or staying silent to match.
+  if (UIManager* ui = UI ? UI : UIManager::instance) {
+    ui->SetZAZState(GD.ZazOn);
+    auto showsOn = [](const Image* button, const std::vector<SpritePtr>& sprites) {
+      return button && !sprites.empty() && button->sprite == sprites[0];
+    };
+    if (ui->SoundButton && showsOn(ui->SoundButton, ui->SoundButtonSprite) != GD.soundOn) ui->ChangeSoundState(false);
+    if (ui->MusicButton && showsOn(ui->MusicButton, ui->MusicButtonSprite) != GD.musicOn) ui->ChangeMusicstate(false);
+  }
   if (MainMoneyText) MainMoneyText->text = "VOUS AVEZ : " + std::to_string(GD.MoneyCount);
   if (SKinManager* skins = SKinManager::instance) {
     WearSavedSkin(*skins);

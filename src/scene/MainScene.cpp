@@ -203,6 +203,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   Builder b{scene, ReadJson(folder + "/scene.json", scene.log), ReadJson(folder + "/voice.json", scene.log),
             ReadJson(voiceFolder + "/manifest.json", scene.log), {}, {}, {}, {}};
   const json& v = b.values;
+  b.credits = ReadJson(folder + "/credits.json", scene.log);
   scene.SetScreenSize(options.screenWidth, options.screenHeight);
 
   // Camera first: the board measures the screen through it when created.
@@ -390,10 +391,13 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   GameManager* g = &gm;
   UIManager* u = &ui;
   scene.keyHandlers.push_back([g, u](const InputEvent& e) {
+    if (e.type == InputEvent::Type::FocusLost) u->OnFocusLost();
     if (e.type != InputEvent::Type::Key) return;
     switch (e.key) {
       case Key::Enter:
       case Key::Space: u->OnClickPlay(); break;
+      case Key::Escape: u->OnBackKey(); break;
+      case Key::Pause: u->OnPauseKey(); break;
       case Key::Up: g->MoveCharacter("Up"); break;
       case Key::Down: g->MoveCharacter("Bottom"); break;
       case Key::Left: g->MoveCharacter("Left"); break;

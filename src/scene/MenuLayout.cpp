@@ -80,7 +80,9 @@ void BuildMainMenu(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui
   });
   b.Label("LeaderboardIcon", &board.transform(), {0.5f, 0.5f}, {0, 40}, {240, 130}, "TOP", 76, kGold);
   Image& options = MenuButton(b, "OptionsButton", k, {330, -95}, "OPTIONS", kViolet, [u] {
-    if (Transform* c = u->OptionsContainer(); c && u->onMenu) u->ShowMenuFromTop(c);
+    if (!u->onMenu) return;
+    u->PlayRandomButtonSound();
+    u->OpenOptionsFromMenu();
   });
   b.Label("OptionsIcon", &options.transform(), {0.5f, 0.5f}, {0, 40}, {200, 130}, "···", 100, kViolet);
 }
@@ -117,21 +119,7 @@ void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& 
   CloseButton(b, "LeaderboardClose", &board.transform(), [g] { g->HideLeaderboard(); });
   board.transform().localPosition.y = 1920;
 
-  // Options: the container slides; its pages sit two levels below it.
-  SceneObject& options = b.FullScreen("OptionsPanel", canvas);
-  b.Picture("OptionsFrame", &options.transform(), {0.5f, 0.5f}, {0, 0}, {920, 1400}, "panel", kViolet);
-  ui.ZazMenuTitle =
-      &b.Label("ZazMenuTitle", &options.transform(), {0.5f, 0.5f}, {0, 580}, {800, 130}, "OPTIONS", 90, kViolet);
-  SceneObject& pages = b.FullScreen("OptionsPages", &options.transform());
-  ui.SettingsMenu = &b.FullScreen("SettingsMenu", &pages.transform()).transform();
-  ui.PauseMenu = &b.FullScreen("PauseMenu", &pages.transform()).transform();
-  ui.CreditsMenu = &b.FullScreen("CreditsMenu", &pages.transform()).transform();
-  ui.PauseMenu->gameObject().SetActive(false);
-  ui.CreditsMenu->gameObject().SetActive(false);
-  UIManager* u = &ui;
-  Transform* container = &options.transform();
-  CloseButton(b, "OptionsClose", container, [u, container] { u->HideMenuFromTop(container); });
-  options.transform().localPosition.y = 1920;
+  BuildOptionsPanel(b, canvas, ui);
 }
 
 void BuildOverlays(Builder& b, Transform* canvas, UIManager& ui) {

@@ -68,6 +68,7 @@ struct Builder {
   std::map<std::string, AudioClipPtr> clips;
   std::vector<AudioClipPtr> lines;
   std::vector<std::string> unspoken;  ///< lines with no audio file
+  json credits;                       ///< data/credits.json: makers, libraries, link
 
   SpritePtr SpriteOf(const std::string& name) {
     if (auto it = sprites.find(name); it != sprites.end()) return it->second;
@@ -194,6 +195,9 @@ void BuildMainMenu(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui
 void BuildIntroLayer(Builder& b, Transform* canvas, UIManager& ui);
 /// The leaderboard panel and the options panel, parked above the screen.
 void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui);
+/// The options panel (settings, pause and credits pages) parked above the
+/// screen, and the HUD's pause control.
+void BuildOptionsPanel(Builder& b, Transform* canvas, UIManager& ui);
 /// On top of everything: the loading mask and the error message.
 void BuildOverlays(Builder& b, Transform* canvas, UIManager& ui);
 

@@ -31,6 +31,7 @@ void RegisterMainSceneScript(script::Registry& r) {
   ShieldTrigger::RegisterScript(r);
   Player::RegisterScript(r);
   UIManager::RegisterScript(r);
+  UIManager::RegisterOptionsScript(r);
   ZazVoiceController::RegisterScript(r);
   SKinManager::RegisterScript(r);
   AdsManager::RegisterScript(r);

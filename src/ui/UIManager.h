@@ -14,6 +14,7 @@
 // A play request is taken only in Idle.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "commentator/Sound.h"
@@ -113,6 +114,49 @@ class UIManager : public Component {
   // Intro (the very first play on a device).
   Routine IntroAnimation();
 
+  // Options panel: settings, pause and credits (UIManagerOptions.cpp).
+  void ChangeSoundState(bool change);
+  void ChangeMusicstate(bool change);
+  void SetZAZState(bool state);
+  void OpenSettingsMenu();
+  void OpenCredits();
+  void CloseCredits();
+  void OpenPausesMenu();
+  void OnClickContinueGame();
+  void QuitToMenu();
+  void OpenURL(const std::string& url);
+  void PlayRandomButtonSound();
+  /// Its names for the headless scripts (UIManagerOptionsScript.cpp).
+  static void RegisterOptionsScript(script::Registry& registry);
+
+  /// Scene: the link on the credits page.
+  std::string creditsLink;
+  /// The platform's way of opening a link in the browser; empty (headless):
+  /// the link is only logged.
+  std::function<bool(const std::string&)> urlOpener;
+  /// The menu's options button: the settings page, slid in from the top.
+  void OpenOptionsFromMenu();
+  /// The settings page's close control: back to the pause page during a
+  /// paused game, otherwise the panel slides away.
+  void CloseSettings();
+  /// The pause page's quit control: QuitToMenu, then the panel leaves with
+  /// the line it paused.
+  void QuitFromPause();
+  /// The back key (Escape, a phone's back, a gamepad's B): one page back,
+  /// continue from the pause page, pause during a game.
+  void OnBackKey();
+  /// A gamepad's Start: pauses a game, continues a paused one.
+  void OnPauseKey();
+  /// The window lost the focus or went to the background.
+  void OnFocusLost();
+  /// The HUD's pause control and the keys pause only a game (or the
+  /// tutorial) under way, never the menu.
+  bool CanPause() const;
+  bool gamePaused() const { return gamePaused_; }
+  /// The window is closing (or the system ends the app): a game under way
+  /// ends as the pause page's quit ends it, so its coins and record are saved.
+  void EndGameForExit();
+
   /// The menu's arrival (start-up or return) has not finished yet.
   bool arriving() const { return arriving_; }
   /// Scene: the HUD's column of score, best line and shields, kept to the
@@ -140,6 +184,13 @@ class UIManager : public Component {
   bool arriving_ = false;
   float columnSide_ = 0;  ///< where the score column was last sent: +1 right, -1 left
   std::vector<Transform*> openPanels_;
+  // Options panel helpers (UIManagerOptions.cpp). The load runs before this
+  // object's first update, so they find the controllers themselves.
+  GameManager* Game() const;
+  ZazVoiceController* Voice() const;
+  bool Active(const Transform* page) const;
+  void SetZazButtonLook(Image* button, float scale, float alpha);
+  bool gamePaused_ = false;
 };
 
 }  // namespace zaz

@@ -35,6 +35,8 @@ const std::vector<Expected> kCatalogue{
     {"panel", 256, 256},          {"button", 256, 128},        {"white", 4, 4},            {"shop_frame", 256, 256},
     {"loading_spinner", 256, 256},
     {"shop_arm", 180, 240},       {"shop_backdrop", 270, 480}, {"shop_back", 150, 150},
+    {"icon_sound_on", 220, 220},  {"icon_sound_off", 220, 220}, {"icon_music_on", 220, 220}, {"icon_music_off", 220, 220},
+    {"icon_pause", 220, 220},
 };
 
 const Image& Get(const char* name) {

@@ -37,6 +37,11 @@ Image Panel();
 Image Button();
 Image White();
 Image LoadingSpinner();
+/// The options panel's sound and music switches, lit when on.
+enum class SwitchSign { Sound, Music };
+Image SwitchIcon(SwitchSign sign, bool on);
+/// The HUD's pause control.
+Image PauseIcon();
 
 // The skin shop.
 Image ShopFrame();

@@ -20,6 +20,7 @@ Pcm Record(float seconds);
 Pcm ZazActivated(float seconds);
 Pcm SimulationChange(float seconds);
 Pcm ZazMove(float seconds);
+Pcm ButtonClick(float seconds, int variant);
 
 Pcm MusicGame(float seconds);
 Pcm MusicMenu(float seconds);

@@ -38,6 +38,8 @@ const std::vector<Recipe>& Recipes() {
       {"zaz_activated", ZazActivated},
       {"simulation_change", SimulationChange},
       {"zaz_move", ZazMove},
+      {"button_click1", [](float s) { return ButtonClick(s, 1); }},
+      {"button_click2", [](float s) { return ButtonClick(s, 2); }},
       {"music_intro", MusicIntro},
       {"music_menu", MusicMenu},
       {"music_game", MusicGame},
