@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <fstream>
 
 #include "../nrbf/HostileFiles.h"
@@ -190,6 +191,30 @@ TEST_F(SaveFolder, ASecondCopyOnTheFolderPlaysWithoutSavingAndTheFirstKeepsEvery
   EXPECT_EQ(gm().GD, expected);
   gm().UpdateSavedMoney(1);
   EXPECT_EQ(LoadGameDataFile(gd.string(), {}, scene().log).MoneyCount, 121);
+}
+
+// The same with a second program: a headless run started on the folder of
+// a running game leaves the game's save alone and says why.
+TEST_F(SaveFolder, AHeadlessRunBesideARunningGameLeavesItsSaveAlone) {
+  const fs::path gd = dir_.path / "GD";
+  PutFile(gd, EncodeGameData(Progress(100)));
+  BuildOn(dir_.path);
+  ASSERT_TRUE(gm().saveProblem.empty()) << gm().saveProblem;
+  const fs::path script = dir_.path / "earn.zaz";
+  std::ofstream(script) << "set GameManager.GD.MoneyCount 5000\ncall GameManager.SaveGameData\nwait 0.5\n";
+  const std::string command = std::string(ZAZ_BINARY) + " headless --seed 3 --data-dir " + dir_.path.string() +
+                              " --script " + script.string() + " 2>&1";
+  std::string said;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << said;
+  EXPECT_NE(said.find(std::string(kNotKept) + " : une autre copie du jeu utilise déjà le dossier"), std::string::npos)
+      << said;
+  EXPECT_EQ(FileBytes(gd), EncodeGameData(Progress(100)));
+  gm().UpdateSavedMoney(1);
+  EXPECT_EQ(LoadGameDataFile(gd.string(), {}, scene().log, LoadAccess::ReadOnly).MoneyCount, 101);
 }
 
 // Files earlier runs or other programs left: each start keeps what it cannot
