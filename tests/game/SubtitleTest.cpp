@@ -1,6 +1,10 @@
 // Zaz's subtitle: the line being said, shown under him while it plays, on
 // screen and never over a tile at rest, through growths of the board, at the
 // phone's size and at half of it.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "Bot.h"
 #include "GameFixture.h"
 #include "engine/Camera.h"
@@ -86,6 +90,44 @@ TEST_P(Subtitles, ShowTheLineUnderZazOnScreenAndNeverOverTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, Subtitles, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}));
+
+}  // namespace
+}  // namespace zaz::testing
+
+namespace zaz::testing {
+namespace {
+
+// The docs' pictures of Zaz entering from each side are made by seeded
+// scripts; a change to the draws must not quietly swap the sides.
+TEST(ZazShots, EachScriptEntersFromTheSideItsPicturesAreNamedFor) {
+  for (const char* side : {"left", "right"})
+    for (const char* size : {"540", "1080"}) {
+      const std::string path = std::string(ZAZ_SOURCE_DIR) + "/data/scripts/shots/zaz-" + side + "-" + size + ".zaz";
+      SCOPED_TRACE(path);
+      std::ifstream in(path);
+      ASSERT_TRUE(in);
+      std::stringstream text;
+      text << in.rdbuf();
+      HeadlessOptions o;
+      int w = 0, h = 0;
+      for (std::string line; std::getline(text, line);) {
+        if (line.rfind("# seed: ", 0) == 0) o.seed = std::stoull(line.substr(8));
+        if (line.rfind("# size: ", 0) == 0) {
+          ASSERT_EQ(std::sscanf(line.c_str() + 8, "%dx%d", &w, &h), 2);
+        }
+      }
+      o.screenWidth = w;
+      o.screenHeight = h;
+      ScriptedGame game(o);
+      text.clear();
+      text.seekg(0);
+      std::ostringstream out, err;
+      ASSERT_TRUE(game.RunScript(text, out, err)) << err.str();
+      const float x = game.refs().zaz->ZazTransform->transform().localPosition.x;
+      EXPECT_EQ(x < 0, std::string(side) == "left") << "x " << x;
+      EXPECT_TRUE(game.refs().zaz->ZazAudioSource->isPlaying()) << "still speaking at the end";
+    }
+}
 
 }  // namespace
 }  // namespace zaz::testing
