@@ -91,6 +91,8 @@ void BuildShop(Builder& b, Transform* canvas, SKinManager& skins) {
   skins.ZazFace = &zaz.transform();
   b.Picture("ShopZazFaceImage", &zaz.transform(), {0.5f, 0.5f}, {0, 0}, {238, 238}, "zaz_happy");
   b.Picture("ShopZazFrame", &zaz.transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}, "zaz_body");
+  // His line written under his face: the game's subtitle sits behind the shop.
+  skins.ZazLineText = &b.Label("ShopZazLine", &zaz.transform(), {0.5f, 0.5f}, {0, -150}, {600, 60}, "", 30, kGoldText);
   zaz.transform().localScale = {0, 0, 0};
 
   // The arms slide by the panel's width; their frames show the pictures

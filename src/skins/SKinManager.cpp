@@ -248,6 +248,8 @@ void SKinManager::Celebrate() {
     clip = zaz->NewSkinClip[static_cast<size_t>(scene().random.Range(0, count))];
     zaz->Speak(nullptr, nullptr, "", clip);
   }
+  // A muted Zaz says nothing, on screen either.
+  if (ZazLineText) ZazLineText->text = clip && GameManager && GameManager->GD.ZazOn ? clip->name : "";
   if (NameText) tween::DOScale(*NameText, 0.0f, kArmSlide);
   if (ZazFace) ZazFace->localScale = {1.5f, 1.5f, 1};
   if (!FirstArm) return;

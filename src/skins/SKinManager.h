@@ -52,6 +52,8 @@ class SKinManager : public Component {
 
   /// scene: the shop's own purse line, refreshed whenever the purse can have changed.
   Text* PurseText = nullptr;
+  /// scene: Zaz's line under his face in the shop while he comments.
+  Text* ZazLineText = nullptr;
   /// scene (data): the code that unlocks the code-only skin; empty: no code works.
   std::string unlockCode;
 

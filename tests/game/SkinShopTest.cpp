@@ -189,6 +189,7 @@ TEST_F(SkinShop, BuyingPaysOnceShowsTheNewPictureAtOnceAndWearsItOnlyWhenTheShop
                          [&](const AudioClipPtr& c) { return c->name == zaz().spokenLines.back(); }),
             zaz().NewSkinClip.end());
   EXPECT_NEAR(skins().ZazFace->localScale.x, 1.5f, 1e-4) << "Zaz pops up while he comments";
+  EXPECT_EQ(skins().ZazLineText->text, zaz().spokenLines.back()) << "his line written under his face";
   skins().OnCLickBuyButton();  // pressed again: it is owned now
   EXPECT_EQ(gm().GD.MoneyCount, 7);
   EXPECT_EQ(Owned(minou.SkinName), 1);
