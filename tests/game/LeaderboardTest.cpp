@@ -317,3 +317,37 @@ TEST_F(LeaderboardTest, RespawnLoadingGivesUpAfterFiveSecondsUnlessAnAdIsReadyOr
 
 }  // namespace
 }  // namespace zaz::testing
+
+namespace zaz::testing {
+namespace {
+
+// The whole road on the embedded board: sign-in, a new best, the upload, the list.
+TEST(LeaderboardEmbedded, SignInNewBestUploadAndList) {
+  TempDir dir;
+  HeadlessOptions o;
+  o.dataDir = dir.path.string();
+  o.playerName = "Alice";
+  ScriptedGame game(o);
+  game.Wait(0.1);
+  GameManager& gm = *game.refs().gameManager;
+  ASSERT_EQ(gm.GD.PlayerName.value_or(""), "Alice") << "the sign-in's name is stored";
+  EXPECT_EQ(gm.InfoText->text, "0 : record sync");
+  gm.GD.BestScore = 12;
+  gm.CheckLeaderBoardUpdate();
+  game.Wait(0.1);
+  EXPECT_EQ(gm.InfoText->text, "New record uploaded");
+  gm.CheckLeaderBoardUpdate();
+  game.Wait(0.1);
+  EXPECT_EQ(gm.InfoText->text, "12 : record sync");
+  gm.OpenLeaderBoard();
+  game.Wait(1);
+  const auto rows = game.Dump()["GameManager"]["leaderboardRows"];
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["name"], "Alice");
+  EXPECT_EQ(rows[0]["score"], "12");
+  EXPECT_EQ(rows[0]["highlight"], true);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "LeaderBoard.sqlite"));
+}
+
+}  // namespace
+}  // namespace zaz::testing
