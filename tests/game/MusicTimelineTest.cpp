@@ -186,6 +186,33 @@ TEST_F(MusicTimeline, EveryMomentDrivesTheSourcesAsTheTimelineSays) {
     }
 }
 
+TEST_F(MusicTimeline, PauseContinueAndTheMusicSwitchDriveTheGameAndMenuMusic) {
+  gm().PlayGame();
+  Wait(1.5);
+  ASSERT_TRUE(zaz().GameSource->isPlaying());
+  ui().OpenPausesMenu();
+  EXPECT_FLOAT_EQ(zaz().GameSource->volume, zaz().PausedVolume) << "at once";
+  ui().ChangeMusicstate(true);  // off: every music source stops
+  for (Source s : {Game, Intro, Menu}) EXPECT_FALSE(Of(s).isPlaying()) << s;
+  ui().ChangeMusicstate(true);  // on with the pause page open: the game's music
+  EXPECT_TRUE(zaz().GameSource->isPlaying());
+  EXPECT_FALSE(zaz().MenuSource->isPlaying());
+  ui().OnClickContinueGame();
+  Wait(0.25);
+  EXPECT_GT(zaz().GameSource->volume, zaz().PausedVolume);
+  EXPECT_LT(zaz().GameSource->volume, zaz().inGameVolume);
+  Wait(0.3);
+  EXPECT_NEAR(zaz().GameSource->volume, zaz().inGameVolume, 1e-3) << "back in 0.5 s";
+
+  Build(1);
+  ASSERT_TRUE(RunUntil([&] { return ui().onMenu; }, 5));
+  ui().ChangeMusicstate(true);
+  for (Source s : {Game, Intro, Menu}) EXPECT_FALSE(Of(s).isPlaying()) << s;
+  ui().ChangeMusicstate(true);  // on, on the menu: the menu's music
+  EXPECT_TRUE(zaz().MenuSource->isPlaying());
+  EXPECT_FALSE(zaz().GameSource->isPlaying());
+}
+
 TEST_F(MusicTimeline, ThePlayRequestWithinTheIntroKeepsTheMenuMusicFromStarting) {
   Wait(3);
   gm().PlayGame();
