@@ -150,6 +150,12 @@ std::vector<std::string> Art::Names() const {
   return names;
 }
 
+bool Art::Has(std::string_view name) {
+  for (const auto& recipe : Recipes())
+    if (recipe.name == name) return true;
+  return false;
+}
+
 Image Art::Paint(std::string_view name) {
   for (const auto& recipe : Recipes()) {
     if (recipe.name == name) return Cook(recipe);

@@ -23,6 +23,10 @@ class Art {
   /// How long building the catalogue took, for start-up budgets.
   double buildMilliseconds() const { return buildMilliseconds_; }
 
+  /// Whether the catalogue holds the name, without drawing anything (a run
+  /// that never shows a picture never pays for painting them).
+  static bool Has(std::string_view name);
+
   /// Draws one picture afresh, without the catalogue; empty for an unknown
   /// name. Drawing is deterministic: the same name gives the same bytes.
   static Image Paint(std::string_view name);
@@ -43,6 +47,7 @@ std::string TutorialFaceName(int index);
 int TutorialFaceNames();
 
 inline const Image* FindImage(std::string_view name) { return Art::Get().Find(name); }
+inline bool HasImage(std::string_view name) { return Art::Has(name); }
 inline std::vector<std::string> ImageNames() { return Art::Get().Names(); }
 
 }  // namespace zaz::content

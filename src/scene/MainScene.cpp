@@ -55,6 +55,17 @@ std::string DefaultVoiceFolder() {
   return ZAZ_VOICE_DIR;
 }
 
+std::string DefaultArtSizesFile() {
+  // Installed: <prefix>/share/zaz/assets/art-sizes.json beside the voice.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "zaz" / "assets" / "art-sizes.json";
+    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
+  }
+  return ZAZ_ART_SIZES;
+}
+
 namespace {
 
 using namespace scene_build;
@@ -202,6 +213,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   const std::string voiceFolder = options.voiceFolder.empty() ? DefaultVoiceFolder() : options.voiceFolder;
   Builder b{scene, ReadJson(folder + "/scene.json", scene.log), ReadJson(folder + "/voice.json", scene.log),
             ReadJson(voiceFolder + "/manifest.json", scene.log), {}, {}, {}, {}};
+  b.artSizes = ReadJson(DefaultArtSizesFile(), scene.log);
   const json& v = b.values;
   b.credits = ReadJson(folder + "/credits.json", scene.log);
   scene.SetScreenSize(options.screenWidth, options.screenHeight);

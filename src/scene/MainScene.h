@@ -57,6 +57,9 @@ struct MainScene {
 /// data files are logged and the built-in values are used.
 MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options = {});
 
+/// The picture sizes measured when the game was built.
+std::string DefaultArtSizesFile();
+
 /// The data folder of this build.
 std::string DefaultDataFolder();
 /// Where this build speaks Zaz's lines into.

@@ -69,12 +69,19 @@ struct Builder {
   std::vector<AudioClipPtr> lines;
   std::vector<std::string> unspoken;  ///< lines with no audio file
   json credits;                       ///< data/credits.json: makers, libraries, link
+  json artSizes = json::object();     ///< picture name -> [width, height, pixels per unit]
 
   SpritePtr SpriteOf(const std::string& name) {
     if (auto it = sprites.find(name); it != sprites.end()) return it->second;
     auto s = std::make_shared<Sprite>();
     s->name = name;
-    if (const content::Image* img = content::FindImage(name)) {
+    // The sizes measured at build time spare painting the picture; without
+    // them (or for a name they lack) the picture is painted to be measured.
+    if (auto known = artSizes.find(name); known != artSizes.end() && known->is_array() && known->size() == 3) {
+      s->width = (*known)[0].get<int>();
+      s->height = (*known)[1].get<int>();
+      s->pixelsPerUnit = (*known)[2].get<float>();
+    } else if (const content::Image* img = content::FindImage(name)) {
       s->width = img->width;
       s->height = img->height;
       s->pixelsPerUnit = img->pixelsPerUnit;

@@ -55,7 +55,7 @@ std::vector<SkinDataPtr> LoadSkinCatalogue(Builder& b) {
     skin.Price = std::max(0, Get<int>(entry, "Price", 0));
     skin.SkinDescription = Get<std::string>(entry, "SkinDescription", "");
     std::string sprite = Get<std::string>(entry, "SkinSPrite", "");
-    if (!content::FindImage(sprite)) {
+    if (!content::HasImage(sprite)) {
       b.scene.log.Write("skin " + name + " : image inconnue, image de base");
       sprite = "avatar_default";
     }
