@@ -522,6 +522,10 @@ void Scene::DispatchInput() {
   events.clear();
   events.swap(inputQueue_);
   for (const InputEvent& e : events) {
+    if (e.type != InputEvent::Type::Key) {
+      const auto pointers = pointerHandlers;  // a handler may add handlers
+      for (auto& handler : pointers) handler(e);
+    }
     switch (e.type) {
       case InputEvent::Type::PointerDown:
         if (Button* b = ButtonAt(e.position)) {

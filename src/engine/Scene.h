@@ -101,6 +101,9 @@ class Scene {
   void PushInput(const InputEvent& e) { inputQueue_.push_back(e); }
   /// Key handlers see every key event (the game binds moves, pause, ...).
   std::vector<std::function<void(const InputEvent&)>> keyHandlers;
+  /// Pointer handlers see every press and release (just before the buttons
+  /// do) and focus losses: the game reads swipes there.
+  std::vector<std::function<void(const InputEvent&)>> pointerHandlers;
   /// Topmost interactable button under a screen point, or nullptr.
   class Button* ButtonAt(Vector2 screenPoint) const;
 

@@ -26,6 +26,7 @@
 #include "services/SystemAccount.h"
 #include "scene/ShopScene.h"
 #include "skins/SKinManager.h"
+#include "ui/SwipeInput.h"
 #include "ui/UIManager.h"
 
 namespace zaz {
@@ -359,8 +360,9 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   ui.NoShieldCOlor = GetColor(v, "NoShieldCOlor", ui.NoShieldCOlor);
   BuildInterface(b, &canvasObj.transform(), gm, ui, zaz, algo, skins);
   BuildShop(b, &canvasObj.transform(), skins);
-  BuildOverlays(b, &canvasObj.transform(), ui);
-  BuildLeaderboard(b, &canvasObj.transform(), gm, ui);
+  BuildLoadingMask(b, &canvasObj.transform(), ui);
+  BuildLeaderboard(b, &canvasObj.transform(), gm, ui);  // its spinner goes over the mask
+  BuildErrorMessage(b, &canvasObj.transform(), ui);
 
   SceneObject& record = scene.CreateObject("NewBestScoreParticle");
   auto& confetti = record.AddComponent<ParticleSystem>();
@@ -398,6 +400,17 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   out.player = &player;
   gm.player = &player;
 
+  // A swipe on the game area (one that does not start on a button) moves
+  // as the arrow of its direction does.
+  auto swipe = std::make_shared<SwipeInput>();
+  Scene* sc = &scene;
+  scene.pointerHandlers.push_back([g = &gm, swipe, sc](const InputEvent& e) {
+    if (e.type == InputEvent::Type::PointerDown && sc->ButtonAt(e.position)) {
+      swipe->Feed({InputEvent::Type::FocusLost}, sc->screenHeight);  // forget any start
+      return;
+    }
+    if (auto word = swipe->Feed(e, sc->screenHeight)) g->MoveCharacter(*word);
+  });
   // Keys move exactly as the on-screen arrows do; Enter and Space are the
   // menu's play request (ignored anywhere but on the idle menu).
   GameManager* g = &gm;

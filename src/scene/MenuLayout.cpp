@@ -110,7 +110,8 @@ void BuildIntroLayer(Builder& b, Transform* canvas, UIManager& ui) {
 }
 
 void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui) {
-  // Leaderboard: the list itself comes with the online board.
+  // Leaderboard: its list and loading spinner are added by the leaderboard's
+  // own builder; the panel is made here so it lies under the loading mask.
   SceneObject& board = b.FullScreen("LeaderboardPanel", canvas);
   gm.leaderboardMenu = &board.transform();
   b.Picture("LeaderboardFrame", &board.transform(), {0.5f, 0.5f}, {0, 0}, {920, 1400}, "panel");
@@ -122,12 +123,14 @@ void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& 
   BuildOptionsPanel(b, canvas, ui);
 }
 
-void BuildOverlays(Builder& b, Transform* canvas, UIManager& ui) {
+void BuildLoadingMask(Builder& b, Transform* canvas, UIManager& ui) {
   SceneObject& loading = b.FullScreen("LoadingMask", canvas);
   loading.AddComponent<Image>().color = {0, 0, 0, 0.6f};
   ui.LoadingMask = &loading.transform();
   loading.SetActive(false);
+}
 
+void BuildErrorMessage(Builder& b, Transform* canvas, UIManager& ui) {
   Image& frame = b.Picture("ErrorFrame", canvas, {0.5f, 0.5f}, {0, 0}, {940, 260}, "panel", {1.0f, 0.35f, 0.5f, 1});
   frame.raycastTarget = false;
   ui.ErrorText = &b.Label("ErrorText", &frame.transform(), {0.5f, 0.5f}, {0, 0}, {880, 200}, "", 50);

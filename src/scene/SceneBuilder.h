@@ -205,7 +205,9 @@ void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& 
 /// The options panel (settings, pause and credits pages) parked above the
 /// screen, and the HUD's pause control.
 void BuildOptionsPanel(Builder& b, Transform* canvas, UIManager& ui);
-/// On top of everything: the loading mask and the error message.
-void BuildOverlays(Builder& b, Transform* canvas, UIManager& ui);
+/// The mask under the loading spinner (above every panel, below the spinner).
+void BuildLoadingMask(Builder& b, Transform* canvas, UIManager& ui);
+/// On top of everything: the error message.
+void BuildErrorMessage(Builder& b, Transform* canvas, UIManager& ui);
 
 }  // namespace zaz::scene_build

@@ -176,3 +176,46 @@ TEST(DebugOverlay, ShowsRateFrameTimeObjectsAndTweensWhenCounted) {
   ASSERT_EQ(withTweens.size(), 4u);
   EXPECT_EQ(withTweens[3], "tweens 7");
 }
+
+TEST(GamepadInput, TheDPadMovesAPlaysAndTheStickMovesOncePerPush) {
+  InputMapper mapper;
+  struct Case {
+    Uint8 button;
+    Key expected;
+  } cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+               {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+               {SDL_CONTROLLER_BUTTON_A, Key::Enter},          {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+               {SDL_CONTROLLER_BUTTON_X, Key::Unknown}};
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = c.button;
+    const auto out = mapper.Translate(e);
+    ASSERT_EQ(out.has_value(), c.expected != Key::Unknown) << int(c.button);
+    if (out) {
+      EXPECT_EQ(out->key, c.expected) << int(c.button);
+    }
+  }
+  auto axis = [&](Uint8 which, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = which;
+    e.caxis.value = value;
+    return mapper.Translate(e);
+  };
+  EXPECT_FALSE(axis(SDL_CONTROLLER_AXIS_LEFTX, 12000));  // not past half way
+  auto push = axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  ASSERT_TRUE(push);
+  EXPECT_EQ(push->key, Key::Right);
+  EXPECT_FALSE(axis(SDL_CONTROLLER_AXIS_LEFTX, 32000)) << "held: one move";
+  EXPECT_FALSE(axis(SDL_CONTROLLER_AXIS_LEFTX, 12000)) << "not back at rest yet";
+  EXPECT_FALSE(axis(SDL_CONTROLLER_AXIS_LEFTX, 2000));
+  push = axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  ASSERT_TRUE(push);
+  EXPECT_EQ(push->key, Key::Left);
+  push = axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);  // SDL's y grows downward
+  ASSERT_TRUE(push);
+  EXPECT_EQ(push->key, Key::Up);
+  EXPECT_FALSE(axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000)) << "the right stick is not a move";
+}
+

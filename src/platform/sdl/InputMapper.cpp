@@ -34,6 +34,36 @@ Key InputMapper::KeyOf(SDL_Keycode key, SDL_Scancode scancode) {
   }
 }
 
+Key InputMapper::ButtonKey(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+    default: return Key::Unknown;
+  }
+}
+
+std::optional<InputEvent> InputMapper::Stick(const SDL_ControllerAxisEvent& e) const {
+  const bool horizontal = e.axis == SDL_CONTROLLER_AXIS_LEFTX;
+  if (!horizontal && e.axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+  int& held = horizontal ? stickX_ : stickY_;
+  const int v = e.value;
+  if (held != 0) {
+    if (v > -kStickRest && v < kStickRest) held = 0;  // back at rest: the next push counts
+    return std::nullopt;
+  }
+  if (v < kStickPush && v > -kStickPush) return std::nullopt;
+  held = v > 0 ? 1 : -1;
+  InputEvent out;
+  // SDL's stick y grows downward.
+  out.key = horizontal ? (held > 0 ? Key::Right : Key::Left) : (held > 0 ? Key::Down : Key::Up);
+  return out;
+}
+
 std::optional<InputEvent> InputMapper::Pointer(InputEvent::Type type, float px, float py) const {
   InputEvent e;
   e.type = type;
@@ -63,6 +93,14 @@ std::optional<InputEvent> InputMapper::Translate(const SDL_Event& e) const {
       out.key = k;
       return out;
     }
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const Key k = ButtonKey(e.cbutton.button);
+      if (k == Key::Unknown) return std::nullopt;
+      InputEvent out;
+      out.key = k;
+      return out;
+    }
+    case SDL_CONTROLLERAXISMOTION: return Stick(e.caxis);
     case SDL_TEXTINPUT: {
       InputEvent out;
       out.key = Key::Text;

@@ -18,6 +18,8 @@ WindowApp::WindowApp(Scene& scene, WindowOptions options) : scene_(scene), optio
 
 WindowApp::~WindowApp() {
   mixer_.reset();  // the audio thread stops before anything else goes
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   drawer_.reset();  // textures go before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -34,6 +36,11 @@ bool WindowApp::Open() {
     return false;
   }
   sdlStarted_ = true;
+  // Game controllers are welcome, not needed: without the subsystem the
+  // game plays with keys, mouse and touch. Connected pads arrive as
+  // device-added events.
+  padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!padsStarted_) scene_.log.Write(std::string("pas de manettes : ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(options_.width, 1), std::max(options_.height, 1),
@@ -132,6 +139,20 @@ void WindowApp::Handle(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateGeometry();
   if (e.type == SDL_WINDOWEVENT) mustDraw_ = true;  // exposed, resized, shown: the picture may be gone
   if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) mustDraw_ = true;
+  if (e.type == SDL_CONTROLLERDEVICEADDED && padsStarted_) {
+    if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+      pads_.push_back(pad);
+      scene_.log.Write(std::string("manette : ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+    }
+  }
+  if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+    for (auto it = pads_.begin(); it != pads_.end(); ++it)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+        SDL_GameControllerClose(*it);
+        pads_.erase(it);
+        break;
+      }
+  }
   std::optional<InputEvent> event = input_.Translate(e);
   if (!event) return;
   if (event->type == InputEvent::Type::Key && event->key == Key::Debug) {

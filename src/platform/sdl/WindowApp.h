@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/sdl/DebugOverlay.h"
 #include "platform/sdl/Frontend.h"
@@ -77,6 +78,8 @@ class WindowApp {
   Letterbox box_;
   DebugOverlay overlay_;
   std::unique_ptr<Mixer> mixer_;
+  bool padsStarted_ = false;
+  std::vector<SDL_GameController*> pads_;
   int drawableW_ = 0;
   int drawableH_ = 0;
   Uint64 lastCounter_ = 0;
