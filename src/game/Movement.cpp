@@ -42,7 +42,9 @@ void GameManager::MoveCharacter(const std::string& direction) {
   if (UI && UI->gamePaused()) return;
 
   if (UI && UI->playingTuto && tutoMoveCount <= 4) {
-    ++tutoMoveCount;  // the tutorial's own counter text comes with the tutorial screens
+    ++tutoMoveCount;
+    if (tutoMoveCount == 5) UI->StartIntroAnimation2();
+    else UI->ShowTutoCount(tutoMoveCount);
   }
 
   Transform& avatar = player->transform();

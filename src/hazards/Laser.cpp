@@ -80,7 +80,7 @@ Routine Laser::Life() {
   if (WallEncounterParticle) WallEncounterParticle->gameObject().SetActive(false);
   co_await tween::DOScale(transform(), 0.0f, 0.2f);
   if (_nextStage && gameManager && gameManager->isGamePlaying && gameAlgo) gameAlgo->NextStage();
-  if (Tutorial()) scene().log.Write("tutoriel : laser esquive");
+  if (Tutorial()) UIManager::instance->StartIntroAnimation3();
   DestroyLaser();
 }
 

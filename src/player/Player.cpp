@@ -205,7 +205,7 @@ Routine Player::LaserDeathCamera(Camera& c, float turn) {
   const tween::Tween zoom = KeepDeathCamera(tween::DOOrthoSize(c, 8, 0.2f).SetDelay(0.8f));
   KeepDeathCamera(tween::DORotate(c.transform(), {0, 0, turn}, 0.2f).SetDelay(0.8f));
   co_await zoom;
-  if (Tutorial(UI)) scene().log.Write("tutoriel : nouvel essai du laser");
+  if (Tutorial(UI)) UI->StartRetryLaser();
 }
 
 void Player::VoidDeath(Vector3 DeathPos) {

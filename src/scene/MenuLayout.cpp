@@ -99,10 +99,27 @@ void BuildIntroLayer(Builder& b, Transform* canvas, UIManager& ui) {
   ui.IntroZaz2 = small.GetComponent<RectTransform>();
   b.Label("IntroZaz2Talk", &small.transform(), {0.5f, 0}, {0, -60}, {500, 70}, "...", 60);
   SceneObject& counter = b.UiObject("IntroZaz2Counter", &small.transform(), {0.5f, 0}, {0, -60}, {500, 70});
-  b.Label("IntroCounterText", &counter.transform(), {0.5f, 0.5f}, {0, 0}, {500, 70}, "0/5", 60, kCyan);
+  ui.TutoCounterText =
+      &b.Label("IntroCounterText", &counter.transform(), {0.5f, 0.5f}, {0, 0}, {500, 70}, "0/5", 60, kCyan);
   counter.SetActive(false);
   ui.Intro2ZazFace = &b.Picture("Intro2ZazFace", &small.transform(), {0.5f, 0.5f}, {0, 0}, {380, 380}, "zaz_normal");
   small.SetActive(false);
+  // Skipping takes two taps, and the control only comes once the first line
+  // is over, so a stray tap never skips the tutorial.
+  Image& skip = b.Picture("SkipButton", &layer.transform(), {1, 1}, {-150, -90}, {250, 110}, "button", kViolet);
+  ui.SkipButton = &skip.gameObject().AddComponent<Button>();
+  UIManager* u = &ui;
+  ui.SkipButton->AddListener([u] {
+    if (!u->playingTuto) return;
+    if (!u->skipAsked) {
+      u->skipAsked = true;
+      if (u->SkipText) u->SkipText->text = "PASSER ?";
+      return;
+    }
+    u->SkipTutorial();
+  });
+  ui.SkipText = &b.Label("SkipLabel", &skip.transform(), {0.5f, 0.5f}, {0, 0}, {240, 90}, "PASSER", 44);
+  skip.gameObject().SetActive(false);
   SceneObject& mask = b.FullScreen("IntroMask", &layer.transform());
   ui.IntroMask = &mask.AddComponent<Image>();
   ui.IntroMask->color = {0, 0, 0, 0};

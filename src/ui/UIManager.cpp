@@ -41,6 +41,7 @@ void UIManager::Start() {
     ZazBasePos = Menu_ZAZ->transform().localPosition;
     ZazMenuPos = {ZazBasePos.x - 950, ZazBasePos.y - 200, 0};
   }
+  tutoRunner_ = &gameObject().AddComponent<TutorialRunner>();
   arriving_ = true;
   RefreshMenuTexts();
   StartRoutine(ZazArrives(0.2f));
@@ -173,7 +174,7 @@ void UIManager::PlayStep() {
     ShowScore(true);
   }
   FadeMenuMusic(!returning);
-  if (!returning) StartRoutine(IntroAnimation());
+  if (!returning) StartRoutine(IntroAfterMusicFade());
   if (MainMenu) MainMenu->gameObject().SetActive(false);
   TapToPlaySequence.Kill();
   justClicked = false;
@@ -196,10 +197,19 @@ void UIManager::FadeMenuMusic(bool firstGame) {
   tween::DOFade(*source, 0.0f, 0.5f).OnComplete(*this, [source] { source->Stop(); });
 }
 
+// The intro starts once the menu music has faded out.
+Routine UIManager::IntroAfterMusicFade() {
+  co_await Wait(0.5);
+  StartIntroAnimation();
+}
+
 void UIManager::ReturnToMenu(float time) {
   // A second press while the menu is already on its way back would reset the
   // finished game twice (its statistics counted twice).
   if (arriving_) return;
+  // Back to the menu mid-tutorial (the pause page's quit): it starts over
+  // at the next play request.
+  QuitTutorial();
   arriving_ = true;
   if (MainMenu) MainMenu->gameObject().SetActive(true);
   HideMenuFromTop(GameOverTransform);

@@ -34,6 +34,10 @@ class TileManager;
 class ZazVoiceController;
 class GameAlgorithm;
 
+/// Owns the tutorial's routines, apart from the menus' own, so that a quit
+/// mid-tutorial stops them all at once and nothing else.
+class TutorialRunner : public Component {};
+
 class UIManager : public Component {
  public:
   /// Its names for the headless scripts (UIManagerScript.cpp).
@@ -111,8 +115,34 @@ class UIManager : public Component {
   void SetShieldUI(int index, bool Show);
   void ErrorMessage(const std::string& text, Text* textObj);
 
-  // Intro (the very first play on a device).
+  // Intro and tutorial (the first plays on a device, until one is finished;
+  // IntroAnimation.cpp). The routines run on the tutorial's own runner, so a
+  // quit stops them and nothing else of the menus.
   Routine IntroAnimation();
+  Routine IntroAnimation2();
+  Routine IntroAnimation3();
+  Routine RetryLaser();
+  /// Start the routine of the same name on the tutorial's runner.
+  void StartIntroAnimation();
+  void StartIntroAnimation2();
+  void StartIntroAnimation3();
+  void StartRetryLaser();
+  /// The practice counter after a counted move: "n/5" and a pulse.
+  void ShowTutoCount(int count);
+  /// The pause page's quit during the tutorial: everything the tutorial
+  /// started is stopped and put back, so the next play request starts it over.
+  void QuitTutorial();
+  /// The "PASSER" control, after its confirmation: ends the tutorial the way
+  /// the conclusion does.
+  void SkipTutorial();
+  /// "", "Introduction", "Practice", "LaserWarning", "Retry" or "Conclusion".
+  std::string tutoPhase;
+  /// Scene: the counter's text (in IntroZaz2's second child) and the skip
+  /// control with its text.
+  Text* TutoCounterText = nullptr;
+  Button* SkipButton = nullptr;
+  Text* SkipText = nullptr;
+  bool skipAsked = false;  ///< the first tap on "PASSER" was taken
 
   // Options panel: settings, pause and credits (UIManagerOptions.cpp).
   void ChangeSoundState(bool change);
@@ -180,6 +210,13 @@ class UIManager : public Component {
   bool MenuMayIdle() const;
   void EnterIdle();
   Routine SlidePanel(Transform* Menu, float y, bool hiding);
+
+  Routine IntroAfterMusicFade();
+  Routine TutorialConclusion(tween::Tween shake);
+  Routine SkipToFirstGame();
+  void SpawnTutorialLaser();
+  void FinishTutorial();
+  Component* tutoRunner_ = nullptr;
 
   bool arriving_ = false;
   float columnSide_ = 0;  ///< where the score column was last sent: +1 right, -1 left

@@ -19,6 +19,15 @@ Status WithObject(UIManager& ui, const std::string& name, void (UIManager::*op)(
   return Ok();
 }
 
+// An intro figure: where it is anchored, its scale, and whether it is shown.
+Json Figure(const RectTransform* r) {
+  if (!r) return nullptr;
+  return Json{{"anchored", ToJson(r->anchoredPosition())},
+              {"local", ToJson(r->transform().localPosition)},
+              {"scale", r->transform().localScale.x},
+              {"active", r->gameObject().activeInHierarchy()}};
+}
+
 }  // namespace
 
 void UIManager::RegisterScript(Registry& r) {
@@ -57,6 +66,44 @@ void UIManager::RegisterScript(Registry& r) {
             ui.ErrorMessage(shown, ui.ErrorText);
           },
           AnyWord{"text"})
+      .Operation("IntroAnimation", &UIManager::StartIntroAnimation)
+      .Operation("IntroAnimation2", &UIManager::StartIntroAnimation2)
+      .Operation("IntroAnimation3", &UIManager::StartIntroAnimation3)
+      .Operation("RetryLaser", &UIManager::StartRetryLaser)
+      .Operation("QuitTutorial", &UIManager::QuitTutorial)
+      .Operation("SkipTutorial", &UIManager::SkipTutorial)
+      .Operation("ClickSkip",
+                 [](UIManager& ui) {
+                   if (!ui.SkipButton || !ui.SkipButton->gameObject().activeInHierarchy())
+                     return Refuse("the skip control is not shown");
+                   ui.SkipButton->Click();
+                   return Ok();
+                 })
+      .Dump("tutoPhase", &UIManager::tutoPhase)
+      .Dump("TutoCounterText",
+            [](const UIManager& ui) {
+              const Text* t = ui.TutoCounterText;
+              return Json{{"text", t ? t->text : ""},
+                          {"shown", t && t->gameObject().activeInHierarchy()},
+                          {"scale", t && t->transform().parent() ? t->transform().parent()->localScale.x : 1.0f}};
+            })
+      .Dump("IntroZaz", [](const UIManager& ui) { return Figure(ui.IntroZaz); })
+      .Dump("IntroZaz2", [](const UIManager& ui) { return Figure(ui.IntroZaz2); })
+      .Dump("IntroMask",
+            [](const UIManager& ui) {
+              const Image* m = ui.IntroMask;
+              return Json{{"active", m && m->gameObject().activeInHierarchy()}, {"alpha", m ? m->color.a : 0.0f}};
+            })
+      .Dump("introLayerShown",
+            [](const UIManager& ui) {
+              const Transform* layer = ui.IntroZaz ? ui.IntroZaz->transform().parent() : nullptr;
+              return layer && layer->gameObject().activeInHierarchy();
+            })
+      .Dump("SkipButton",
+            [](const UIManager& ui) {
+              return Json{{"shown", ui.SkipButton && ui.SkipButton->gameObject().activeInHierarchy()},
+                          {"text", ui.SkipText ? ui.SkipText->text : ""}};
+            })
       .Field("onMenu", &UIManager::onMenu)
       .Field("pausedWhileVL", &UIManager::pausedWhileVL)
       .Field("playingTuto", &UIManager::playingTuto)

@@ -61,7 +61,7 @@ TEST_F(Lasers, TheTutorialHoldsAChargedLaserUntilItIsLetGo) {
   EXPECT_EQ(Only()->state, Laser::State::Firing) << "fires at once, not a frame later";
   Wait(1.5);
   EXPECT_TRUE(Live().empty());
-  EXPECT_TRUE(scene().log.Contains("tutoriel : laser esquive"));
+  EXPECT_EQ(ui().tutoPhase, "Conclusion") << "a dodge moves the tutorial on";
 }
 
 TEST_F(Lasers, ABeamStopsHalfATileBeforeTheNearerWall) {

@@ -205,16 +205,15 @@ TEST_F(MenuFlow, ARequestThatFindsABoardStandingLeavesTheMenuAlive) {
   EXPECT_TRUE(RunUntil([&] { return gm().isGamePlaying; }, 2));
 }
 
-TEST_F(MenuFlow, ANewPlayersFirstRequestRunsTheIntoWhichStartsTheFirstGameAndCountsItAsPlayed) {
+TEST_F(MenuFlow, ANewPlayersFirstRequestRunsTheIntroNotAGame) {
   TempDir dir;
   Build(1, dir.path.string());
   ASSERT_FALSE(gm().GD.AlreadyPlayed);
   ui().OnClickPlay();
-  ASSERT_TRUE(RunUntil([&] { return gm().isGamePlaying; }, 3));
-  EXPECT_TRUE(gm().GD.AlreadyPlayed);
+  ASSERT_TRUE(RunUntil([&] { return ui().playingTuto; }, 3));
   EXPECT_FALSE(MenuShown());
-  GameData starting;
-  EXPECT_TRUE(LoadGameDataFile(SaveFilePath(gm().perstitentDataPath), starting, scene().log).AlreadyPlayed);
+  EXPECT_FALSE(gm().isGamePlaying);
+  EXPECT_FALSE(gm().GD.AlreadyPlayed) << "only the tutorial's end marks it played";
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(MusicTimeline, EveryMomentDrivesTheSourcesAsTheTimelineSays) {
          onTheMenu(t);
        },
        [](MusicTimeline& t) { t.ui().OnClickPlay(); },
-       1,  // the intro that follows ends in the first game, with its glitch
+       0,  // the tutorial follows; its first game's glitch comes at its end
        {{0.35, Intro, true, -1}, {0.95, Intro, false, -1}}},
       {"application start (nothing else starts)",
        nullptr,

@@ -127,6 +127,7 @@ TEST_F(MenuWindow, OpensOnTheMenuAClickPlaysAndTheGameOverMenuButtonComesBackFor
   }
   EXPECT_GT(cyan, a.w / 10);
 
+  gm().GD.AlreadyPlayed = true;  // a returning player: a click plays at once (the tutorial has its own tests)
   for (int game = 1; game <= 2; ++game) {
     Click({static_cast<float>(a.w) / 2, static_cast<float>(a.h) / 2});  // on the menu, off its buttons
     ASSERT_TRUE(FramesUntil([&] { return Playing(); })) << "game " << game;
