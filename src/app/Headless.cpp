@@ -13,6 +13,7 @@
 
 #include "commentator/ZazVoiceController.h"
 #include "engine/UI.h"
+#include "game/GameManager.h"
 #include "scene/SceneScript.h"
 #include "script/Strict.h"
 
@@ -72,6 +73,12 @@ void ScriptedGame::TakeDueScreenshots() {
 void ScriptedGame::Wait(double seconds) {
   const double end = elapsed_ + seconds;
   while (elapsed_ + options_.step * 0.5 < end) {
+    // Answers from a board server are waited for, so a run never depends on
+    // the network's speed.
+    if (GameManager* gm = refs_.gameManager) {
+      if (gm->signInService) gm->signInService->Settle();
+      if (gm->leaderboardService) gm->leaderboardService->Settle();
+    }
     scene_->Step(options_.step);
     elapsed_ += options_.step;
     TakeDueScreenshots();

@@ -36,6 +36,9 @@ class SignInService {
   virtual void Authenticate(ObjectHandle requester, std::function<void(SignInStatus)> onResult) = 0;
   /// The signed-in player's name (already cleaned to the name rules); may be empty.
   virtual std::string DisplayName() const = 0;
+  /// Waits for the answers in flight to be queued. Headless runs call it each
+  /// frame, so a script sees the network as instant and runs the same each time.
+  virtual void Settle() {}
 };
 
 class LeaderboardService {
@@ -51,6 +54,8 @@ class LeaderboardService {
   virtual void GetEntries(const Leaderboard& board, ObjectHandle requester,
                           std::function<void(const std::vector<LeaderboardEntry>&)> onEntries,
                           ErrorCallback onError) = 0;
+  /// As SignInService::Settle.
+  virtual void Settle() {}
 };
 
 /// Hands `answer` to the main thread, where it runs only if the requester

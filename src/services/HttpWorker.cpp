@@ -55,9 +55,20 @@ void HttpWorker::Loop() {
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      running_ = true;
     }
     job();
+    {
+      std::lock_guard lock(mutex_);
+      running_ = false;
+    }
+    idle_.notify_all();
   }
+}
+
+void HttpWorker::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return stopping_ || (jobs_.empty() && !running_); });
 }
 
 HttpResponse HttpWorker::Request(const std::string& method, const std::string& url, const std::string& body,

@@ -34,6 +34,8 @@ class HttpWorker {
   HttpWorker& operator=(const HttpWorker&) = delete;
 
   void Post(std::function<void()> job);
+  /// Blocks until every job posted so far has run (bounded by the timeouts).
+  void WaitIdle();
   /// The worker is going: a job cut short now has no one to tell.
   bool stopping() const { return stopping_; }
 
@@ -48,7 +50,9 @@ class HttpWorker {
   void* curl_ = nullptr;  // one handle, so connections are reused
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
+  bool running_ = false;  // a job is being run
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

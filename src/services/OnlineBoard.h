@@ -31,6 +31,7 @@ class OnlineSession {
   const OnlineConfig config;
 
   void Post(std::function<void()> job) { worker_.Post(std::move(job)); }
+  void Settle() { worker_.WaitIdle(); }
   /// Hands an answer to the main thread, unless the session is closing (a
   /// request aborted by the close is not an answer).
   void Answer(ObjectHandle requester, std::function<void()> answer) {
@@ -65,6 +66,7 @@ class OnlineSignIn : public SignInService {
   explicit OnlineSignIn(std::shared_ptr<OnlineSession> session) : session_(std::move(session)) {}
   void Authenticate(ObjectHandle requester, std::function<void(SignInStatus)> onResult) override;
   std::string DisplayName() const override { return session_->config.displayName; }
+  void Settle() override { session_->Settle(); }
 
  private:
   std::shared_ptr<OnlineSession> session_;
@@ -79,6 +81,7 @@ class OnlineBoard : public LeaderboardService {
                    std::function<void()> onDone, ErrorCallback onError) override;
   void GetEntries(const Leaderboard& board, ObjectHandle requester,
                   std::function<void(const std::vector<LeaderboardEntry>&)> onEntries, ErrorCallback onError) override;
+  void Settle() override { session_->Settle(); }
 
  private:
   std::shared_ptr<OnlineSession> session_;

@@ -11,6 +11,8 @@
 
 #include "ClientHarness.h"
 #include "Processes.h"
+#include "app/Headless.h"
+#include "game/GameManager.h"
 
 namespace {
 
@@ -246,6 +248,31 @@ TEST_P(BoardServerTest, TwoServersOnOneStoreGiveTheSameRanks) {
     EXPECT_EQ(std::string(keys->element[i]->str).rfind("zaz:{" + kKey + "}:", 0), 0u) << keys->element[i]->str;
   freeReplyObject(keys);
   redisFree(c);
+}
+
+TEST_P(BoardServerTest, HeadlessGameSignsInUploadsItsBestAndShowsTheList) {
+  const std::string files = dir_ / "game";
+  std::filesystem::create_directories(files);
+  zaz::HeadlessOptions o;
+  o.dataDir = files;
+  o.boardServer = server_->url();
+  o.playerName = "Alice";
+  zaz::ScriptedGame game(o);
+  game.Wait(0.1);  // the sign-in registers Alice on the server
+  zaz::GameManager& gm = *game.refs().gameManager;
+  ASSERT_EQ(gm.GD.PlayerName.value_or(""), "Alice");
+  gm.GD.BestScore = 33;
+  gm.CheckLeaderBoardUpdate();
+  game.Wait(0.1);
+  EXPECT_EQ(gm.InfoText->text, "New record uploaded");
+  gm.OpenLeaderBoard();
+  game.Wait(1);
+  const auto rows = game.Dump()["GameManager"]["leaderboardRows"];
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["name"], "Alice");
+  EXPECT_EQ(rows[0]["score"], "33");
+  EXPECT_EQ(rows[0]["highlight"], true);
+  EXPECT_FALSE(gm.isLoading);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardServerTest, ::testing::Values("sqlite", "redis"),
