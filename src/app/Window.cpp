@@ -20,8 +20,10 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/Mixer.h"
+#include "platform/sdl/UrlOpener.h"
 #include "script/Strict.h"
 #include "tween/Tween.h"
+#include "ui/UIManager.h"
 
 namespace zaz {
 
@@ -125,7 +127,11 @@ int RunWindowGame(const std::vector<std::string>& args) {
   MainScene refs = BuildMainScene(scene, options);
   scene.Step(0);  // controllers wire themselves, load the record, and the menu arrives
 
+  Log& log = scene.log;
+  refs.ui->urlOpener = [&log](const std::string& url) { return sdl::OpenUrl(url, log); };
   sdl::WindowOptions wo;
+  // Closing the window mid-game ends that game first, so its coins are saved.
+  wo.onQuit = [&refs] { refs.ui->EndGameForExit(); };
   wo.maxFrames = w.frames;
   wo.sounds = refs.clips;
   wo.voiceFolder = options.voiceFolder;  // effects, music and Zaz's lines made before the first frame

@@ -124,6 +124,20 @@ TEST_F(MusicTimeline, EveryMomentDrivesTheSourcesAsTheTimelineSays) {
        [](MusicTimeline& t) { t.gm().RespawnPlayer(); },
        0,
        {{0.55, Game, true, inGame}}},
+      {"pause",
+       playing,
+       [](MusicTimeline& t) { t.ui().OpenPausesMenu(); },
+       0,
+       {{0.02, Game, true, paused}, {1, Game, true, paused}}},
+      {"continue",
+       [&](MusicTimeline& t) {
+         playing(t);
+         t.ui().OpenPausesMenu();
+         t.Wait(1);
+       },
+       [](MusicTimeline& t) { t.ui().OnClickContinueGame(); },
+       0,
+       {{0.25, Game, true, -1}, {0.55, Game, true, inGame}}},
       {"return to the menu",
        [&](MusicTimeline& t) {
          playing(t);

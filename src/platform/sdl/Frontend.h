@@ -60,6 +60,9 @@ struct WindowOptions {
   std::vector<std::shared_ptr<const AudioClip>> sounds;
   /// Folder of the spoken lines (assets/voice); empty: found beside the build.
   std::string voiceFolder;
+  /// Runs once when the window is closed or the system ends the app, before
+  /// the loop stops: the game saves what it holds there.
+  std::function<void()> onQuit;
 };
 
 /// Draws the scene once into the renderer's current viewport of w x h pixels:

@@ -43,6 +43,7 @@ Key InputMapper::ButtonKey(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_START: return Key::Pause;  // pauses and continues
     default: return Key::Unknown;
   }
 }

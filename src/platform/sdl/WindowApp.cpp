@@ -132,7 +132,9 @@ void WindowApp::PollEvents() {
 }
 
 void WindowApp::Handle(const SDL_Event& e) {
-  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+  if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING ||
+      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    if (!quit_ && options_.onQuit) options_.onQuit();
     quit_ = true;
     return;
   }
