@@ -1,10 +1,13 @@
 // Save record speed: encode/decode in memory and save/load on disk, beside
-// .NET's BinaryFormatter (mono, timed in-process) on the same record.
-// A side-by-side table follows the Google Benchmark output; set
+// .NET's BinaryFormatter (mono, timed in-process) on the same record, and
+// beside our general object-graph path. A side-by-side table follows the
+// Google Benchmark output, with the heap allocations of one operation; set
 // ZAZ_BENCH_NO_REFERENCE=1 to leave mono out.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +24,24 @@
 #include "game/save/GameDataFile.h"
 #include "nrbf/Reader.h"
 
+// Heap allocations while counting is on: every operator new of the program
+// goes through here.
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// Allocations made by one call of work.
+template <class Work>
+long AllocationsOf(Work work) {
+  gAllocations = 0;
+  gCounting = true;
+  work();
+  gCounting = false;
+  return gAllocations.load();
+}
 
 // A player some weeks in: five skins, the worn one among them, a name.
 zaz::GameData Record() {
@@ -53,6 +71,7 @@ constexpr const char* kRecordText =
 void Encode(benchmark::State& state) {
   zaz::GameData data = Record();
   for (auto _ : state) benchmark::DoNotOptimize(zaz::EncodeGameData(data));
+  state.counters["allocs"] = static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::EncodeGameData(data)); }));
 }
 BENCHMARK(Encode);
 
@@ -60,8 +79,26 @@ void Decode(benchmark::State& state) {
   std::vector<std::uint8_t> bytes = zaz::EncodeGameData(Record());
   for (auto _ : state) benchmark::DoNotOptimize(zaz::DecodeGameData(bytes));
   state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.counters["allocs"] = static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::DecodeGameData(bytes)); }));
 }
 BENCHMARK(Decode);
+
+// The object-graph path, which any other layout still takes.
+void EncodeGeneral(benchmark::State& state) {
+  zaz::GameData data = Record();
+  for (auto _ : state) benchmark::DoNotOptimize(zaz::EncodeGameDataGeneral(data));
+  state.counters["allocs"] =
+      static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::EncodeGameDataGeneral(data)); }));
+}
+BENCHMARK(EncodeGeneral);
+
+void DecodeGeneral(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes = zaz::EncodeGameData(Record());
+  for (auto _ : state) benchmark::DoNotOptimize(zaz::DecodeGameDataGeneral(bytes));
+  state.counters["allocs"] =
+      static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::DecodeGameDataGeneral(bytes)); }));
+}
+BENCHMARK(DecodeGeneral);
 
 // Hostile streams are turned down from their counts, before any work or
 // memory in proportion to what they claim: these stay in microseconds.
@@ -151,9 +188,12 @@ class TableReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
       double toNanoseconds = run.time_unit == benchmark::kMicrosecond ? 1e3 : run.time_unit == benchmark::kMillisecond ? 1e6 : 1;
       nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * toNanoseconds;
+      auto allocs = run.counters.find("allocs");
+      if (allocs != run.counters.end()) allocations[run.run_name.function_name] = allocs->second.value;
     }
   }
   std::map<std::string, double> nanoseconds;
+  std::map<std::string, double> allocations;
 };
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
@@ -196,17 +236,35 @@ std::string Figure(double nanoseconds) {
   return text.str();
 }
 
+std::string Ratio(double ours, double theirs) {
+  if (ours <= 0 || theirs < 0) return "-";
+  std::ostringstream text;
+  text.precision(1);
+  text << std::fixed << theirs / ours << "x";
+  return text.str();
+}
+
 void PrintTable(const TableReporter& reporter, std::pair<double, double> reference) {
   auto ours = [&](const char* name) {
     auto it = reporter.nanoseconds.find(name);
     return it == reporter.nanoseconds.end() ? -1.0 : it->second;
   };
-  std::printf("\nSame record (%zu bytes), ns per operation:\n", zaz::EncodeGameData(Record()).size());
-  std::printf("  %-26s %14s %26s\n", "", "ours", "BinaryFormatter (mono)");
-  std::printf("  %-26s %14s %26s\n", "write (encode/serialise)", Figure(ours("Encode")).c_str(), Figure(reference.first).c_str());
-  std::printf("  %-26s %14s %26s\n", "read (decode/deserialise)", Figure(ours("Decode")).c_str(), Figure(reference.second).c_str());
-  std::printf("  %-26s %14s %26s\n", "save to disk, with fsync", Figure(ours("SaveToDisk")).c_str(), "-");
-  std::printf("  %-26s %14s %26s\n", "load from disk", Figure(ours("LoadFromDisk")).c_str(), "-");
+  auto allocs = [&](const char* name) {
+    auto it = reporter.allocations.find(name);
+    return it == reporter.allocations.end() ? std::string("-") : std::to_string(static_cast<long>(it->second));
+  };
+  std::printf("\nSame record (%zu bytes), ns per operation (allocations per operation):\n",
+              zaz::EncodeGameData(Record()).size());
+  std::printf("  %-26s %12s %7s %12s %7s %24s %9s\n", "", "ours", "allocs", "general", "allocs",
+              "BinaryFormatter (mono)", "ratio");
+  std::printf("  %-26s %12s %7s %12s %7s %24s %9s\n", "write (encode/serialise)", Figure(ours("Encode")).c_str(),
+              allocs("Encode").c_str(), Figure(ours("EncodeGeneral")).c_str(), allocs("EncodeGeneral").c_str(),
+              Figure(reference.first).c_str(), Ratio(ours("Encode"), reference.first).c_str());
+  std::printf("  %-26s %12s %7s %12s %7s %24s %9s\n", "read (decode/deserialise)", Figure(ours("Decode")).c_str(),
+              allocs("Decode").c_str(), Figure(ours("DecodeGeneral")).c_str(), allocs("DecodeGeneral").c_str(),
+              Figure(reference.second).c_str(), Ratio(ours("Decode"), reference.second).c_str());
+  std::printf("  %-26s %12s\n", "save to disk, with fsync", Figure(ours("SaveToDisk")).c_str());
+  std::printf("  %-26s %12s\n", "load from disk", Figure(ours("LoadFromDisk")).c_str());
 }
 
 }  // namespace
@@ -220,3 +278,17 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// Replacing the global operators is what the standard allows for this; GCC
+// cannot tell the pair is ours once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

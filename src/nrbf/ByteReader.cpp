@@ -77,6 +77,15 @@ std::size_t SequenceLength(std::string_view text) {
 
 }  // namespace
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t length = SequenceLength(bytes);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
 std::string SanitizeUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -43,5 +43,7 @@ class ByteReader {
 
 /// Replaces every malformed UTF-8 sequence by U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
+/// Whether SanitizeUtf8 would leave bytes as they are.
+bool IsWellFormedUtf8(std::string_view bytes);
 
 }  // namespace zaz::nrbf

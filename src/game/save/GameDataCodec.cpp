@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "game/save/GameDataLayout.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 
@@ -35,6 +36,11 @@ std::size_t StringListCapacity(std::size_t count) {
 }
 
 std::vector<std::uint8_t> EncodeGameData(const GameData& data) {
+  if (std::optional<std::vector<std::uint8_t>> bytes = EncodeGameDataDirect(data)) return std::move(*bytes);
+  return EncodeGameDataGeneral(data);
+}
+
+std::vector<std::uint8_t> EncodeGameDataGeneral(const GameData& data) {
   // The list as .NET keeps it: slots past the size are null, and a list only
   // ever filled by Add has been changed once per item.
   nrbf::OutStringArray items;
@@ -211,6 +217,13 @@ class GameDataMapper {
 }  // namespace
 
 GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
+  GameDataDecodeResult result;
+  result.data = DecodeGameDataDirect(bytes);
+  if (result.data) return result;
+  return DecodeGameDataGeneral(bytes);
+}
+
+GameDataDecodeResult DecodeGameDataGeneral(std::span<const std::uint8_t> bytes) {
   GameDataDecodeResult result;
   // A save holds a few dozen values; this still leaves room for 30,000 skins
   // while keeping what a hostile file can make us allocate to a few MB.

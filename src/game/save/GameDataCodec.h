@@ -38,8 +38,14 @@ struct GameDataDecodeResult {
   bool ok() const { return data.has_value(); }
 };
 
+/// Our own layout is written and read directly (game/save/GameDataLayout.h);
+/// the general object-graph path takes everything else.
 std::vector<std::uint8_t> EncodeGameData(const GameData& data);
 GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes);
+
+/// The object-graph path alone, which the direct one must always agree with.
+std::vector<std::uint8_t> EncodeGameDataGeneral(const GameData& data);
+GameDataDecodeResult DecodeGameDataGeneral(std::span<const std::uint8_t> bytes);
 
 /// Items slots a List<string> grown by Add holds for count items: 0, 4, 8, 16...
 std::size_t StringListCapacity(std::size_t count);
