@@ -48,7 +48,8 @@ void GameManager::PlayGame() {
 void GameManager::EndLastGame() {
   StopAllRoutines();  // the reset's switch back to the menu music
   if (player) player->StopDeathEffects();
-  if (ZAZ) ZAZ->DropGameActions();
+  // The tutorial builds its board while Zaz's chain of lines goes on.
+  if (ZAZ && !(UI && UI->playingTuto)) ZAZ->DropGameActions();
   if (gameAlgo) {
     gameAlgo->StopAllRoutines();
     gameAlgo->StopWaveRoutine();

@@ -101,6 +101,10 @@ TEST_F(Tutorial, AWholeRunDodgingEndsInTheFirstGameAndSavesIt) {
   ASSERT_TRUE(RunUntil([&] { return Phase() == "Practice"; }, 8));
   EXPECT_NEAR(Now() - t0, 16.6, 0.05);
   EXPECT_TRUE(CounterShown());
+  // The chain went on over the board's building: lines 1 to 8, then it stops.
+  EXPECT_EQ(zaz().spokenLines.back(), zaz().TutoClip[8]->name);
+  EXPECT_TRUE(RunUntil([&] { return !zaz().ImportantSpeaking; }, 2));
+  EXPECT_EQ(zaz().IntroIndex, 9);
   const char* dirs[] = {"Right", "Left", "Left", "Right"};
   for (int i = 0; i < 4; ++i) {
     gm().MoveCharacter(dirs[i]);
@@ -129,6 +133,9 @@ TEST_F(Tutorial, AWholeRunDodgingEndsInTheFirstGameAndSavesIt) {
   EXPECT_EQ(zaz().spokenLines.back(), zaz().TutoClip[10]->name);
   Wait(2);
   EXPECT_EQ(laser->state, Laser::State::Held) << "the tutorial laser waits for its throw";
+  Wait(3);
+  EXPECT_EQ(zaz().spokenLines.back(), zaz().TutoClip[12]->name) << "the warning's chain: lines 10 to 12";
+  EXPECT_EQ(zaz().IntroIndex, 13);
   Dodge();
   EXPECT_EQ(gm().tutoMoveCount, 5) << "moves after the fifth are not counted";
   ASSERT_TRUE(RunUntil([&] { return laser->state == Laser::State::Firing; }, 6));
