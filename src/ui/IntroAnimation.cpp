@@ -48,6 +48,14 @@ Laser* FirstLaser(Transform* t) {
   return nullptr;
 }
 
+// The figures hold the top of the screen, where Zaz's subtitles usually go:
+// during the tutorial they sit between the laser's slot and the arrows.
+constexpr float kTutorialSubtitleY = -1290;
+
+RectTransform* SubtitlePlate(ZazVoiceController* zaz) {
+  return zaz && zaz->subtitlePanel ? zaz->subtitlePanel->GetComponent<RectTransform>() : nullptr;
+}
+
 // Where the figures wait above the screen before the intro calls them down.
 constexpr float kBigWaitingY = 600;
 constexpr float kSmallWaitingY = 400;
@@ -66,6 +74,10 @@ Routine UIManager::IntroAnimation() {
   skipAsked = false;
   if (SkipText) SkipText->text = "PASSER";
   if (IntroZaz && IntroZaz->transform().parent()) IntroZaz->transform().parent()->gameObject().SetActive(true);
+  if (RectTransform* plate = SubtitlePlate(ZAZ)) {
+    subtitleY_ = plate->anchoredPosition().y;
+    plate->SetAnchoredPosition({plate->anchoredPosition().x, kTutorialSubtitleY});
+  }
   if (IntroMask) {
     IntroMask->gameObject().SetActive(true);
     tween::DOFade(*IntroMask, 1, 1);
@@ -191,6 +203,7 @@ Routine UIManager::RetryLaser() {
 Routine UIManager::IntroAnimation3() {
   // 1. Dodged: line 14 and every line after it.
   tutoPhase = "Conclusion";
+  if (SkipButton) SkipButton->gameObject().SetActive(false);  // it ends by itself now
   if (gameManager) gameManager->isGamePlaying = false;
   ShowArrow(false);
   if (ZAZ) {
@@ -218,7 +231,14 @@ Routine UIManager::TutorialConclusion(tween::Tween shake) {
   FinishTutorial();
 }
 
+void UIManager::PutSubtitleBack() {
+  if (RectTransform* plate = SubtitlePlate(ZAZ); plate && subtitleY_)
+    plate->SetAnchoredPosition({plate->anchoredPosition().x, *subtitleY_});
+  subtitleY_.reset();
+}
+
 void UIManager::FinishTutorial() {
+  PutSubtitleBack();
   playingTuto = false;
   tutoPhase.clear();
   if (SkipButton) SkipButton->gameObject().SetActive(false);
@@ -274,6 +294,7 @@ void UIManager::QuitTutorial() {
   }
   if (gameManager) gameManager->tutoMoveCount = 0;
   ResetIntroFigures(*this);
+  PutSubtitleBack();
   if (IntroZaz && IntroZaz->transform().parent()) IntroZaz->transform().parent()->gameObject().SetActive(false);
   playingTuto = false;
   tutoPhase.clear();

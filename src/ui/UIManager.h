@@ -14,6 +14,7 @@
 // A play request is taken only in Idle.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,8 @@ class UIManager : public Component {
   Routine SkipToFirstGame();
   void SpawnTutorialLaser();
   void FinishTutorial();
+  void PutSubtitleBack();
+  std::optional<float> subtitleY_;  ///< the subtitle's own place, while the tutorial moves it
   Component* tutoRunner_ = nullptr;
 
   bool arriving_ = false;

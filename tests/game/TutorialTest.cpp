@@ -71,7 +71,10 @@ class Tutorial : public GameFixture {
 };
 
 TEST_F(Tutorial, AWholeRunDodgingEndsInTheFirstGameAndSavesIt) {
+  auto* plate = zaz().subtitlePanel->GetComponent<RectTransform>();
+  const float subtitleY = plate->anchoredPosition().y;
   const double t0 = StartIntro();
+  EXPECT_LT(plate->anchoredPosition().y, -1000) << "the subtitles leave the figures' place to them";
   // Step 1: the mask comes down over 1 s.
   Wait(0.5);
   EXPECT_TRUE(ui().IntroMask->gameObject().activeInHierarchy());
@@ -159,6 +162,7 @@ TEST_F(Tutorial, AWholeRunDodgingEndsInTheFirstGameAndSavesIt) {
   EXPECT_NEAR(Now() - dodged, 10 + zaz().TutoClip[6]->length + 0.1, 0.05);
   EXPECT_FALSE(ui().playingTuto);
   EXPECT_EQ(Phase(), "");
+  EXPECT_EQ(plate->anchoredPosition().y, subtitleY);
   GameData saved;
   EXPECT_TRUE(LoadGameDataFile(SaveFilePath(gm().perstitentDataPath), saved, scene().log).AlreadyPlayed);
   EXPECT_TRUE(gm().isGamePlaying);
