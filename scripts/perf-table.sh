@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Prints the performance table: each figure of ours beside its yardstick
+# (a bare SDL window, the machine's load) as a Markdown table.
+#   scripts/perf-table.sh [BUILD_DIR]     (needs Xvfb for the window rows)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+zaz="$build/zaz" bare="$build/tools/sdlbare/sdlbare"
+for f in "$zaz" "$bare" "$build/bench/bench_frame"; do
+  [ -x "$f" ] || { echo "perf-table: $f is missing (build first)" >&2; exit 2; }
+done
+work="$(mktemp -d)"
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 720x1280x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY="$display" ZAZ_NO_AUDIO=1
+
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU share of a core from second 4 to 14 of a run, and its resident memory at 10 s.
+window_costs() {
+  "$@" >/dev/null 2>&1 &
+  local pid=$! a b rss
+  sleep 4; a=$(ticks $pid)
+  sleep 6; rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
+  sleep 4; b=$(ticks $pid)
+  kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
+  awk -v t=$((b - a)) -v hz="$(getconf CLK_TCK)" -v r="$rss" 'BEGIN { printf "%.1f %.0f\n", 100 * t / hz / 10, r / 1024 }'
+}
+launch() {  # seconds from start to exit of a one-frame run
+  for _ in 1 2 3 4 5; do
+    local s e
+    s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
+    awk -v s="$s" -v e="$e" 'BEGIN { print (e - s) * 1000 }'
+  done | median
+}
+
+read -r ours_cpu ours_rss < <(window_costs "$zaz" --data-dir "$work/save1")
+read -r bare_cpu bare_rss < <(window_costs "$bare")
+ours_launch=$(launch "$zaz" --frames 1 --data-dir "$work/save2")
+bare_launch=$(launch "$bare" --frames 1)
+headless=$(for _ in $(seq 9); do
+  s=$(date +%s.%N); "$zaz" headless --seed 1 --script "$root/data/scripts/demo.zaz" >/dev/null; e=$(date +%s.%N)
+  awk -v s="$s" -v e="$e" 'BEGIN { print (e - s) * 1000 }'
+done | median)
+frame="$("$build/bench/bench_frame" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null | grep median)"
+f99=$(awk '/NineByNine\/iterations.*median/ { print $2 }' <<<"$frame")
+f99late=$(awk '/NineByNineLate.*median/ { print $2 }' <<<"$frame")
+allocs=$(grep -o 'allocs_per_frame=[0-9.]*' <<<"$frame" | head -n 1 | cut -d= -f2)
+
+echo "| figure | ours | yardstick | ratio |"
+echo "|---|---|---|---|"
+echo "| window on the menu, CPU (% of a core, 10 s under Xvfb) | $ours_cpu | $bare_cpu (bare SDL window) | $(ratio "$ours_cpu" "$bare_cpu") |"
+echo "| resident memory 10 s after launch (MB) | $ours_rss | $bare_rss (bare SDL window) | $(ratio "$ours_rss" "$bare_rss") |"
+echo "| launch, one frame and exit (ms, median of 5) | $ours_launch | $bare_launch (bare SDL window) | $(ratio "$ours_launch" "$bare_launch") |"
+echo "| headless demo script, start to exit (ms, median of 9) | $headless | 15 (goal) | $(ratio "$headless" 15) |"
+echo "| simulated 9 x 9 frame (µs) | $f99 | 3 (goal) | $(ratio "$f99" 3) |"
+echo "| simulated 9 x 9 frame, six lasers a shot (µs) | $f99late | 5 (goal) | $(ratio "$f99late" 5) |"
+echo "| heap allocations per 9 x 9 frame | $allocs | 0 (goal) | - |"
+if [ -x "$build/bench/bench_tween" ]; then
+  "$build/bench/bench_tween" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null |
+    awk '/median/ { printf "| tweens: %s (ns) | %s | | |\n", $1, $2 }'
+fi
+if [ -x "$build/bench/bench_save" ]; then
+  "$build/bench/bench_save" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null |
+    awk '/median/ { printf "| save: %s (ns) | %s | | |\n", $1, $2 }'
+fi
+echo
+echo "Load average while measured: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores."
