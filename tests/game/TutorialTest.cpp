@@ -64,6 +64,12 @@ class Tutorial : public GameFixture {
     EXPECT_EQ(l->_index, 2 * AvatarColumn() + 1);
     return l;
   }
+  bool TableClear() {
+    for (const auto& column : algo().BoardTable)
+      for (int v : column)
+        if (v != 0) return false;
+    return true;
+  }
   /// Steps out of the laser's column before it fires.
   void Dodge() { Move(AvatarColumn() == 0 ? "Right" : "Left"); }
 
@@ -191,6 +197,8 @@ TEST_F(Tutorial, HitTwiceRetriesTheWarningWithoutAGameOverThenADodgeEndsIt) {
     EXPECT_FALSE(ui().IntroMask->gameObject().activeInHierarchy());
     EXPECT_FALSE(player().dead);
     EXPECT_EQ(Avatar(), stood) << "back where it stood";
+    EXPECT_EQ(LiveLasers(), 0);
+    EXPECT_TRUE(TableClear()) << "the removed laser's lines stayed in the table";
     EXPECT_EQ(zaz().IntroIndex, 11);
     EXPECT_FALSE(GameOverShown());
     Wait(1.55);
@@ -215,6 +223,25 @@ TEST_F(Tutorial, AFallDuringPracticeRespawnsAndThePracticeGoesOn) {
   EXPECT_EQ(Counter(), "2/5");
   Move("Left");
   EXPECT_EQ(Counter(), "3/5");
+}
+
+// The fifth move may walk off the board: the laser comes while the avatar is
+// still falling, and takes the column of the cell it comes back to.
+TEST_F(Tutorial, AFifthMoveIntoTheVoidStillAimsTheLaserAtARealColumn) {
+  ToPractice();
+  Move("Left");
+  Move("Right");
+  Move("Right");
+  Move("Up");  // now in the right column
+  ASSERT_EQ(gm().tutoMoveCount, 4);
+  gm().MoveCharacter("Right");  // the fifth, into the void
+  EXPECT_EQ(Phase(), "LaserWarning");
+  ASSERT_TRUE(RunUntil([&] { return TheLaser() != nullptr; }, 2));
+  EXPECT_TRUE(player().dead) << "still falling when the laser comes";
+  EXPECT_EQ(TheLaser()->_index, 2 * 2 + 1) << "the bottom slot of the column it comes back to";
+  EXPECT_EQ(algo().GetLaserRot(TheLaser()->_index), 90);
+  ASSERT_TRUE(RunUntil([&] { return !player().dead; }, 3));
+  EXPECT_EQ(AvatarColumn(), 2);
 }
 
 // Quit from the practice, the warning or the conclusion (the pause page's
