@@ -244,8 +244,8 @@ TEST_F(Tutorial, AFifthMoveIntoTheVoidStillAimsTheLaserAtARealColumn) {
   EXPECT_EQ(AvatarColumn(), 2);
 }
 
-// Quit from the practice, the warning or the conclusion (the pause page's
-// quit returns to the menu): the next play request starts it all over.
+// Quit from the pause page during the practice, the warning or the retry:
+// the next play request starts it all over.
 TEST_F(Tutorial, QuitMidTutorialAndPlayAgainStartsOverAtLineZero) {
   struct Case {
     const char* name;
@@ -263,8 +263,10 @@ TEST_F(Tutorial, QuitMidTutorialAndPlayAgainStartsOverAtLineZero) {
       Practise();
       Wait(c.extra);
     }
-    gm().GameOver(true);
-    ui().ReturnToMenu(0);
+    ui().OnBackKey();  // the back key pauses the tutorial too
+    ASSERT_EQ(scene().time.timeScale, 0);
+    ui().QuitFromPause();
+    EXPECT_FALSE(GameOverShown());
     EXPECT_FALSE(ui().playingTuto);
     EXPECT_EQ(gm().tutoMoveCount, 0);
     EXPECT_EQ(zaz().IntroIndex, 0);
@@ -286,9 +288,13 @@ TEST_F(Tutorial, QuitMidTutorialAndPlayAgainStartsOverAtLineZero) {
   }
 }
 
+// Zaz muted in the options here: the tutorial's lines are heard all the same.
 TEST_F(Tutorial, SkipTakesAConfirmationIsAbsentOnTheFirstLineAndStartsTheFirstGame) {
+  gm().GD.ZazOn = false;
   const double t0 = StartIntro();
   ASSERT_TRUE(RunUntil([&] { return Now() - t0 >= 3; }, 4));
+  EXPECT_TRUE(zaz().ZazAudioSource->isPlaying()) << "muted, the tutorial's line 0 is still heard";
+  EXPECT_EQ(zaz().ZazAudioSource->clip, zaz().TutoClip[0]);
   EXPECT_FALSE(Dump()["UIManager"]["SkipButton"]["shown"].get<bool>()) << "shown during line 0";
   ASSERT_TRUE(RunUntil([&] { return Phase() == "Practice"; }, 20));
   ASSERT_TRUE(Dump()["UIManager"]["SkipButton"]["shown"].get<bool>());
