@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "game/save/GameDataCodec.h"
 #include "game/save/GameDataFile.h"
+#include "game/save/SaveWriter.h"
 #include "nrbf/Reader.h"
 
 // Heap allocations while counting is on: every operator new of the program
@@ -165,6 +166,20 @@ void SaveToDisk(benchmark::State& state) {
 }
 BENCHMARK(SaveToDisk)->Unit(benchmark::kMicrosecond);
 
+// What a save costs the game's thread when the writer thread takes it (the
+// window build): the record handed over, the disk left to the writer.
+void SaveInBackground(benchmark::State& state) {
+  ScratchFolder folder;
+  std::string path = zaz::SaveFilePath((folder.path / "files").string());
+  zaz::GameData data = Record();
+  zaz::SaveWriter writer;
+  for (auto _ : state) writer.Submit(path, data);
+  writer.Flush();
+  for (const auto& report : writer.TakeReports())
+    if (!report.saved) state.SkipWithError("save failed");
+}
+BENCHMARK(SaveInBackground)->Unit(benchmark::kMicrosecond);
+
 void LoadFromDisk(benchmark::State& state) {
   ScratchFolder folder;
   std::string path = zaz::SaveFilePath((folder.path / "files").string());
@@ -264,6 +279,7 @@ void PrintTable(const TableReporter& reporter, std::pair<double, double> referen
               allocs("Decode").c_str(), Figure(ours("DecodeGeneral")).c_str(), allocs("DecodeGeneral").c_str(),
               Figure(reference.second).c_str(), Ratio(ours("Decode"), reference.second).c_str());
   std::printf("  %-26s %12s\n", "save to disk, with fsync", Figure(ours("SaveToDisk")).c_str());
+  std::printf("  %-26s %12s\n", "save, game thread's share", Figure(ours("SaveInBackground")).c_str());
   std::printf("  %-26s %12s\n", "load from disk", Figure(ours("LoadFromDisk")).c_str());
 }
 

@@ -18,6 +18,7 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 #ifdef ZAZ_WITH_SDL
 #include <SDL.h>
 
+#include "game/GameManager.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/Mixer.h"
 #include "platform/sdl/UrlOpener.h"
@@ -122,6 +123,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
   MainSceneOptions options;
   options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
   options.boardServer = w.boardServer;
+  options.saveInBackground = true;  // a flush to a slow disk must not hold a frame up
   // The lines' lengths and their sound come from the same folder.
   options.voiceFolder = sdl::FindVoiceFolder();
   MainScene refs = BuildMainScene(scene, options);
@@ -145,7 +147,9 @@ int RunWindowGame(const std::vector<std::string>& args) {
       if (!sdl::SaveWindowScreenshot(renderer, w.shotPath)) std::cerr << "capture ratee : " << w.shotPath << "\n";
     }
   };
-  return sdl::RunWindow(scene, wo);
+  const int status = sdl::RunWindow(scene, wo);
+  refs.gameManager->FlushSave();  // the last save is on disk before the game exits
+  return status;
 }
 
 }  // namespace zaz

@@ -14,8 +14,11 @@ GameManager* GameManager::instance = nullptr;
 void GameManager::Awake() { instance = this; }
 
 void GameManager::OnDestroy() {
+  FlushSave();
   if (instance == this) instance = nullptr;
 }
+
+void GameManager::Update() { CollectSaveReports(); }
 
 void GameManager::Start() {
   player = Player::instance;

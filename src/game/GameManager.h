@@ -28,6 +28,7 @@ class GameAlgorithm;
 class UIManager;
 class ZazVoiceController;
 class SaveFolderLock;
+class SaveWriter;
 class SKinManager;
 
 class GameManager : public Component {
@@ -39,6 +40,7 @@ class GameManager : public Component {
   static GameManager* instance;
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   Player* player = nullptr;
@@ -109,11 +111,19 @@ class GameManager : public Component {
 
   // Saved record.
   void SaveGameData();
+  /// Where saves go when they are written in the background (the window
+  /// build); none: each save is on disk before SaveGameData returns.
+  std::shared_ptr<SaveWriter> saveWriter;
+  /// Waits for a background save to reach the disk (the app closing or
+  /// losing the focus) and logs how it went.
+  void FlushSave();
   void LoadGameData();
   /// The first call readies the files folder and takes its lock; true while
   /// this copy of the game may write the save.
   bool ReadySaveFolder();
   void ReportSaveProblem(const std::string& why, const std::string& shortWhy);
+  /// What the background writes finished since the last frame logged.
+  void CollectSaveReports();
   std::shared_ptr<SaveFolderLock> saveLock;
   std::string unreadableSave;  ///< the file is there but could not be read: never saved over
   bool saveProblemSaid = false;

@@ -2,6 +2,7 @@
 #include "game/GameManager.h"
 #include "game/save/GameDataFile.h"
 #include "game/save/SaveFolderLock.h"
+#include "game/save/SaveWriter.h"
 #include "player/Player.h"
 #include "skins/SKinManager.h"
 #include "ui/UIManager.h"
@@ -17,12 +18,33 @@ void GameManager::SaveGameData() {
     scene().log.Write("sauvegarde non ecrite : " + saveProblem);
     return;
   }
+  if (saveWriter) {
+    saveWriter->Submit(SaveFilePath(perstitentDataPath), GD);
+    return;
+  }
   std::string failure;
   if (SaveGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log, {}, &failure)) {
     saveProblem.clear();
     return;
   }
   ReportSaveProblem("la sauvegarde a échoué (" + failure + ")", "la sauvegarde a échoué");
+}
+
+void GameManager::FlushSave() {
+  if (!saveWriter) return;
+  saveWriter->Flush();
+  CollectSaveReports();
+}
+
+void GameManager::CollectSaveReports() {
+  if (!saveWriter) return;
+  for (SaveWriter::Report& report : saveWriter->TakeReports()) {
+    for (const std::string& line : report.lines) scene().log.Write(line);
+    if (report.saved)
+      saveProblem.clear();
+    else
+      ReportSaveProblem("la sauvegarde a échoué (" + report.failure + ")", "la sauvegarde a échoué");
+  }
 }
 
 bool GameManager::ReadySaveFolder() {

@@ -15,6 +15,7 @@
 #include "engine/Render.h"
 #include "engine/UI.h"
 #include "game/GameManager.h"
+#include "game/save/SaveWriter.h"
 #include "hazards/BombTrigger.h"
 #include "hazards/Laser.h"
 #include "hazards/LaserTrigger.h"
@@ -281,6 +282,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   gm.CommentaryPrefrab = PopupTemplate();
   const std::string files = options.filesFolder;
   gm.filesFolder = [files] { return files; };
+  if (options.saveInBackground && !files.empty()) gm.saveWriter = std::make_shared<SaveWriter>();
   {
     services::ServiceOptions so;
     so.filesFolder = files;
@@ -416,7 +418,10 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   GameManager* g = &gm;
   UIManager* u = &ui;
   scene.keyHandlers.push_back([g, u](const InputEvent& e) {
-    if (e.type == InputEvent::Type::FocusLost) u->OnFocusLost();
+    if (e.type == InputEvent::Type::FocusLost) {
+      u->OnFocusLost();
+      g->FlushSave();  // the app may be killed from here on without a word
+    }
     if (e.type != InputEvent::Type::Key) return;
     switch (e.key) {
       case Key::Enter:

@@ -27,6 +27,10 @@ struct MainSceneOptions {
   /// The application's files folder (the save goes beside it, see SaveFilePath).
   /// Empty: nothing is saved.
   std::string filesFolder;
+  /// Saves written on a thread of their own, flushed when the app loses the
+  /// focus or closes (the window build); otherwise each save is on disk
+  /// before the game goes on, as the headless runs need.
+  bool saveInBackground = false;
   /// Folder of Zaz's spoken lines and their manifest of lengths; empty: the
   /// build's assets/voice.
   std::string voiceFolder;
