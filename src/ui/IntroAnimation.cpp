@@ -237,8 +237,19 @@ void UIManager::PutSubtitleBack() {
   subtitleY_.reset();
 }
 
+// Every laser spawned scores a point, the tutorial's too; those points and
+// its deaths are no game's, neither the first game's nor the records'.
+void UIManager::DropTutorialScore() {
+  if (!gameManager) return;
+  if (gameManager->Score) gameManager->UpdateScore(-gameManager->Score);
+  gameManager->BrokenRecord = false;
+  gameManager->CurrentGameMoveCount = 0;
+  if (gameAlgo && gameAlgo->player) gameAlgo->player->DeathCause.clear();
+}
+
 void UIManager::FinishTutorial() {
   PutSubtitleBack();
+  DropTutorialScore();
   playingTuto = false;
   tutoPhase.clear();
   if (SkipButton) SkipButton->gameObject().SetActive(false);
@@ -293,6 +304,7 @@ void UIManager::QuitTutorial() {
     ZAZ->IntroIndex = 0;
   }
   if (gameManager) gameManager->tutoMoveCount = 0;
+  DropTutorialScore();
   ResetIntroFigures(*this);
   PutSubtitleBack();
   if (IntroZaz && IntroZaz->transform().parent()) IntroZaz->transform().parent()->gameObject().SetActive(false);

@@ -218,6 +218,7 @@ class UIManager : public Component {
   void SpawnTutorialLaser();
   void FinishTutorial();
   void PutSubtitleBack();
+  void DropTutorialScore();
   std::optional<float> subtitleY_;  ///< the subtitle's own place, while the tutorial moves it
   Component* tutoRunner_ = nullptr;
 

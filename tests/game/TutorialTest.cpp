@@ -114,6 +114,9 @@ TEST_F(Tutorial, AWholeRunDodgingEndsInTheFirstGameAndSavesIt) {
   EXPECT_EQ(zaz().spokenLines.back(), zaz().TutoClip[8]->name);
   EXPECT_TRUE(RunUntil([&] { return !zaz().ImportantSpeaking; }, 2));
   EXPECT_EQ(zaz().IntroIndex, 9);
+  EXPECT_FALSE(zaz().GameSource->isPlaying()) << "no game music in the tutorial";
+  for (const std::string& line : zaz().spokenLines)
+    for (const auto& play : zaz().PlayClip) EXPECT_NE(line, play->name) << "a start line in the tutorial";
   const char* dirs[] = {"Right", "Left", "Left", "Right"};
   for (int i = 0; i < 4; ++i) {
     gm().MoveCharacter(dirs[i]);
@@ -173,6 +176,7 @@ TEST_F(Tutorial, AWholeRunDodgingEndsInTheFirstGameAndSavesIt) {
   EXPECT_TRUE(LoadGameDataFile(SaveFilePath(gm().perstitentDataPath), saved, scene().log).AlreadyPlayed);
   EXPECT_TRUE(gm().isGamePlaying);
   EXPECT_EQ(gm().gameCount, 1) << "the first real game counts";
+  EXPECT_EQ(gm().Score, 0) << "the tutorial's laser scores nothing in the first game";
   EXPECT_TRUE(RunUntil([&] { return algo().waveRoutineRunning; }, 3)) << "the first game's waves";
   EXPECT_TRUE(zaz().GameSource->isPlaying()) << "the game music";
   int glitches = 0;
@@ -276,6 +280,8 @@ TEST_F(Tutorial, QuitMidTutorialAndPlayAgainStartsOverAtLineZero) {
     Wait(20);
     EXPECT_EQ(zaz().IntroIndex, 0) << "a chain went on after the quit";
     EXPECT_FALSE(gm().GD.AlreadyPlayed);
+    EXPECT_EQ(gm().GD.BestScore, 0) << "the tutorial's laser made a best score";
+    EXPECT_EQ(gm().GD.LaserDeath, 0) << "the tutorial's hit counted as a death";
     // Again, from the first step: line 0 with face 0, the counter at 0.
     const double t0 = StartIntro();
     ASSERT_TRUE(RunUntil([&] { return Now() - t0 >= 2.05; }, 3));
