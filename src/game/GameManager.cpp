@@ -3,6 +3,7 @@
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
+#include "game/save/SaveWriter.h"
 #include "player/Player.h"
 #include "tween/Tween.h"
 #include "ui/UIManager.h"
@@ -14,7 +15,9 @@ GameManager* GameManager::instance = nullptr;
 void GameManager::Awake() { instance = this; }
 
 void GameManager::OnDestroy() {
-  FlushSave();
+  // The interface may already be gone: the write is waited for, its report
+  // not shown (the window build flushes and reports before it closes).
+  if (saveWriter) saveWriter->Flush();
   if (instance == this) instance = nullptr;
 }
 
