@@ -151,6 +151,11 @@ void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
 }
 
 void TileManager::DeleteAllTile() {
+  // A board deleted while it still lands carries the avatar on its centre
+  // tile: it would go with that tile.
+  if (playerTransform && playerTransform->parent() && playerTransform->parent() != MainTileParent &&
+      playerTransform->parent()->parent() == MainTileParent)
+    playerTransform->SetParent(nullptr, true);
   const int n = actualLevelSize;
   if (HasBoard()) {
     const float off = Offset(n);

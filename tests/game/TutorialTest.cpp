@@ -255,12 +255,19 @@ TEST_F(Tutorial, QuitMidTutorialAndPlayAgainStartsOverAtLineZero) {
     const char* name;
     double extra;  ///< seconds after the fifth move (< 0: quit during practice)
   };
-  for (const Case c : {Case{"practice", -1}, Case{"warning", 3}, Case{"retry", 9.6}}) {
+  for (const Case c : {Case{"board landing", -2}, Case{"practice", -1}, Case{"warning", 3}, Case{"retry", 9.6}}) {
     SCOPED_TRACE(c.name);
     TempDir fresh;
     Build(1, fresh.path.string());
-    ToPractice();
-    if (c.extra < 0) {
+    if (c.extra == -2) {
+      const double t0 = StartIntro();
+      ASSERT_TRUE(RunUntil([&] { return Now() - t0 >= 10.5; }, 11));
+      ASSERT_TRUE(tiles().ChangingGrid) << "the board is still landing";
+    } else {
+      ToPractice();
+    }
+    if (c.extra == -2) {
+    } else if (c.extra < 0) {
       Move("Right");
       Move("Left");
     } else {
@@ -296,23 +303,65 @@ TEST_F(Tutorial, QuitMidTutorialAndPlayAgainStartsOverAtLineZero) {
 
 // Zaz muted in the options here: the tutorial's lines are heard all the same.
 TEST_F(Tutorial, SkipTakesAConfirmationIsAbsentOnTheFirstLineAndStartsTheFirstGame) {
-  gm().GD.ZazOn = false;
-  const double t0 = StartIntro();
-  ASSERT_TRUE(RunUntil([&] { return Now() - t0 >= 3; }, 4));
-  EXPECT_TRUE(zaz().ZazAudioSource->isPlaying()) << "muted, the tutorial's line 0 is still heard";
-  EXPECT_EQ(zaz().ZazAudioSource->clip, zaz().TutoClip[0]);
-  EXPECT_FALSE(Dump()["UIManager"]["SkipButton"]["shown"].get<bool>()) << "shown during line 0";
-  ASSERT_TRUE(RunUntil([&] { return Phase() == "Practice"; }, 20));
-  ASSERT_TRUE(Dump()["UIManager"]["SkipButton"]["shown"].get<bool>());
-  Run("call UIManager.ClickSkip\n");
-  EXPECT_EQ(Dump()["UIManager"]["SkipButton"]["text"], "PASSER ?");
-  EXPECT_TRUE(ui().playingTuto) << "one tap skips nothing";
-  Run("call UIManager.ClickSkip\n");
-  ASSERT_TRUE(RunUntil([&] { return gm().GD.AlreadyPlayed; }, 3));
-  EXPECT_FALSE(ui().playingTuto);
-  GameData saved;
-  EXPECT_TRUE(LoadGameDataFile(SaveFilePath(gm().perstitentDataPath), saved, scene().log).AlreadyPlayed);
-  EXPECT_TRUE(RunUntil([&] { return algo().waveRoutineRunning; }, 3));
+  // Skipped as soon as it shows (the board still landing), in the practice,
+  // and with the laser held.
+  for (const char* when : {"shown", "Practice", "LaserWarning"}) {
+    SCOPED_TRACE(when);
+    TempDir fresh;
+    Build(1, fresh.path.string());
+    gm().GD.ZazOn = false;
+    const double t0 = StartIntro();
+    ASSERT_TRUE(RunUntil([&] { return Now() - t0 >= 3; }, 4));
+    EXPECT_TRUE(zaz().ZazAudioSource->isPlaying()) << "muted, the tutorial's line 0 is still heard";
+    EXPECT_EQ(zaz().ZazAudioSource->clip, zaz().TutoClip[0]);
+    EXPECT_FALSE(Dump()["UIManager"]["SkipButton"]["shown"].get<bool>()) << "shown during line 0";
+    ASSERT_TRUE(RunUntil([&] { return Dump()["UIManager"]["SkipButton"]["shown"].get<bool>(); }, 10));
+    if (std::string(when) != "shown") {
+      ASSERT_TRUE(RunUntil([&] { return Phase() == "Practice"; }, 20));
+    }
+    if (std::string(when) == "LaserWarning") {
+      Practise();
+      ASSERT_TRUE(RunUntil([&] { return TheLaser() != nullptr; }, 3));
+    }
+    Run("call UIManager.ClickSkip\n");
+    EXPECT_EQ(Dump()["UIManager"]["SkipButton"]["text"], "PASSER ?");
+    EXPECT_TRUE(ui().playingTuto) << "one tap skips nothing";
+    Run("call UIManager.ClickSkip\n");
+    ASSERT_TRUE(RunUntil([&] { return gm().GD.AlreadyPlayed; }, 3));
+    EXPECT_FALSE(ui().playingTuto);
+    EXPECT_EQ(LiveLasers(), 0);
+    GameData saved;
+    EXPECT_TRUE(LoadGameDataFile(SaveFilePath(gm().perstitentDataPath), saved, scene().log).AlreadyPlayed);
+    EXPECT_TRUE(RunUntil([&] { return algo().waveRoutineRunning; }, 3));
+    EXPECT_EQ(tiles().actualLevelSize, 3);
+    for (int x = 0; x < 3; ++x)
+      for (int y = 0; y < 3; ++y) EXPECT_NE(tiles().GetTile(x, y), nullptr);
+    EXPECT_EQ(player().transform().localScale.x, 1);
+    EXPECT_EQ(gm().Score, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zaz::testing
+
+namespace zaz::testing {
+namespace {
+
+// Not only the tutorial: any game quit while its first board still lands
+// (the avatar rides the centre tile then) keeps its avatar.
+TEST_F(GameFixture, AQuitWhileTheFirstBoardLandsKeepsTheAvatar) {
+  gm().PlayGame();
+  Wait(0.3);
+  ASSERT_TRUE(tiles().ChangingGrid);
+  ui().OnBackKey();
+  ui().QuitFromPause();
+  ASSERT_TRUE(RunUntil([&] { return ui().onMenu; }, 3));
+  EXPECT_EQ(player().transform().parent(), nullptr);
+  StartGame();
+  EXPECT_TRUE(gm().isGamePlaying);
+  gm().MoveCharacter("Left");
+  Wait(0.5);
+  EXPECT_NE(player().transform().position().x, 0);
 }
 
 }  // namespace
