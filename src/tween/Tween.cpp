@@ -22,8 +22,8 @@ Tween& Tween::SetEase(Ease e, float overshoot) {
 
 Tween& Tween::SetDelay(float seconds) {
   if (TweenSlot* s = SlotOf(*this); s && !s->started) {
-    s->delay = seconds > 0 ? seconds : 0;
-    s->delayLeft = s->delay;
+    s->cold->delay = seconds > 0 ? seconds : 0;
+    s->delayLeft = s->cold->delay;
   }
   return *this;
 }
@@ -52,18 +52,18 @@ Tween& Tween::SetSnapping(bool snapping) {
 
 Tween& Tween::OnComplete(const Component& writer, std::function<void()> f) {
   if (TweenSlot* s = SlotOf(*this)) {
-    s->onComplete = std::move(f);
-    s->callbackWriter = writer.gameObject().handle();
-    s->callbackWriterSerial = writer.serial();
+    s->cold->onComplete = std::move(f);
+    s->cold->callbackWriter = writer.gameObject().handle();
+    s->cold->callbackWriterSerial = writer.serial();
   }
   return *this;
 }
 
 Tween& Tween::OnCompleteUnbound(std::function<void()> f) {
   if (TweenSlot* s = SlotOf(*this)) {
-    s->onComplete = std::move(f);
-    s->callbackWriter = {};
-    s->callbackWriterSerial = 0;
+    s->cold->onComplete = std::move(f);
+    s->cold->callbackWriter = {};
+    s->cold->callbackWriterSerial = 0;
   }
   return *this;
 }

@@ -69,6 +69,14 @@ void AddLoops(Value4& v, const Value4& start, const Value4& end, int loops) {
 
 float SafeDuration(float d) { return d > 0 ? d : 0; }
 
+// The default curve and the straight line worked out in place, the others
+// through Evaluate: the same floats either way.
+inline float EaseAt(Ease ease, float t, float overshoot) {
+  if (ease == Ease::OutQuad) return t <= 0 ? 0 : (t >= 1 ? 1 : t * (2 - t));
+  if (ease == Ease::Linear) return t <= 0 ? 0 : (t >= 1 ? 1 : t);
+  return Evaluate(ease, t, overshoot);
+}
+
 }  // namespace
 
 TweenManager::TweenManager(Scene& scene) : scene_(scene) {}
@@ -85,6 +93,8 @@ uint32_t TweenManager::Allocate() {
   if (freeSlots_.empty()) {
     const auto base = static_cast<uint32_t>(chunks_.size() * kChunkSize);
     chunks_.push_back(std::make_unique<TweenSlot[]>(kChunkSize));
+    coldChunks_.push_back(std::make_unique<TweenCold[]>(kChunkSize));
+    for (uint32_t i = 0; i < kChunkSize; ++i) chunks_.back()[i].cold = &coldChunks_.back()[i];
     // Room for every slot, so freeing one never allocates.
     freeSlots_.reserve(chunks_.size() * kChunkSize);
     for (uint32_t i = kChunkSize; i-- > 0;) freeSlots_.push_back(base + i);
@@ -113,7 +123,7 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.pendingRelease = false;
   s.completeRequested = false;
   s.overshoot = kDefaultOvershoot;
-  s.delay = 0;
+  s.cold->delay = 0;
   s.delayLeft = 0;
   s.duration = SafeDuration(duration);
   s.position = 0;
@@ -121,23 +131,23 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.loopIndex = 0;
   s.lastLocal = -1;
   s.parent = kNoSlot;
-  s.start = {};
-  s.end = {};
-  s.endGiven = {};
-  s.owner = owner;
-  s.componentSerial = 0;
-  s.callbackWriter = {};
-  s.callbackWriterSerial = 0;
-  s.waiters.clear();
-  s.target = target;
-  s.jumpPower = 0;
-  s.numJumps = 1;
-  s.resolution = 10;
-  s.lastPlacedAt = 0;
-  s.points.clear();
-  s.controls.clear();
-  s.lengths.clear();
-  s.entries.clear();
+  s.cold->start = {};
+  s.cold->end = {};
+  s.cold->endGiven = {};
+  s.cold->owner = owner;
+  s.cold->componentSerial = 0;
+  s.cold->callbackWriter = {};
+  s.cold->callbackWriterSerial = 0;
+  s.cold->waiters.clear();
+  s.cold->target = target;
+  s.cold->jumpPower = 0;
+  s.cold->numJumps = 1;
+  s.cold->resolution = 10;
+  s.cold->lastPlacedAt = 0;
+  s.cold->points.clear();
+  s.cold->controls.clear();
+  s.cold->lengths.clear();
+  s.cold->entries.clear();
   active_.push_back({index, s.generation});
   return index;
 }
@@ -160,11 +170,11 @@ bool TweenManager::IsAlive(uint32_t index, uint32_t generation) {
 
 bool TweenManager::OwnerAlive(const TweenSlot& s) const {
   if (!s.hasOwner) return true;
-  const SceneObject* o = s.owner.Get();
+  const SceneObject* o = s.cold->owner.Get();
   if (!o) return false;
-  if (s.componentSerial == 0) return true;
+  if (s.cold->componentSerial == 0) return true;
   for (const auto& c : o->components())
-    if (c->serial() == s.componentSerial) return true;
+    if (c->serial() == s.cold->componentSerial) return true;
   return false;
 }
 
@@ -177,7 +187,7 @@ void TweenManager::KillSlot(uint32_t index) {
   s.live = false;
   if (++s.generation == 0) s.generation = 1;
   std::vector<RoutineId> waiters;
-  waiters.swap(s.waiters);
+  waiters.swap(s.cold->waiters);
   if (s.busy)
     s.pendingRelease = true;
   else
@@ -186,43 +196,43 @@ void TweenManager::KillSlot(uint32_t index) {
 }
 
 void TweenManager::AddWaiter(uint32_t index, uint32_t generation, RoutineId routine) {
-  if (TweenSlot* s = Find(index, generation)) s->waiters.push_back(routine);
+  if (TweenSlot* s = Find(index, generation)) s->cold->waiters.push_back(routine);
 }
 
 bool TweenManager::WriterAlive(const TweenSlot& s) const {
-  return s.callbackWriterSerial == 0 || ComponentAlive(s.callbackWriter, s.callbackWriterSerial);
+  return s.cold->callbackWriterSerial == 0 || ComponentAlive(s.cold->callbackWriter, s.cold->callbackWriterSerial);
 }
 
 // Routines go on after the callback, where it ran; each is woken once.
 void TweenManager::WakeWaiters(TweenSlot& s) {
-  if (s.waiters.empty()) return;
+  if (s.cold->waiters.empty()) return;
   std::vector<RoutineId> waiters;
-  waiters.swap(s.waiters);
+  waiters.swap(s.cold->waiters);
   for (RoutineId id : waiters) scene_.WakeRoutine(id);
 }
 
 void TweenManager::FreeSlot(uint32_t index) {
   TweenSlot& s = Slot(index);
   s.pendingRelease = false;
-  for (SequenceEntry& e : s.entries)
+  for (SequenceEntry& e : s.cold->entries)
     if (!e.IsCallback() && Valid(e.child, e.childGeneration)) KillSlot(e.child);
-  s.entries.clear();
-  s.setFloat = nullptr;
-  s.setVector = nullptr;
-  s.setColor = nullptr;
-  s.getFloat = nullptr;
-  s.getVector = nullptr;
-  s.getColor = nullptr;
-  s.onComplete = nullptr;
-  s.callbackWriter = {};
-  s.callbackWriterSerial = 0;
-  s.owner = {};
-  s.target = nullptr;
+  s.cold->entries.clear();
+  s.cold->setFloat = nullptr;
+  s.cold->setVector = nullptr;
+  s.cold->setColor = nullptr;
+  s.cold->getFloat = nullptr;
+  s.cold->getVector = nullptr;
+  s.cold->getColor = nullptr;
+  s.cold->onComplete = nullptr;
+  s.cold->callbackWriter = {};
+  s.cold->callbackWriterSerial = 0;
+  s.cold->owner = {};
+  s.cold->target = nullptr;
   freeSlots_.push_back(index);
 }
 
 void TweenManager::BindComponent(const Tween& t, const Component& c) {
-  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr) s->componentSerial = c.serial();
+  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr) s->cold->componentSerial = c.serial();
 }
 
 // Creation --------------------------------------------------------------------
@@ -231,9 +241,9 @@ Tween TweenManager::ToFloat(const void* target, ObjectHandle owner, std::functio
                             std::function<void(float)> set, float end, float duration) {
   const uint32_t index = NewSlot(TweenKind::Property, ValueKind::Float, target, owner, duration);
   TweenSlot& s = Slot(index);
-  s.getFloat = std::move(get);
-  s.setFloat = std::move(set);
-  s.endGiven = FromFloat(end);
+  s.cold->getFloat = std::move(get);
+  s.cold->setFloat = std::move(set);
+  s.cold->endGiven = FromFloat(end);
   return Register(index);
 }
 
@@ -241,9 +251,9 @@ Tween TweenManager::ToVector(const void* target, ObjectHandle owner, std::functi
                              std::function<void(Vector3)> set, Vector3 end, float duration) {
   const uint32_t index = NewSlot(TweenKind::Property, ValueKind::Vector, target, owner, duration);
   TweenSlot& s = Slot(index);
-  s.getVector = std::move(get);
-  s.setVector = std::move(set);
-  s.endGiven = FromVector(end);
+  s.cold->getVector = std::move(get);
+  s.cold->setVector = std::move(set);
+  s.cold->endGiven = FromVector(end);
   return Register(index);
 }
 
@@ -251,9 +261,9 @@ Tween TweenManager::ToColor(const void* target, ObjectHandle owner, std::functio
                             std::function<void(Color)> set, Color end, float duration) {
   const uint32_t index = NewSlot(TweenKind::Property, ValueKind::Color, target, owner, duration);
   TweenSlot& s = Slot(index);
-  s.getColor = std::move(get);
-  s.setColor = std::move(set);
-  s.endGiven = FromColor(end);
+  s.cold->getColor = std::move(get);
+  s.cold->setColor = std::move(set);
+  s.cold->endGiven = FromColor(end);
   return Register(index);
 }
 
@@ -261,11 +271,11 @@ Tween TweenManager::Shake(const void* target, ObjectHandle owner, std::function<
                           std::function<void(Vector3)> set, const ShakeParams& p) {
   const uint32_t index = NewSlot(TweenKind::Shake, ValueKind::Vector, target, owner, p.duration);
   TweenSlot& s = Slot(index);
-  s.getVector = std::move(get);
-  s.setVector = std::move(set);
+  s.cold->getVector = std::move(get);
+  s.cold->setVector = std::move(set);
   s.snapping = p.snapping;
   // Drawn now, from the scene's source, so a seeded run shakes the same way.
-  BuildShakeOffsets(scene_.random, s.duration, p.strength, p.vibrato, p.randomness, p.fadeOut, p.mode, s.points);
+  BuildShakeOffsets(scene_.random, s.duration, p.strength, p.vibrato, p.randomness, p.fadeOut, p.mode, s.cold->points);
   return Register(index);
 }
 
@@ -274,11 +284,11 @@ Tween TweenManager::Jump(const void* target, ObjectHandle owner, std::function<V
                          float duration) {
   const uint32_t index = NewSlot(TweenKind::Jump, ValueKind::Vector, target, owner, duration);
   TweenSlot& s = Slot(index);
-  s.getVector = std::move(get);
-  s.setVector = std::move(set);
-  s.endGiven = FromVector(end);
-  s.jumpPower = jumpPower;
-  s.numJumps = numJumps < 1 ? 1 : numJumps;
+  s.cold->getVector = std::move(get);
+  s.cold->setVector = std::move(set);
+  s.cold->endGiven = FromVector(end);
+  s.cold->jumpPower = jumpPower;
+  s.cold->numJumps = numJumps < 1 ? 1 : numJumps;
   return Register(index);
 }
 
@@ -287,13 +297,13 @@ Tween TweenManager::Path(const void* target, ObjectHandle owner, std::function<V
                          int resolution) {
   const uint32_t index = NewSlot(TweenKind::Path, ValueKind::Vector, target, owner, duration);
   TweenSlot& s = Slot(index);
-  s.getVector = std::move(get);
-  s.setVector = std::move(set);
-  s.resolution = resolution < 1 ? 1 : resolution;
-  s.points.assign(points.begin(), points.end());
+  s.cold->getVector = std::move(get);
+  s.cold->setVector = std::move(set);
+  s.cold->resolution = resolution < 1 ? 1 : resolution;
+  s.cold->points.assign(points.begin(), points.end());
   // Sized now so that starting the path later allocates nothing.
-  s.controls.reserve(points.size() + 1);
-  s.lengths.reserve(points.size() * static_cast<size_t>(s.resolution) + 1);
+  s.cold->controls.reserve(points.size() + 1);
+  s.cold->lengths.reserve(points.size() * static_cast<size_t>(s.cold->resolution) + 1);
   return Register(index);
 }
 
@@ -362,9 +372,9 @@ void TweenManager::StartTween(TweenSlot& s) {
     return;
   }
   switch (s.value) {
-    case ValueKind::Float: s.start = FromFloat(s.getFloat ? s.getFloat() : 0.0f); break;
-    case ValueKind::Vector: s.start = FromVector(s.getVector ? s.getVector() : Vector3{}); break;
-    case ValueKind::Color: s.start = FromColor(s.getColor ? s.getColor() : Color{}); break;
+    case ValueKind::Float: s.cold->start = FromFloat(s.cold->getFloat ? s.cold->getFloat() : 0.0f); break;
+    case ValueKind::Vector: s.cold->start = FromVector(s.cold->getVector ? s.cold->getVector() : Vector3{}); break;
+    case ValueKind::Color: s.cold->start = FromColor(s.cold->getColor ? s.cold->getColor() : Color{}); break;
   }
   RefreshEnd(s);
 }
@@ -373,19 +383,19 @@ void TweenManager::RefreshEnd(TweenSlot& s) {
   if (!s.started) return;
   switch (s.kind) {
     case TweenKind::Property:
-    case TweenKind::Jump: s.end = s.relative ? Add(s.start, s.endGiven) : s.endGiven; break;
-    case TweenKind::Shake: s.end = s.start; break;
+    case TweenKind::Jump: s.cold->end = s.relative ? Add(s.cold->start, s.cold->endGiven) : s.cold->endGiven; break;
+    case TweenKind::Shake: s.cold->end = s.cold->start; break;
     case TweenKind::Path: {
-      const Vector3 from = AsVector(s.start);
-      s.controls.clear();
-      s.controls.push_back(from);
-      for (size_t i = 0; i < s.points.size(); ++i) {
-        const Vector3 q = s.relative ? from + s.points[i] : s.points[i];
+      const Vector3 from = AsVector(s.cold->start);
+      s.cold->controls.clear();
+      s.cold->controls.push_back(from);
+      for (size_t i = 0; i < s.cold->points.size(); ++i) {
+        const Vector3 q = s.relative ? from + s.cold->points[i] : s.cold->points[i];
         if (i == 0 && q == from) continue;  // callers often list the start itself first
-        s.controls.push_back(q);
+        s.cold->controls.push_back(q);
       }
-      BuildPathLengths(s.controls, s.resolution, s.lengths);
-      s.end = FromVector(s.controls.back());
+      BuildPathLengths(s.cold->controls, s.cold->resolution, s.cold->lengths);
+      s.cold->end = FromVector(s.cold->controls.back());
       break;
     }
     case TweenKind::Sequence: break;
@@ -419,22 +429,22 @@ bool TweenManager::StepLoops(TweenSlot& s, float dt) const {
 Value4 TweenManager::ValueAt(const TweenSlot& s, int loopIndex, float position) const {
   const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
   const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
-  const float f = Evaluate(s.ease, backward ? 1 - frac : frac, s.overshoot);
+  const float f = EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
   Value4 out;
   switch (s.kind) {
-    case TweenKind::Property: out = LerpExact(s.start, s.end, f); break;
-    case TweenKind::Shake: out = Add(s.start, FromVector(ShakeOffsetAt(s.points, f))); break;
+    case TweenKind::Property: out = LerpExact(s.cold->start, s.cold->end, f); break;
+    case TweenKind::Shake: out = Add(s.cold->start, FromVector(ShakeOffsetAt(s.cold->points, f))); break;
     case TweenKind::Jump: {
-      out = LerpExact(s.start, s.end, f);
-      const float phase = f * static_cast<float>(s.numJumps);
+      out = LerpExact(s.cold->start, s.cold->end, f);
+      const float phase = f * static_cast<float>(s.cold->numJumps);
       const float u = phase - std::floor(phase);
-      out.v[1] += 4 * s.jumpPower * u * (1 - u);  // one parabola of height jumpPower per jump
+      out.v[1] += 4 * s.cold->jumpPower * u * (1 - u);  // one parabola of height jumpPower per jump
       break;
     }
-    case TweenKind::Path: out = FromVector(PathPointAt(s.controls, s.lengths, s.resolution, f)); break;
+    case TweenKind::Path: out = FromVector(PathPointAt(s.cold->controls, s.cold->lengths, s.cold->resolution, f)); break;
     case TweenKind::Sequence: break;
   }
-  if (s.loopType == LoopType::Incremental && loopIndex > 0) AddLoops(out, s.start, s.end, loopIndex);
+  if (s.loopType == LoopType::Incremental && loopIndex > 0) AddLoops(out, s.cold->start, s.cold->end, loopIndex);
   return out;
 }
 
@@ -447,23 +457,23 @@ void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) {
   }
   const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
   const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
-  const float f = Evaluate(s.ease, backward ? 1 - frac : frac, s.overshoot);
+  const float f = EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
   const float loops = (s.loopType == LoopType::Incremental && loopIndex > 0) ? static_cast<float>(loopIndex) : 0.0f;
-  const float* a = s.start.v;
-  const float* b = s.end.v;
+  const float* a = s.cold->start.v;
+  const float* b = s.cold->end.v;
   auto mix = [&](int i) {
     const float v = Mix(a[i], b[i], f, loops);
     return s.snapping ? std::round(v) : v;
   };
   switch (s.value) {
     case ValueKind::Float:
-      if (s.setFloat) s.setFloat(mix(0));
+      if (s.cold->setFloat) s.cold->setFloat(mix(0));
       break;
     case ValueKind::Vector:
-      if (s.setVector) s.setVector({mix(0), mix(1), mix(2)});
+      if (s.cold->setVector) s.cold->setVector({mix(0), mix(1), mix(2)});
       break;
     case ValueKind::Color:
-      if (s.setColor) s.setColor({mix(0), mix(1), mix(2), mix(3)});
+      if (s.cold->setColor) s.cold->setColor({mix(0), mix(1), mix(2), mix(3)});
       break;
   }
 }
@@ -474,13 +484,13 @@ void TweenManager::Apply(TweenSlot& s, const Value4& value) {
     for (float& c : v.v) c = std::round(c);
   switch (s.value) {
     case ValueKind::Float:
-      if (s.setFloat) s.setFloat(v.v[0]);
+      if (s.cold->setFloat) s.cold->setFloat(v.v[0]);
       break;
     case ValueKind::Vector:
-      if (s.setVector) s.setVector({v.v[0], v.v[1], v.v[2]});
+      if (s.cold->setVector) s.cold->setVector({v.v[0], v.v[1], v.v[2]});
       break;
     case ValueKind::Color:
-      if (s.setColor) s.setColor({v.v[0], v.v[1], v.v[2], v.v[3]});
+      if (s.cold->setColor) s.cold->setColor({v.v[0], v.v[1], v.v[2], v.v[3]});
       break;
   }
 }
@@ -490,11 +500,11 @@ void TweenManager::Apply(TweenSlot& s, const Value4& value) {
 // callback whose writer has gone is dropped; waiting routines go on after it.
 void TweenManager::Finish(uint32_t index) {
   TweenSlot& s = Slot(index);
-  std::function<void()> callback = std::move(s.onComplete);
-  s.onComplete = nullptr;
+  std::function<void()> callback = std::move(s.cold->onComplete);
+  s.cold->onComplete = nullptr;
   if (!WriterAlive(s)) callback = nullptr;
   std::vector<RoutineId> waiters;
-  waiters.swap(s.waiters);
+  waiters.swap(s.cold->waiters);
   KillSlot(index);
   if (callback) callback();
   for (RoutineId id : waiters) scene_.WakeRoutine(id);
@@ -603,7 +613,7 @@ float TweenManager::TimelineTime(const TweenSlot& s, float loopPosition) const {
   if (s.duration <= 0) return 0;
   const float frac = Mathf::Clamp01(loopPosition / s.duration);
   const bool backward = s.loopType == LoopType::Yoyo && (s.loopIndex & 1);
-  return s.duration * Evaluate(s.ease, backward ? 1 - frac : frac, s.overshoot);
+  return s.duration * EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
 }
 
 // Plays the timeline from one time to another (either way); false when the
@@ -614,9 +624,9 @@ bool TweenManager::Render(uint32_t index, float from, float to, bool includeFrom
   const bool forward = to >= from;
   // The entries never change once the sequence runs, and a busy slot is
   // never freed, so this reference holds across callbacks.
-  const size_t n = s.entries.size();
+  const size_t n = s.cold->entries.size();
   for (size_t k = 0; k < n; ++k) {
-    SequenceEntry& e = s.entries[forward ? k : n - 1 - k];
+    SequenceEntry& e = s.cold->entries[forward ? k : n - 1 - k];
     if (e.IsCallback()) {
       // The same tolerance on both ends, so a callback due a hair after a
       // frame's end fires in that frame and not again in the next.
@@ -651,7 +661,7 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
   const float before = c.lastLocal;
   if (!c.started) {
     // Still in its own delay: its start value is read only when it begins.
-    if (!reached || local + kTimeEpsilon < c.delay) {
+    if (!reached || local + kTimeEpsilon < c.cold->delay) {
       c.lastLocal = local;
       return true;
     }
@@ -659,8 +669,8 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
   }
   c.lastLocal = local;
   // Its own time: -1 in its delay (showing its start), else seconds played.
-  auto phase = [&c](float l) { return l + kTimeEpsilon < c.delay ? -1.0f : std::max(0.0f, l - c.delay); };
-  const float elapsed = std::max(0.0f, local - c.delay);
+  auto phase = [&c](float l) { return l + kTimeEpsilon < c.cold->delay ? -1.0f : std::max(0.0f, l - c.cold->delay); };
+  const float elapsed = std::max(0.0f, local - c.cold->delay);
   if (before >= 0 && phase(before) == phase(local)) return true;  // nothing changed for it
   if (c.kind == TweenKind::Sequence) {
     DriveNestedSequence(e.child, elapsed);
@@ -679,7 +689,7 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
   if (!Valid(parentIndex, parentGeneration)) return false;
   const bool reachedEnd = forward && local + kTimeEpsilon >= e.span && before + kTimeEpsilon < e.span;
   if (reachedEnd && silent_ == 0 && Valid(e.child, e.childGeneration)) {
-    if (c.onComplete && WriterAlive(c)) FireCallback(c.onComplete, e.child, e.childGeneration);
+    if (c.cold->onComplete && WriterAlive(c)) FireCallback(c.cold->onComplete, e.child, e.childGeneration);
     if (Valid(e.child, e.childGeneration)) WakeWaiters(c);
   }
   return Valid(parentIndex, parentGeneration);
@@ -706,8 +716,8 @@ void TweenManager::DriveNestedSequence(uint32_t index, float elapsed) {
 // loop must find them.
 void TweenManager::Rewind(uint32_t index) {
   TweenSlot& s = Slot(index);
-  for (size_t k = s.entries.size(); k-- > 0;) {
-    SequenceEntry& e = s.entries[k];
+  for (size_t k = s.cold->entries.size(); k-- > 0;) {
+    SequenceEntry& e = s.cold->entries[k];
     if (e.IsCallback() || !Valid(e.child, e.childGeneration)) continue;
     TweenSlot& c = Slot(e.child);
     if (!OwnerAlive(c)) {
@@ -744,7 +754,7 @@ bool TweenManager::FireCallback(std::function<void()>& f, uint32_t index, uint32
 
 float TweenManager::SpanOf(const TweenSlot& s) const {
   const int loops = s.loops < 1 ? 1 : s.loops;
-  return s.delay + s.duration * static_cast<float>(loops);
+  return s.cold->delay + s.duration * static_cast<float>(loops);
 }
 
 bool TweenManager::IsAncestor(uint32_t candidate, uint32_t index) const {
@@ -775,7 +785,7 @@ void TweenManager::Place(const Tween& sequence, const Tween& child, Placement ho
   // From here on the sequence drives it; an endless child plays one loop.
   c->parent = sequence.index();
   c->started = false;
-  c->delayLeft = c->delay;
+  c->delayLeft = c->cold->delay;
   c->loopIndex = 0;
   c->position = 0;
   c->lastLocal = -1;
@@ -784,7 +794,7 @@ void TweenManager::Place(const Tween& sequence, const Tween& child, Placement ho
   float at = 0;
   switch (how) {
     case Placement::Append: at = seq->duration; break;
-    case Placement::Join: at = seq->lastPlacedAt; break;
+    case Placement::Join: at = seq->cold->lastPlacedAt; break;
     case Placement::Insert: at = atTime > 0 ? atTime : 0; break;
   }
   SequenceEntry entry;
@@ -792,9 +802,9 @@ void TweenManager::Place(const Tween& sequence, const Tween& child, Placement ho
   entry.span = span;
   entry.child = child.index();
   entry.childGeneration = child.generation();
-  seq->entries.push_back(std::move(entry));
+  seq->cold->entries.push_back(std::move(entry));
   seq->duration = std::max(seq->duration, at + span);
-  seq->lastPlacedAt = at;
+  seq->cold->lastPlacedAt = at;
 }
 
 void TweenManager::AddInterval(const Tween& sequence, float seconds, bool prepend) {
@@ -805,10 +815,10 @@ void TweenManager::AddInterval(const Tween& sequence, float seconds, bool prepen
   }
   const float s = seconds > 0 ? seconds : 0;
   if (prepend) {
-    for (SequenceEntry& e : seq->entries) e.at += s;
-    seq->lastPlacedAt += s;
+    for (SequenceEntry& e : seq->cold->entries) e.at += s;
+    seq->cold->lastPlacedAt += s;
   } else {
-    seq->lastPlacedAt = seq->duration;
+    seq->cold->lastPlacedAt = seq->duration;
   }
   seq->duration += s;
 }
@@ -823,7 +833,7 @@ void TweenManager::AddCallback(const Tween& sequence, float atTime, std::functio
   entry.at = atTime < 0 ? seq->duration : atTime;
   entry.callback = std::move(f);
   seq->duration = std::max(seq->duration, entry.at);
-  seq->entries.push_back(std::move(entry));
+  seq->cold->entries.push_back(std::move(entry));
 }
 
 // Queries ----------------------------------------------------------------------
@@ -837,7 +847,7 @@ int TweenManager::KillTarget(const void* target, bool complete) {
     const ActiveEntry e = active_[i];
     if (!Valid(e.index, e.generation)) continue;
     TweenSlot& s = Slot(e.index);
-    if (s.parent != kNoSlot || s.target != target) continue;
+    if (s.parent != kNoSlot || s.cold->target != target) continue;
     if (!OwnerAlive(s)) {
       KillSlot(e.index);
       continue;
@@ -856,7 +866,7 @@ bool TweenManager::IsTweening(const void* target) {
   for (const ActiveEntry& e : active_) {
     if (!Valid(e.index, e.generation)) continue;
     const TweenSlot& s = Slot(e.index);
-    if (s.parent == kNoSlot && s.target == target && OwnerAlive(s)) return true;
+    if (s.parent == kNoSlot && s.cold->target == target && OwnerAlive(s)) return true;
   }
   return false;
 }

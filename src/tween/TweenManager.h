@@ -3,7 +3,8 @@
 //
 // Tweens live in a pool of fixed-size chunks (addresses never move, so a
 // callback may create tweens while another runs) with a free list; a handle
-// is slot index plus generation. Running tweens are listed in creation order
+// is slot index plus generation. Each slot's hot part (what a frame reads)
+// and its cold part sit in two pools, so that running tweens stay packed. Running tweens are listed in creation order
 // and advanced at step 5 of the frame by the scaled delta. A tween created
 // during step 5 (in a callback) is advanced from the next frame on.
 
@@ -18,6 +19,7 @@
 namespace zaz::tween {
 
 struct TweenSlot;
+struct TweenCold;
 struct SequenceEntry;
 enum class TweenKind : uint8_t;
 enum class ValueKind : uint8_t;
@@ -132,6 +134,7 @@ class TweenManager : public SceneSystem {
 
   Scene& scene_;
   std::vector<std::unique_ptr<TweenSlot[]>> chunks_;
+  std::vector<std::unique_ptr<TweenCold[]>> coldChunks_;  ///< each hot slot's cold part, same index
   std::vector<uint32_t> freeSlots_;
   std::vector<ActiveEntry> active_;
   int silent_ = 0;  ///< >0: replaying a nested timeline, callbacks held back

@@ -37,31 +37,11 @@ struct SequenceEntry {
   bool IsCallback() const { return child == kNoSlot; }
 };
 
-struct TweenSlot {
-  // --- read every frame -----------------------------------------------------
-  uint32_t generation = 1;
-  bool live = false;
-  bool started = false;
-  bool hasOwner = false;
-  bool relative = false;
-  bool snapping = false;
-  bool loopFresh = false;  ///< sequences: the loop has just begun (callbacks at its start are due)
-  TweenKind kind = TweenKind::Property;
-  ValueKind value = ValueKind::Float;
-  Ease ease = kDefaultEase;
-  LoopType loopType = LoopType::Restart;
-  uint8_t busy = 0;             ///< a sequence in the middle of moving its timeline
-  bool pendingRelease = false;  ///< killed while busy: freed when the move ends
-  bool completeRequested = false;
-  float overshoot = kDefaultOvershoot;
-  float delay = 0;
-  float delayLeft = 0;
-  float duration = 0;
-  float position = 0;  ///< seconds into the current loop
-  int loops = 1;       ///< -1: forever
-  int loopIndex = 0;
-  float lastLocal = -1;  ///< in a sequence: the child time last applied
-  uint32_t parent = kNoSlot;
+// What a tween holds apart from its hot part: the values, the getters and
+// setters, callbacks, waiters and the buffers of shakes, paths and
+// sequences. The values, the owner and the setters lead, as a running
+// property tween reads them every frame.
+struct TweenCold {
   Value4 start;
   Value4 end;
   ObjectHandle owner;
@@ -71,6 +51,7 @@ struct TweenSlot {
   std::function<void(Color)> setColor;
 
   // --- read at start, completion and by the special kinds ---------------------
+  float delay = 0;
   const void* target = nullptr;
   Value4 endGiven;  ///< the end as asked (an offset when relative)
   std::function<float()> getFloat;
@@ -94,5 +75,34 @@ struct TweenSlot {
   std::vector<SequenceEntry> entries;
   float lastPlacedAt = 0;
 };
+
+// The part of a tween every frame touches, one cache line; the rest is in
+// its cold part, kept in a pool of its own beside this one.
+struct alignas(64) TweenSlot {
+  uint32_t generation = 1;
+  uint32_t parent = kNoSlot;
+  bool live = false;
+  bool started = false;
+  bool hasOwner = false;
+  bool relative = false;
+  bool snapping = false;
+  bool loopFresh = false;  ///< sequences: the loop has just begun (callbacks at its start are due)
+  TweenKind kind = TweenKind::Property;
+  ValueKind value = ValueKind::Float;
+  Ease ease = kDefaultEase;
+  LoopType loopType = LoopType::Restart;
+  uint8_t busy = 0;             ///< a sequence in the middle of moving its timeline
+  bool pendingRelease = false;  ///< killed while busy: freed when the move ends
+  bool completeRequested = false;
+  float overshoot = kDefaultOvershoot;
+  float delayLeft = 0;
+  float duration = 0;
+  float position = 0;  ///< seconds into the current loop
+  int loops = 1;       ///< -1: forever
+  int loopIndex = 0;
+  float lastLocal = -1;  ///< in a sequence: the child time last applied
+  TweenCold* cold = nullptr;
+};
+static_assert(sizeof(TweenSlot) <= 64, "a tween's hot part fits one cache line");
 
 }  // namespace zaz::tween
