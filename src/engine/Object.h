@@ -56,6 +56,7 @@ class ObjectHandle {
   }
   uint32_t index() const { return index_; }
   uint32_t generation() const { return generation_; }
+  SceneRef scene() const { return scene_; }
 
  private:
   SceneRef scene_;

@@ -170,7 +170,10 @@ bool TweenManager::IsAlive(uint32_t index, uint32_t generation) {
 
 bool TweenManager::OwnerAlive(const TweenSlot& s) const {
   if (!s.hasOwner) return true;
-  const SceneObject* o = s.cold->owner.Get();
+  // An owner in this scene is looked up in it straight away.
+  const ObjectHandle& owner = s.cold->owner;
+  const SceneObject* o =
+      owner.scene() == scene_.ref() ? scene_.Resolve(owner.index(), owner.generation()) : owner.Get();
   if (!o) return false;
   if (s.cold->componentSerial == 0) return true;
   for (const auto& c : o->components())
