@@ -13,6 +13,7 @@
 #include "game/GameManager.h"
 #include "hazards/Laser.h"
 #include "player/Player.h"
+#include "ui/UIManager.h"
 
 namespace zaz::bot {
 
@@ -170,8 +171,15 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
     lastShot = game.elapsed();
   };
 
-  game.Wait(0.5);
-  gm.PlayGame();
+  // From the menu's play request, as a player starts a game: wait for the
+  // menu to arrive, tap, and the game begins once the menu has left.
+  UIManager* ui = refs.ui;
+  for (int frame = 0; ui && !ui->onMenu && frame < 60 * 20; ++frame) game.Wait(kStep);
+  if (ui && ui->onMenu)
+    ui->OnClickPlay();
+  else
+    gm.PlayGame();  // no menu came: start the game directly
+  for (int frame = 0; !gm.isGamePlaying && frame < 60 * 20; ++frame) game.Wait(kStep);
   const double started = game.elapsed();
   const double limit = started + config.minutes * 60;
 
