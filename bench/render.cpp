@@ -51,8 +51,8 @@ void AddBoard(Scene& s, bool hiddenMarkers) {
   const float half = (kBoard - 1) * kTile * 0.5f;
   for (int row = 0; row < kBoard; ++row)
     for (int col = 0; col < kBoard; ++col) {
-      SpriteRenderer& tile = AddSprite(s, "tile_basic", kTile, {col * kTile - half, row * kTile - half, 0},
-                                       &board.transform(), 0);
+      SpriteRenderer& tile =
+          AddSprite(s, "tile_basic", kTile, {col * kTile - half, row * kTile - half, 0}, &board.transform(), 0);
       AddSprite(s, "tile_outline", kTile, {}, &tile.transform(), 1);
       SpriteRenderer& danger = AddSprite(s, "tile_danger", kTile * 0.8f, {}, &tile.transform(), 2);
       danger.color = {1, 1, 1, 0.6f};
@@ -161,9 +161,15 @@ void BM_Frame(benchmark::State& state) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_Frame)->Arg(kClear)->Arg(kBoardPart)->Arg(kLasers)->Arg(kInterface)
-    ->Arg(kBoardPart | kLasers | kInterface)->Arg(kBoardPart | kLasers | kInterface | kHiddenMarkers)
-    ->Arg(kBoardPart | kLasers | kInterface | kMovingBeams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)
+    ->Arg(kClear)
+    ->Arg(kBoardPart)
+    ->Arg(kLasers)
+    ->Arg(kInterface)
+    ->Arg(kBoardPart | kLasers | kInterface)
+    ->Arg(kBoardPart | kLasers | kInterface | kHiddenMarkers)
+    ->Arg(kBoardPart | kLasers | kInterface | kMovingBeams)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

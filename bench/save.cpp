@@ -72,7 +72,8 @@ constexpr const char* kRecordText =
 void Encode(benchmark::State& state) {
   zaz::GameData data = Record();
   for (auto _ : state) benchmark::DoNotOptimize(zaz::EncodeGameData(data));
-  state.counters["allocs"] = static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::EncodeGameData(data)); }));
+  state.counters["allocs"] =
+      static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::EncodeGameData(data)); }));
 }
 BENCHMARK(Encode);
 
@@ -80,7 +81,8 @@ void Decode(benchmark::State& state) {
   std::vector<std::uint8_t> bytes = zaz::EncodeGameData(Record());
   for (auto _ : state) benchmark::DoNotOptimize(zaz::DecodeGameData(bytes));
   state.counters["bytes"] = static_cast<double>(bytes.size());
-  state.counters["allocs"] = static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::DecodeGameData(bytes)); }));
+  state.counters["allocs"] =
+      static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::DecodeGameData(bytes)); }));
 }
 BENCHMARK(Decode);
 
@@ -201,7 +203,9 @@ class TableReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // With repetitions, the mean stands for the benchmark.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      double toNanoseconds = run.time_unit == benchmark::kMicrosecond ? 1e3 : run.time_unit == benchmark::kMillisecond ? 1e6 : 1;
+      double toNanoseconds = run.time_unit == benchmark::kMicrosecond   ? 1e3
+                             : run.time_unit == benchmark::kMillisecond ? 1e6
+                                                                        : 1;
       nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * toNanoseconds;
       auto allocs = run.counters.find("allocs");
       if (allocs != run.counters.end()) allocations[run.run_name.function_name] = allocs->second.value;
@@ -226,7 +230,8 @@ std::string RunCommand(const std::string& command) {
 // Builds tests/nrbf/Reference.cs and times BinaryFormatter on the record:
 // {serialise ns, deserialise ns}, or negative values when mono is not there.
 std::pair<double, double> ReferenceTimes(int count) {
-  if (std::getenv("ZAZ_BENCH_NO_REFERENCE") || std::system("command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1") != 0) {
+  if (std::getenv("ZAZ_BENCH_NO_REFERENCE") ||
+      std::system("command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1") != 0) {
     return {-1, -1};
   }
   fs::path source = fs::path(__FILE__).parent_path().parent_path() / "tests/nrbf/Reference.cs";
@@ -235,7 +240,8 @@ std::pair<double, double> ReferenceTimes(int count) {
   fs::path input = folder.path / "record.txt";
   std::ofstream(input) << kRecordText;
   RunCommand("mcs -nologo -out:" + Quote(exe.string()) + " " + Quote(source.string()) + " 2>&1");
-  std::string output = RunCommand("mono " + Quote(exe.string()) + " bench " + Quote(input.string()) + " " + std::to_string(count) + " 2>&1");
+  std::string output = RunCommand("mono " + Quote(exe.string()) + " bench " + Quote(input.string()) + " " +
+                                  std::to_string(count) + " 2>&1");
   double serialise = -1, deserialise = -1;
   if (std::sscanf(output.c_str(), "serialize_ns=%lf deserialize_ns=%lf", &serialise, &deserialise) != 2) {
     std::cerr << "reference bench failed: " << output << "\n";

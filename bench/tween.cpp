@@ -184,8 +184,8 @@ void BM_CreateGenericBigCapture(benchmark::State& state) {
   round();
   const long before = allocations.load();
   for (auto _ : state) round();
-  state.counters["allocs_per_tween_warm_pool"] =
-      static_cast<double>(allocations.load() - before) / (static_cast<double>(n) * static_cast<double>(state.iterations()));
+  state.counters["allocs_per_tween_warm_pool"] = static_cast<double>(allocations.load() - before) /
+                                                 (static_cast<double>(n) * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CreateGenericBigCapture)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,8 @@
 namespace {
 
 std::size_t TextBytes(const zaz::GameData& data) {
-  std::size_t total = (data.PlayerName ? data.PlayerName->size() + 1 : 0) + (data.ActualSkinName ? data.ActualSkinName->size() + 1 : 0);
+  std::size_t total =
+      (data.PlayerName ? data.PlayerName->size() + 1 : 0) + (data.ActualSkinName ? data.ActualSkinName->size() + 1 : 0);
   for (const std::string& skin : data.UnlockedSkinName) total += skin.size() + 1;
   return total;
 }

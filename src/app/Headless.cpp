@@ -186,9 +186,8 @@ bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::strin
 }
 
 bool ScriptedGame::Press(const std::string& name, std::string& error) {
-  static const std::map<std::string, Key> keys{
-      {"Up", Key::Up},         {"Down", Key::Down},   {"Left", Key::Left},
-      {"Right", Key::Right},   {"Escape", Key::Escape}, {"Start", Key::Pause}};
+  static const std::map<std::string, Key> keys{{"Up", Key::Up},       {"Down", Key::Down},     {"Left", Key::Left},
+                                               {"Right", Key::Right}, {"Escape", Key::Escape}, {"Start", Key::Pause}};
   if (name == "FocusLost") {
     InputEvent e;
     e.type = InputEvent::Type::FocusLost;

@@ -41,10 +41,10 @@ struct ScreenshotRequest {
 
 struct HeadlessOptions {
   uint64_t seed = 1;
-  std::string dataDir;     ///< the files folder (saves go there); empty: no saves
+  std::string dataDir;      ///< the files folder (saves go there); empty: no saves
   std::string boardServer;  ///< the leaderboard's server; empty: the embedded board
   std::string playerName;   ///< the sign-in's name (runs stay the same on every machine)
-  std::string scriptPath;  ///< "-" or empty: standard input
+  std::string scriptPath;   ///< "-" or empty: standard input
   std::vector<ScreenshotRequest> screenshots;
   float step = 1.0f / 60.0f;
   int screenWidth = 1080;

@@ -74,8 +74,8 @@ WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
       w.help = true;
       return w;
     }
-    const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--board-server" || a == "--frames" ||
-                            a == "--window-screenshot";
+    const bool takesValue =
+        a == "--seed" || a == "--data-dir" || a == "--board-server" || a == "--frames" || a == "--window-screenshot";
     if (!takesValue) return refuse("unknown argument: " + a);
     if (i + 1 >= args.size()) return refuse(a + " needs a value");
     const std::string& v = args[++i];

@@ -97,7 +97,8 @@ void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
         continue;
       }
       SceneObject& tile = scene().Instantiate(TilePrefab, MainTileParent);
-      const Vector2 p{Mathf::RoundToTenth(off + static_cast<float>(x) * t), Mathf::RoundToTenth(off + static_cast<float>(y) * t)};
+      const Vector2 p{Mathf::RoundToTenth(off + static_cast<float>(x) * t),
+                      Mathf::RoundToTenth(off + static_cast<float>(y) * t)};
       if (p == Vector2{0, 0} && playerTransform) {
         playerTransform->SetParent(&tile.transform(), false);
         playerTransform->localPosition = {0, 0, 0};
@@ -107,7 +108,8 @@ void TileManager::PlaceAllTiles(int size, int BlockedTileCount) {
       if (innerRow)
         tile.transform().localPosition = {p.x < 0 ? -MaxX : MaxX, off + static_cast<float>(y) * t, 0};
       else
-        tile.transform().localPosition = {off + static_cast<float>(x) * t, p.y > 0 ? MaxY - camBasePos.y : camBasePos.y - MaxY, 0};
+        tile.transform().localPosition = {off + static_cast<float>(x) * t,
+                                          p.y > 0 ? MaxY - camBasePos.y : camBasePos.y - MaxY, 0};
 
       const bool last = x == size - 1 && y == size - 1;
       const tween::Tween flight =
@@ -203,7 +205,8 @@ Routine TileManager::FlyAway(tween::Tween flight, SceneObject& tile) {
 }
 
 SceneObject* TileManager::GetTile(int x, int y) const {
-  if (x < 0 || y < 0 || x >= static_cast<int>(Tiles.size()) || y >= static_cast<int>(Tiles[static_cast<size_t>(x)].size()))
+  if (x < 0 || y < 0 || x >= static_cast<int>(Tiles.size()) ||
+      y >= static_cast<int>(Tiles[static_cast<size_t>(x)].size()))
     return nullptr;  // every caller checks; an answer of none beats a crash
   return Tiles[static_cast<size_t>(x)][static_cast<size_t>(y)];
 }

@@ -52,9 +52,9 @@ struct Job {
 // Results cross from the worker processes as lines of text: one game a
 // "G" line, its shots as "S" lines, its verdicts as "V" lines.
 void WriteResult(std::ostream& o, const GameResult& r) {
-  o << std::setprecision(9) << "G " << r.seed << ' ' << r.level << ' ' << r.survival << ' ' << r.score << ' '
-    << r.coins << ' ' << r.stage << ' ' << r.boardSize << ' ' << r.cause << ' ' << r.deaths << ' ' << r.unfairDeaths
-    << ' ' << r.shots << ' ' << r.unsafeShots << ' ' << r.tableBreaks << ' ' << r.secondChances << '\n';
+  o << std::setprecision(9) << "G " << r.seed << ' ' << r.level << ' ' << r.survival << ' ' << r.score << ' ' << r.coins
+    << ' ' << r.stage << ' ' << r.boardSize << ' ' << r.cause << ' ' << r.deaths << ' ' << r.unfairDeaths << ' '
+    << r.shots << ' ' << r.unsafeShots << ' ' << r.tableBreaks << ' ' << r.secondChances << '\n';
   for (const ShotSample& s : r.shotSamples)
     o << "S " << s.time << ' ' << s.lasers << ' ' << s.interval << ' ' << s.hazards << ' ' << s.stage << '\n';
   std::istringstream v(r.verdicts);
@@ -227,8 +227,9 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (workerFailed) {
     err << "zaz bot: a worker process failed (crashed or could not report); its games are missing\n";
   }
-  std::sort(results.begin(), results.end(),
-            [](const GameResult& a, const GameResult& b) { return std::tie(a.level, a.seed) < std::tie(b.level, b.seed); });
+  std::sort(results.begin(), results.end(), [](const GameResult& a, const GameResult& b) {
+    return std::tie(a.level, a.seed) < std::tie(b.level, b.seed);
+  });
 
   const Summary summary = Summarise(results);
   PrintSummary(summary, out);

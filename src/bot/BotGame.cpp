@@ -71,15 +71,16 @@ void DumpDeath(uint64_t seed, const std::deque<Board>& history, const Verdict& v
     if (b.time < v.windowFrom - 0.5) continue;
     std::fprintf(stderr, "  t=%.3f avatar %d,%d beams:", b.time, b.avatarX, b.avatarY);
     for (const Beam& beam : b.beams)
-      std::fprintf(stderr, " [%s %d %s spawn %.2f fire %.2f len %d ends %.2f]", beam.alongRow ? "row" : "col", beam.line,
-                   beam.fromLow ? "+" : "-", beam.spawnAt, beam.fireAt, beam.length, beam.endsAt);
+      std::fprintf(stderr, " [%s %d %s spawn %.2f fire %.2f len %d ends %.2f]", beam.alongRow ? "row" : "col",
+                   beam.line, beam.fromLow ? "+" : "-", beam.spawnAt, beam.fireAt, beam.length, beam.endsAt);
     std::fprintf(stderr, "\n");
   }
   const Board& last = history.back();
   for (int y = last.n - 1; y >= 0; --y) {
     std::fprintf(stderr, "  ");
     for (int x = 0; x < last.n; ++x)
-      std::fprintf(stderr, "%c", x == last.avatarX && y == last.avatarY ? '@' : ".#oB"[static_cast<int>(last.At(x, y))]);
+      std::fprintf(stderr, "%c",
+                   x == last.avatarX && y == last.avatarY ? '@' : ".#oB"[static_cast<int>(last.At(x, y))]);
     std::fprintf(stderr, "\n");
   }
 }
@@ -118,7 +119,8 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
       for (int d = 0; d < 4 && boardTraps; ++d) {
         const int x = b.avatarX + (d == 0) - (d == 1), y = b.avatarY + (d == 2) - (d == 3);
         if (!b.OnBoard(x, y) || b.At(x, y) == Ground::Hole || b.At(x, y) == Ground::Wall) continue;
-        const int board = algo.BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)] - lines[static_cast<size_t>(x * n + y)];
+        const int board =
+            algo.BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)] - lines[static_cast<size_t>(x * n + y)];
         boardTraps = board > 0;
       }
       if (boardTraps)
@@ -207,8 +209,8 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
       const Verdict v = JudgeDeath(history, player.DeathCause);
       if (std::getenv("ZAZ_BOT_DEBUG")) DumpDeath(seed, history, v);
       if (!v.fair) ++r.unfairDeaths;
-      r.verdicts += std::to_string(now - started) + " " + (v.fair ? "fair" : "UNFAIR") + " " + player.DeathCause + ": " +
-                    v.reason + "\n";
+      r.verdicts += std::to_string(now - started) + " " + (v.fair ? "fair" : "UNFAIR") + " " + player.DeathCause +
+                    ": " + v.reason + "\n";
       gameOverWait = 0;
     }
     wasDead = player.dead;

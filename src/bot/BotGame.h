@@ -43,7 +43,7 @@ struct GameResult {
   int shots = 0;
   int unsafeShots = 0;   ///< shots accepted while the avatar had a way out the shot closed
   int trappedShots = 0;  ///< single lasers at an avatar the board alone traps (the director's rule)
-  int tableBreaks = 0;  ///< frames where the board table disagreed with the lasers
+  int tableBreaks = 0;   ///< frames where the board table disagreed with the lasers
   int secondChances = 0;
   std::vector<ShotSample> shotSamples;
 };

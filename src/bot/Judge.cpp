@@ -53,7 +53,8 @@ Verdict JudgeDeath(const std::deque<Board>& history, const std::string& cause) {
   double from = last.time;
   for (const Beam& b : truth.beams) {
     double a, z;
-    if (truth.CoverWindow(b, last.avatarX, last.avatarY, a, z) && a <= last.time + kFrame) from = std::min(from, b.spawnAt);
+    if (truth.CoverWindow(b, last.avatarX, last.avatarY, a, z) && a <= last.time + kFrame)
+      from = std::min(from, b.spawnAt);
   }
   const Board* start = &history.front();
   for (const Board& b : history)

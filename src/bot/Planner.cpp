@@ -8,10 +8,14 @@ namespace zaz::bot {
 
 Skill Skill::Level(int level) {
   switch (std::clamp(level, 1, 4)) {
-    case 1: return {30, 1, 12, 0.12};
-    case 2: return {18, 2, 8, 0.05};
-    case 3: return {10, 3, 5, 0.015};
-    default: return {4, 4, 3, 0};
+    case 1:
+      return {30, 1, 12, 0.12};
+    case 2:
+      return {18, 2, 8, 0.05};
+    case 3:
+      return {10, 3, 5, 0.015};
+    default:
+      return {4, 4, 3, 0};
   }
 }
 

@@ -33,7 +33,6 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
   return true;
 }
 
-
 }  // namespace
 
 Summary Summarise(const std::vector<GameResult>& results) {
@@ -95,14 +94,15 @@ bool WriteReport(const std::string& dir, const std::vector<GameResult>& results,
            "table_breaks,second_chances\n";
   shots << "seed,skill,time_s,lasers,interval_s,hazards,stage\n";
   for (const GameResult& r : results) {
-    games << r.seed << ',' << r.level << ',' << r.survival << ',' << r.score << ',' << r.coins << ',' << r.stage
-          << ',' << r.boardSize << ',' << r.cause << ',' << r.deaths << ',' << r.unfairDeaths << ',' << r.shots << ','
+    games << r.seed << ',' << r.level << ',' << r.survival << ',' << r.score << ',' << r.coins << ',' << r.stage << ','
+          << r.boardSize << ',' << r.cause << ',' << r.deaths << ',' << r.unfairDeaths << ',' << r.shots << ','
           << r.unsafeShots << ',' << r.tableBreaks << ',' << r.secondChances << '\n';
     for (const ShotSample& x : r.shotSamples)
       shots << r.seed << ',' << r.level << ',' << x.time << ',' << x.lasers << ',' << x.interval << ',' << x.hazards
             << ',' << x.stage << '\n';
     std::istringstream v(r.verdicts);
-    for (std::string line; std::getline(v, line);) deaths << "seed " << r.seed << " skill " << r.level << " t=" << line << '\n';
+    for (std::string line; std::getline(v, line);)
+      deaths << "seed " << r.seed << " skill " << r.level << " t=" << line << '\n';
   }
   PrintSummary(s, summary);
   const fs::path d = dir;
@@ -146,7 +146,8 @@ bool WriteReport(const std::string& dir, const std::vector<GameResult>& results,
       b[3] += 1;
     }
   for (const auto& [k, b] : buckets)
-    difficulty << (k * 30 + 15) << ' ' << b[0] / b[3] << ' ' << b[1] / b[3] << ' ' << b[2] / b[3] << ' ' << b[3] << '\n';
+    difficulty << (k * 30 + 15) << ' ' << b[0] / b[3] << ' ' << b[1] / b[3] << ' ' << b[2] / b[3] << ' ' << b[3]
+               << '\n';
   if (!WriteFile(d / "survival.dat", curves.str(), error) || !WriteFile(d / "scores.dat", scores.str(), error) ||
       !WriteFile(d / "difficulty.dat", difficulty.str(), error))
     return false;
@@ -163,7 +164,8 @@ bool WriteReport(const std::string& dir, const std::vector<GameResult>& results,
     ++idx;
   }
   gp << "\nset output 'scores.png'\nset title 'Score distribution by skill level'\nset yrange [*:*]\n"
-        "set xlabel 'score (lasers survived)'\nset ylabel 'games'\nset style fill transparent solid 0.5\nset boxwidth 18\nset xrange [0:*]\n"
+        "set xlabel 'score (lasers survived)'\nset ylabel 'games'\nset style fill transparent solid 0.5\nset boxwidth "
+        "18\nset xrange [0:*]\n"
         "bin(x,w)=w*floor(x/w)+w/2\nplot ";
   idx = 0;
   for (const auto& [level, f] : s.levels) {

@@ -15,7 +15,7 @@ namespace zaz::bot {
 
 namespace {
 
-constexpr double kChargeSeconds = 1.0;  // a laser charges for a second before it fires
+constexpr double kChargeSeconds = 1.0;   // a laser charges for a second before it fires
 constexpr double kRetireSeconds = 0.45;  // after the beam: a short shake, then it shrinks away
 
 uint64_t IdOf(const SceneObject& o) {
@@ -67,7 +67,8 @@ Board LaserClock::Look(const MainScene& refs, double now, double reactionSeconds
         b.ground[static_cast<size_t>(x * n + y)] = Ground::Hole;
       else if (tile->GetComponent<Collider2D>() && face->sprite != algo->BasicTileSprite)
         b.ground[static_cast<size_t>(x * n + y)] = Ground::Wall;
-      else if (std::fabs(tile->transform().localEulerAngles.x) > 1 || std::fabs(tile->transform().localEulerAngles.y) > 1)
+      else if (std::fabs(tile->transform().localEulerAngles.x) > 1 ||
+               std::fabs(tile->transform().localEulerAngles.y) > 1)
         b.ground[static_cast<size_t>(x * n + y)] = Ground::Wall;  // mid-turn: what it becomes is not shown yet
     }
   if (refs.player) {
@@ -76,7 +77,8 @@ Board LaserClock::Look(const MainScene& refs, double now, double reactionSeconds
   for (Transform* child : algo->LaserParent ? algo->LaserParent->children() : std::vector<Transform*>{}) {
     SceneObject& o = child->gameObject();
     if (auto* bomb = o.GetComponent<BombTrigger>()) {
-      if (!bomb->exploding && b.OnBoard(bomb->x, bomb->y)) b.ground[static_cast<size_t>(bomb->x * n + bomb->y)] = Ground::Bomb;
+      if (!bomb->exploding && b.OnBoard(bomb->x, bomb->y))
+        b.ground[static_cast<size_t>(bomb->x * n + bomb->y)] = Ground::Bomb;
       continue;
     }
     if (o.tag == "Money" || o.tag == "Shield") {

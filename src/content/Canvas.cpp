@@ -84,7 +84,8 @@ void ForCoverage(const Shape& shape, int x0, int y0, int x1, int y1, Visit& visi
   }
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      float coverage = std::clamp(0.5f - shape.Distance({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}), 0.0f, 1.0f);
+      float coverage =
+          std::clamp(0.5f - shape.Distance({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}), 0.0f, 1.0f);
       if (coverage > 0) visit(x, y, coverage);
     }
   }
@@ -190,10 +191,18 @@ inline void Put(float* d, float coverage, Rgba color) {
 template <class Body>
 void WithBlend(Blend blend, Body&& body) {
   switch (blend) {
-    case Blend::Over: body(std::integral_constant<Blend, Blend::Over>{}); break;
-    case Blend::Add: body(std::integral_constant<Blend, Blend::Add>{}); break;
-    case Blend::Atop: body(std::integral_constant<Blend, Blend::Atop>{}); break;
-    case Blend::Erase: body(std::integral_constant<Blend, Blend::Erase>{}); break;
+    case Blend::Over:
+      body(std::integral_constant<Blend, Blend::Over>{});
+      break;
+    case Blend::Add:
+      body(std::integral_constant<Blend, Blend::Add>{});
+      break;
+    case Blend::Atop:
+      body(std::integral_constant<Blend, Blend::Atop>{});
+      break;
+    case Blend::Erase:
+      body(std::integral_constant<Blend, Blend::Erase>{});
+      break;
   }
 }
 
@@ -251,7 +260,9 @@ void Canvas::Glow(const Shape& shape, float radius, Rgba color, float strength, 
     std::copy_n(&mask[static_cast<size_t>(y) * static_cast<size_t>(lw)], lw,
                 &padded[static_cast<size_t>(y + 1) * static_cast<size_t>(pw) + 1]);
   }
-  auto low = [&](int cx, int cy) { return padded[static_cast<size_t>(cy) * static_cast<size_t>(pw) + static_cast<size_t>(cx)]; };
+  auto low = [&](int cx, int cy) {
+    return padded[static_cast<size_t>(cy) * static_cast<size_t>(pw) + static_cast<size_t>(cx)];
+  };
   std::vector<float> peak(static_cast<size_t>(pw - 1) * static_cast<size_t>(ph - 1));
   for (int y = 0; y + 1 < ph; ++y) {
     for (int x = 0; x + 1 < pw; ++x) {

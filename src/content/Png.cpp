@@ -73,7 +73,8 @@ std::vector<uint8_t> FilteredRows(const Image& image) {
 }
 
 bool HasPixels(const Image& image) {
-  return !image.empty() && image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+  return !image.empty() &&
+         image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ Shape Shape::Star(Point centre, int tips, float outerRadius, float innerRadius, 
   int count = star ? tips * 2 : tips;
   for (int i = 0; i < count; ++i) {
     float radius = (star && i % 2 == 1) ? innerRadius : outerRadius;
-    points.push_back(centre.Polar(rotationDegrees + 360.0f * static_cast<float>(i) / static_cast<float>(count), radius));
+    points.push_back(
+        centre.Polar(rotationDegrees + 360.0f * static_cast<float>(i) / static_cast<float>(count), radius));
   }
   return Polygon(std::move(points));
 }
@@ -159,7 +160,8 @@ Shape Shape::Minus(const Shape& other) const {
 }
 
 Shape Shape::Moved(Point by) const {
-  return Shape([f = field_, by](Point p) { return f(p - by); }, {box_.x0 + by.x, box_.y0 + by.y, box_.x1 + by.x, box_.y1 + by.y});
+  return Shape([f = field_, by](Point p) { return f(p - by); },
+               {box_.x0 + by.x, box_.y0 + by.y, box_.x1 + by.x, box_.y1 + by.y});
 }
 
 Shape Shape::Rotated(float degrees, Point pivot) const {

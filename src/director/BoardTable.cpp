@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "board/TileManager.h"
-#include "engine/Physics.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
+#include "engine/Physics.h"
 #include "game/GameManager.h"
 #include "hazards/BombTrigger.h"
 #include "player/Player.h"
@@ -42,7 +42,9 @@ void GameAlgorithm::ComputePos() {
   const float t = TileSizeValue();
   const int n = BoardSize();
   const float h = t * static_cast<float>(n + 1) / 2;
-  auto c = [&](int i) { return t * static_cast<float>(i) - t * static_cast<float>((n - 1) / 2); };  // NOLINT(bugprone-integer-division): whole rows
+  auto c = [&](int i) {
+    return t * static_cast<float>(i) - t * static_cast<float>((n - 1) / 2);
+  };  // NOLINT(bugprone-integer-division): whole rows
   for (int i = 0; i < n; ++i) {
     PotentialPos.push_back({c(i), h});
     PotenTialRotation.push_back(-90);
@@ -166,8 +168,8 @@ bool GameAlgorithm::CanPlayerMove() const {
     float wx, wy;
     int cx, cy;
   };
-  const Neighbour around[4] = {{p.x - t, p.y, ax - 1, ay}, {p.x + t, p.y, ax + 1, ay}, {p.x, p.y + t, ax, ay + 1},
-                               {p.x, p.y - t, ax, ay - 1}};
+  const Neighbour around[4] = {
+      {p.x - t, p.y, ax - 1, ay}, {p.x + t, p.y, ax + 1, ay}, {p.x, p.y + t, ax, ay + 1}, {p.x, p.y - t, ax, ay - 1}};
   for (const Neighbour& nb : around) {
     if (!tileManager->DoesTileExist(nb.wx, nb.wy)) continue;
     if (nb.cx < 0 || nb.cy < 0 || nb.cx >= n || nb.cy >= n) continue;

@@ -81,8 +81,8 @@ class GameAlgorithm : public Component {
   std::vector<int> AlreadyLaserPerShotCount;
   bool Wait = false;
   bool DolaserSequence = false;
-  Prefab LaserPrefab;        ///< scene
-  Transform* LaserParent = nullptr;  ///< scene
+  Prefab LaserPrefab;                            ///< scene
+  Transform* LaserParent = nullptr;              ///< scene
   AudioSource* SimulationChangeSound = nullptr;  ///< scene
   Text* SimulationCOuntText = nullptr;           ///< scene
 
@@ -114,7 +114,7 @@ class GameAlgorithm : public Component {
 
   // Tile hazards and pickups ---------------------------------------------------
   SpritePtr BasicTileSprite, BasicOutlineSprite, WallTileSprite, BreakableTileSprite;  ///< scene
-  Prefab moneyPrefab, shieldPrefab, BombPrefab;  ///< scene
+  Prefab moneyPrefab, shieldPrefab, BombPrefab;                                        ///< scene
   /// Bombs join the simulation change from this count on, each hazard having
   /// this chance of being a bomb instead.
   int BombFromSimulation = 12;
@@ -140,7 +140,9 @@ class GameAlgorithm : public Component {
   void AddToCell(Vector3 worldPos, int delta);
   bool InElements(const SceneObject& tile) const;
   void RemoveFromElements(const SceneObject& tile);
-  Vector2 CellToWorld(Vector2 cell) const { return {cell.x * TileSizeValue() + offset, cell.y * TileSizeValue() + offset}; }
+  Vector2 CellToWorld(Vector2 cell) const {
+    return {cell.x * TileSizeValue() + offset, cell.y * TileSizeValue() + offset};
+  }
   /// Attempts counted in the last accepted shot (the benchmark reads it).
   int lastShotAttempts = 0;
   /// Called with the picked slots just before a shot fires (bots, tests).

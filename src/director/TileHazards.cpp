@@ -6,8 +6,8 @@
 
 #include "board/BreakableTile.h"
 #include "board/TileManager.h"
-#include "engine/Physics.h"
 #include "director/GameAlgorithm.h"
+#include "engine/Physics.h"
 #include "tween/Tween.h"
 
 namespace zaz {

@@ -223,20 +223,28 @@ void GameAlgorithm::SpawnLaser(Vector2 pos, int rotation, int index, bool nextGr
   SceneObject& obj = scene().Instantiate(LaserPrefab, LaserParent);
   obj.transform().localPosition = {pos.x, pos.y, 0};
   obj.transform().localEulerAngles = {0, 0, static_cast<float>(rotation)};
-  if (index >= 0 && index < static_cast<int>(LaserOccupedPos.size())) LaserOccupedPos[static_cast<size_t>(index)] = true;
+  if (index >= 0 && index < static_cast<int>(LaserOccupedPos.size()))
+    LaserOccupedPos[static_cast<size_t>(index)] = true;
   if (auto* laser = obj.GetComponent<Laser>()) laser->Initialize(rotation, index, nextGrid, _isMain);
 }
 
 bool GameAlgorithm::ChangeTimeBetween() {
   const int c = simulationCount;
   float value = TimeBetween;
-  if (c >= 2 && c <= 6) value = 1.8f;
-  else if (c >= 7 && c <= 9) value = 1.7f;
-  else if (c >= 10 && c <= 19) value = 1.5f;
-  else if (c >= 20 && c <= 34) value = 1.4f;
-  else if (c >= 35 && c <= 39) value = 1.3f;
-  else if (c >= 40 && c <= 54) value = 1.2f;
-  else if (c >= 55) value = 1.1f;
+  if (c >= 2 && c <= 6)
+    value = 1.8f;
+  else if (c >= 7 && c <= 9)
+    value = 1.7f;
+  else if (c >= 10 && c <= 19)
+    value = 1.5f;
+  else if (c >= 20 && c <= 34)
+    value = 1.4f;
+  else if (c >= 35 && c <= 39)
+    value = 1.3f;
+  else if (c >= 40 && c <= 54)
+    value = 1.2f;
+  else if (c >= 55)
+    value = 1.1f;
   const bool changed = value != TimeBetween;
   TimeBetween = value;
   if (changed && scene().random.Range(0, 3) == 0) {
@@ -265,20 +273,29 @@ bool GameAlgorithm::TemporaryAdditionalLaserInstance() {
   const int c = simulationCount;
   int k = 0;
   if (c <= 5) return false;
-  if (c <= 10) k = 5;
-  else if (c <= 20) k = 10;
-  else if (c <= 25) k = 8;
-  else if (c <= 35) k = 7;
-  else if (c <= 45) k = 5;
-  else k = 3;
+  if (c <= 10)
+    k = 5;
+  else if (c <= 20)
+    k = 10;
+  else if (c <= 25)
+    k = 8;
+  else if (c <= 35)
+    k = 7;
+  else if (c <= 45)
+    k = 5;
+  else
+    k = 3;
   return scene().random.Range(0, k) == 0;
 }
 
 void GameAlgorithm::SetDifficultyOnTen() {
   const int c = simulationCount;
-  if (c >= 10 && c <= 19) DifficultyOnTen = 9;
-  else if (c >= 20 && c <= 39) DifficultyOnTen = 8;
-  else if (c >= 40) DifficultyOnTen = 7;
+  if (c >= 10 && c <= 19)
+    DifficultyOnTen = 9;
+  else if (c >= 20 && c <= 39)
+    DifficultyOnTen = 8;
+  else if (c >= 40)
+    DifficultyOnTen = 7;
 }
 
 int GameAlgorithm::GetLaserCount() {

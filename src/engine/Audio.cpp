@@ -58,9 +58,9 @@ void AudioSource::Advance(double dt) {
   }
   for (auto& v : oneShots_)
     if (shotFrame_ != frame || v.id < firstShotOfFrame_) v.time += step;
-  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
-                                 [](const Voice& v) { return v.time >= v.clip->length; }),
-                  oneShots_.end());
+  oneShots_.erase(
+      std::remove_if(oneShots_.begin(), oneShots_.end(), [](const Voice& v) { return v.time >= v.clip->length; }),
+      oneShots_.end());
 }
 
 }  // namespace zaz

@@ -27,8 +27,8 @@ Matrix3 Matrix3::Transposed() const {
 }
 
 Matrix3 Matrix3::Inverse() const {
-  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
-              h = m[2][1], i = m[2][2];
+  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0], h = m[2][1],
+              i = m[2][2];
   const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
   const float det = a * A + b * B + c * C;
   Matrix3 r;
@@ -51,9 +51,18 @@ Matrix3 Matrix3::FromEuler(Vector3 e) {
   const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z),
               sz = std::sin(z);
   Matrix3 rx, ry, rz;
-  rx.m[1][1] = cx; rx.m[1][2] = -sx; rx.m[2][1] = sx; rx.m[2][2] = cx;
-  ry.m[0][0] = cy; ry.m[0][2] = sy; ry.m[2][0] = -sy; ry.m[2][2] = cy;
-  rz.m[0][0] = cz; rz.m[0][1] = -sz; rz.m[1][0] = sz; rz.m[1][1] = cz;
+  rx.m[1][1] = cx;
+  rx.m[1][2] = -sx;
+  rx.m[2][1] = sx;
+  rx.m[2][2] = cx;
+  ry.m[0][0] = cy;
+  ry.m[0][2] = sy;
+  ry.m[2][0] = -sy;
+  ry.m[2][2] = cy;
+  rz.m[0][0] = cz;
+  rz.m[0][1] = -sz;
+  rz.m[1][0] = sz;
+  rz.m[1][1] = cz;
   return ry * rx * rz;  // z first, then x, then y
 }
 
@@ -110,8 +119,9 @@ const Transform::WorldCache& Transform::World() const {
   const WorldCache* up = parent_ ? &parent_->World() : nullptr;
   const uint64_t upVersion = up ? up->version : 0;
   WorldCache& c = world_;
-  if (c.valid && c.fromParent == parent_ && c.fromParentVersion == upVersion && SameBits(c.fromPosition, localPosition) &&
-      SameBits(c.fromEuler, localEulerAngles) && SameBits(c.fromScale, localScale))
+  if (c.valid && c.fromParent == parent_ && c.fromParentVersion == upVersion &&
+      SameBits(c.fromPosition, localPosition) && SameBits(c.fromEuler, localEulerAngles) &&
+      SameBits(c.fromScale, localScale))
     return c;
   c.linear = up ? up->linear * LocalLinear() : LocalLinear();
   c.position = up ? up->position + up->linear * localPosition : localPosition;
@@ -140,9 +150,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   return {safeDiv(p.x, localScale.x), safeDiv(p.y, localScale.y), safeDiv(p.z, localScale.z)};
 }
 
-void Transform::SetPosition(Vector3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void Transform::SetPosition(Vector3 world) { localPosition = parent_ ? parent_->InverseTransformPoint(world) : world; }
 
 namespace {
 bool ChainHasRotation(const Transform* t) {

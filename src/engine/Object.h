@@ -277,7 +277,8 @@ template <class T>
 class ComponentHandle {
  public:
   ComponentHandle() = default;
-  explicit ComponentHandle(T* c) : object_(c ? c->gameObject().handle() : ObjectHandle{}), serial_(c ? c->serial() : 0) {}
+  explicit ComponentHandle(T* c)
+      : object_(c ? c->gameObject().handle() : ObjectHandle{}), serial_(c ? c->serial() : 0) {}
   T* Get() const {
     SceneObject* o = object_.Get();
     if (!o) return nullptr;

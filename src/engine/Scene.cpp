@@ -181,17 +181,17 @@ void Scene::Step(float dt) {
   time.unscaledTime += dt;
   ++time.frameCount;
 
-  mainThread.Drain();                              // 1
-  DispatchInput();                                 // 1
-  RunStarts();                                     // 2
-  RunUpdates();                                    // 3
-  RunRoutines();                                   // 4
-  for (size_t i = 0; i < systems_.size(); ++i)     // 5
+  mainThread.Drain();                           // 1
+  DispatchInput();                              // 1
+  RunStarts();                                  // 2
+  RunUpdates();                                 // 3
+  RunRoutines();                                // 4
+  for (size_t i = 0; i < systems_.size(); ++i)  // 5
     systems_[i]->Update(time.deltaTime);
-  for (auto& [serial, audio] : audioBySerial_)     // 6
-    audio->Advance(dt);  // no hooks: plain loops are safe
-  RunTriggers();                                   // 7
-  RunDestroys();                                   // 8
+  for (auto& [serial, audio] : audioBySerial_)  // 6
+    audio->Advance(dt);                         // no hooks: plain loops are safe
+  RunTriggers();                                // 7
+  RunDestroys();                                // 8
 }
 
 void Scene::Advance(double seconds, float step) {

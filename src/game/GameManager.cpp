@@ -91,9 +91,12 @@ void GameManager::NewCommentary(const std::string& message, const std::vector<st
     if (text) text->text = array[static_cast<size_t>(scene().random.Range(0, static_cast<int>(array.size())))];
   }
   const ObjectHandle h = popup.handle();
-  tween::DOScale(popup.transform(), 0.0f, 0.3f).SetEase(tween::Ease::InOutBack).SetDelay(0.5f).OnComplete(*this, [this, h] {
-    if (SceneObject* o = h.Get()) scene().Destroy(*o);
-  });
+  tween::DOScale(popup.transform(), 0.0f, 0.3f)
+      .SetEase(tween::Ease::InOutBack)
+      .SetDelay(0.5f)
+      .OnComplete(*this, [this, h] {
+        if (SceneObject* o = h.Get()) scene().Destroy(*o);
+      });
 }
 
 }  // namespace zaz

@@ -1,9 +1,9 @@
 // The movement command: one tile per press, a bump against walls, a fall off
 // the board or into a hole.
 #include "board/TileManager.h"
-#include "engine/Physics.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
+#include "engine/Physics.h"
 #include "engine/Saturating.h"
 #include "game/GameManager.h"
 #include "player/Player.h"
@@ -43,8 +43,10 @@ void GameManager::MoveCharacter(const std::string& direction) {
 
   if (UI && UI->playingTuto && tutoMoveCount <= 4) {
     ++tutoMoveCount;
-    if (tutoMoveCount == 5) UI->StartIntroAnimation2();
-    else UI->ShowTutoCount(tutoMoveCount);
+    if (tutoMoveCount == 5)
+      UI->StartIntroAnimation2();
+    else
+      UI->ShowTutoCount(tutoMoveCount);
   }
 
   Transform& avatar = player->transform();

@@ -52,7 +52,7 @@ bool GameManager::ReadySaveFolder() {
     saveLock = std::make_shared<SaveFolderLock>(SaveFilePath(perstitentDataPath), scene().log);
     if (!saveLock->held())
       ReportSaveProblem(saveLock->problem(), saveLock->takenElsewhere() ? "une autre copie du jeu est ouverte"
-                                                                         : "dossier de sauvegarde inaccessible");
+                                                                        : "dossier de sauvegarde inaccessible");
   }
   return saveLock->held();
 }
@@ -93,7 +93,8 @@ void GameManager::LoadGameData() {
     const LoadAccess access = ReadySaveFolder() ? LoadAccess::Owner : LoadAccess::ReadOnly;
     GD = LoadGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log, access, &unreadableSave);
     if (!unreadableSave.empty())
-      ReportSaveProblem("la sauvegarde existante ne peut pas être lue (" + unreadableSave + ")", "sauvegarde illisible");
+      ReportSaveProblem("la sauvegarde existante ne peut pas être lue (" + unreadableSave + ")",
+                        "sauvegarde illisible");
   }
   // Apply: the settings buttons are brought in line without a toggle (nothing
   // said, nothing saved), the music starting or staying silent to match.

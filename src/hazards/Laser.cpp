@@ -104,7 +104,8 @@ void Laser::MeasurePath() {
   // Only walls stop a beam: a hit counts when the tile has a collider and a
   // face. Holes lie edge-on and have no area, so beams cross them.
   Transform* wall = nullptr;
-  for (const RaycastHit2D& hit : Physics2D::BoxCastAll(scene(), from, {1, 1}, 0, d, t * static_cast<float>(n) + t * 0.5f)) {
+  for (const RaycastHit2D& hit :
+       Physics2D::BoxCastAll(scene(), from, {1, 1}, 0, d, t * static_cast<float>(n) + t * 0.5f)) {
     if (!hit.collider || hit.collider->gameObject().tag != "Tile") continue;
     auto* face = hit.collider->gameObject().GetComponent<SpriteRenderer>();
     if (!face || !face->sprite) continue;
@@ -157,7 +158,8 @@ void Laser::HitWalls() {
       breakable->Dammaged(damage);
       if (breakable->ProtectionLeft <= 0) {
         for (ParticleSystem* ps : wall->gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Play();
-        if (zaz && BreakWallSounds.size() >= 2) zaz->PlaySound(BreakWallSounds[static_cast<size_t>(scene().random.Range(0, 2))]);
+        if (zaz && BreakWallSounds.size() >= 2)
+          zaz->PlaySound(BreakWallSounds[static_cast<size_t>(scene().random.Range(0, 2))]);
         continue;
       }
     }

@@ -47,9 +47,9 @@ class Laser : public Component {
   bool _isMain = false;
   bool _nextStage = false;
   int _index = 0;
-  int tableGeneration_ = 0;  ///< the director's table this laser was marked in
-  Sound ShotSound;                    ///< template
-  std::vector<Sound> BreakWallSounds;  ///< template
+  int tableGeneration_ = 0;                  ///< the director's table this laser was marked in
+  Sound ShotSound;                           ///< template
+  std::vector<Sound> BreakWallSounds;        ///< template
   AudioSource* ChargeAudioSource = nullptr;  ///< template
 
   /// Where the laser is in its life (the dump reads it).

@@ -7,7 +7,8 @@ void ByteReader::Fail(const std::string& what) const {
 }
 
 void ByteReader::Need(std::size_t count) const {
-  if (count > Left()) Fail("data ends early (" + std::to_string(count) + " bytes needed, " + std::to_string(Left()) + " left)");
+  if (count > Left())
+    Fail("data ends early (" + std::to_string(count) + " bytes needed, " + std::to_string(Left()) + " left)");
 }
 
 std::uint8_t ByteReader::U8() {
@@ -62,7 +63,10 @@ std::size_t SequenceLength(std::string_view text) {
   auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   std::uint8_t lead = byte(0);
   if (lead < 0x80) return 1;
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0 || text.size() < length) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(i) & 0xC0) != 0x80) return 0;

@@ -78,17 +78,20 @@ Document RecordReader::ReadStream() {
 
 void RecordReader::ReadHeader() {
   if (in_.AtEnd()) in_.Fail("empty stream");
-  if (in_.U8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) in_.Fail("not an MS-NRBF stream (no header record)");
+  if (in_.U8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+    in_.Fail("not an MS-NRBF stream (no header record)");
   document_.rootId = in_.I32();
   in_.I32();  // header id: only remoting messages use it
   std::int32_t major = in_.I32();
   std::int32_t minor = in_.I32();
-  if (major != 1 || minor != 0) in_.Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+  if (major != 1 || minor != 0)
+    in_.Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
 }
 
 RecordType RecordReader::NextRecordType() {
   std::uint8_t byte = in_.U8();
-  if (byte > static_cast<std::uint8_t>(RecordType::ArraySingleString)) in_.Fail("unknown record type " + std::to_string(byte));
+  if (byte > static_cast<std::uint8_t>(RecordType::ArraySingleString))
+    in_.Fail("unknown record type " + std::to_string(byte));
   auto type = static_cast<RecordType>(byte);
   if (type == RecordType::SerializedStreamHeader) in_.Fail("a second header record");
   return type;
@@ -97,7 +100,8 @@ RecordType RecordReader::NextRecordType() {
 void RecordReader::ReadLibrary() {
   std::int32_t id = in_.I32();
   std::string name = in_.String();
-  if (!document_.libraries.emplace(id, std::move(name)).second) in_.Fail("library id " + std::to_string(id) + " defined twice");
+  if (!document_.libraries.emplace(id, std::move(name)).second)
+    in_.Fail("library id " + std::to_string(id) + " defined twice");
 }
 
 std::int32_t RecordReader::ReadObject(RecordType type, int depth) {
@@ -124,8 +128,10 @@ std::int32_t RecordReader::ReadClass(RecordType type, int depth) {
   bool typed = type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
   info->systemClass = type == RecordType::SystemClassWithMembers || type == RecordType::SystemClassWithMembersAndTypes;
   // Without member types every value is a record of its own.
-  if (typed) ReadMemberTypes(*info);
-  else info->memberTypes.assign(info->memberNames.size(), MemberType{});
+  if (typed)
+    ReadMemberTypes(*info);
+  else
+    info->memberTypes.assign(info->memberNames.size(), MemberType{});
   if (!info->systemClass) info->libraryId = ReadLibraryId();
   ClassObject object{info, ReadMembers(*info, depth)};
   Register(objectId, std::move(object));
@@ -149,7 +155,8 @@ std::shared_ptr<ClassInfo> RecordReader::ReadClassInfo(std::int32_t& objectId) {
   info->name = in_.String();
   std::int32_t count = ReadCount("member count");
   // Every member name takes at least its length byte.
-  if (static_cast<std::size_t>(count) > in_.Left()) in_.Fail("member count " + std::to_string(count) + " exceeds the data");
+  if (static_cast<std::size_t>(count) > in_.Left())
+    in_.Fail("member count " + std::to_string(count) + " exceeds the data");
   info->memberNames.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) info->memberNames.push_back(in_.String());
   return info;
@@ -160,7 +167,8 @@ void RecordReader::ReadMemberTypes(ClassInfo& info) {
   info.memberTypes.resize(count);
   for (MemberType& type : info.memberTypes) {
     std::uint8_t kind = in_.U8();
-    if (kind > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) in_.Fail("unknown member type " + std::to_string(kind));
+    if (kind > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
+      in_.Fail("unknown member type " + std::to_string(kind));
     type.kind = static_cast<BinaryType>(kind);
   }
   for (MemberType& type : info.memberTypes) {
@@ -212,7 +220,8 @@ std::int32_t RecordReader::ReadSingleArray(RecordType type, int depth) {
 std::int32_t RecordReader::ReadBinaryArray(int depth) {
   std::int32_t id = in_.I32();
   std::uint8_t shape = in_.U8();
-  if (shape > static_cast<std::uint8_t>(BinaryArrayType::RectangularOffset)) in_.Fail("unknown array shape " + std::to_string(shape));
+  if (shape > static_cast<std::uint8_t>(BinaryArrayType::RectangularOffset))
+    in_.Fail("unknown array shape " + std::to_string(shape));
   std::int32_t rank = in_.I32();
   if (rank < 1 || rank > 32) in_.Fail("array rank " + std::to_string(rank) + " out of range");
   ArrayObject array;
@@ -300,14 +309,16 @@ RecordReader::Item RecordReader::ReadItem(int depth) {
     case RecordType::MemberPrimitiveTyped:
       return {ReadPrimitive(ReadPrimitiveType()), 1};
     default:
-      if (!IsObjectRecord(type)) in_.Fail("record " + std::to_string(static_cast<int>(type)) + " cannot stand as a value");
+      if (!IsObjectRecord(type))
+        in_.Fail("record " + std::to_string(static_cast<int>(type)) + " cannot stand as a value");
       return {Ref{ReadObject(type, depth + 1)}, 1};
   }
 }
 
 PrimitiveType RecordReader::ReadPrimitiveType() {
   std::uint8_t code = in_.U8();
-  if (code < 1 || code == 4 || code > static_cast<std::uint8_t>(PrimitiveType::String)) in_.Fail("unknown primitive type " + std::to_string(code));
+  if (code < 1 || code == 4 || code > static_cast<std::uint8_t>(PrimitiveType::String))
+    in_.Fail("unknown primitive type " + std::to_string(code));
   return static_cast<PrimitiveType>(code);
 }
 
@@ -358,7 +369,8 @@ void RecordReader::Spend(std::size_t values) {
 }
 
 void RecordReader::Register(std::int32_t id, Object object) {
-  if (!document_.objects.emplace(id, std::move(object)).second) in_.Fail("object id " + std::to_string(id) + " defined twice");
+  if (!document_.objects.emplace(id, std::move(object)).second)
+    in_.Fail("object id " + std::to_string(id) + " defined twice");
 }
 
 }  // namespace zaz::nrbf

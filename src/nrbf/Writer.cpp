@@ -28,8 +28,10 @@ class GraphWriter {
     while (!queue_.empty()) {
       Pending next = queue_.front();
       queue_.pop_front();
-      if (auto* object = std::get_if<const OutClass*>(&next)) WriteClass(**object);
-      else WriteStringArray(*std::get<const OutStringArray*>(next));
+      if (auto* object = std::get_if<const OutClass*>(&next))
+        WriteClass(**object);
+      else
+        WriteStringArray(*std::get<const OutStringArray*>(next));
     }
     out_.U8(Byte(RecordType::MessageEnd));
     return out_.Take();

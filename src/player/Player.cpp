@@ -195,8 +195,8 @@ void Player::LaserDeath() {
   tween::DOShakePosition(transform(), 5, 0.5f, 45, 90, false, true);
   tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.1f);
   if (!cam) return;
-  const float turn = p.x > 0 ? static_cast<float>(scene().random.Range(10, 20))
-                             : static_cast<float>(scene().random.Range(-20, -10));
+  const float turn =
+      p.x > 0 ? static_cast<float>(scene().random.Range(10, 20)) : static_cast<float>(scene().random.Range(-20, -10));
   StartRoutine(LaserDeathCamera(*cam, turn));
 }
 

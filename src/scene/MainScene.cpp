@@ -23,9 +23,9 @@
 #include "player/Player.h"
 #include "scene/LeaderboardScene.h"
 #include "scene/SceneBuilder.h"
+#include "scene/ShopScene.h"
 #include "services/ServiceSetup.h"
 #include "services/SystemAccount.h"
-#include "scene/ShopScene.h"
 #include "skins/SKinManager.h"
 #include "ui/SwipeInput.h"
 #include "ui/UIManager.h"
@@ -62,7 +62,8 @@ std::string DefaultArtSizesFile() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "zaz" / "assets" / "art-sizes.json";
+    const std::filesystem::path installed =
+        exe.parent_path().parent_path() / "share" / "zaz" / "assets" / "art-sizes.json";
     if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
   }
   return ZAZ_ART_SIZES;
@@ -147,7 +148,8 @@ Prefab LaserTemplate(Builder& b) {
     box.size = {0, beam};
     auto& lt = hit.AddComponent<LaserTrigger>();
     lt.parent = &point;
-    auto& wp = BurstChild(scene, "WallEncounterParticle", root.transform(), {14, 5, 0.4f, {1.0f, 0.4f, 0.6f, 1}}, spark);
+    auto& wp =
+        BurstChild(scene, "WallEncounterParticle", root.transform(), {14, 5, 0.4f, {1.0f, 0.4f, 0.6f, 1}}, spark);
     wp.loop = true;
     SceneObject& wallFx = wp.gameObject();
     wallFx.SetActive(false);
@@ -184,7 +186,8 @@ Prefab PickupTemplate(Builder& b, const std::string& tag, const std::string& spr
       SceneObject& blast = SpriteChild(scene, "ExplosionParticle", o.transform(), burst, 23).gameObject();
       blast.SetActive(false);
       SceneObject& frag =
-          BurstChild(scene, "FragmentParticle", o.transform(), {24, 9, 0.8f, {1.0f, 0.6f, 0.2f, 1}}, spark).gameObject();
+          BurstChild(scene, "FragmentParticle", o.transform(), {24, 9, 0.8f, {1.0f, 0.6f, 0.2f, 1}}, spark)
+              .gameObject();
       frag.SetActive(false);
       auto& bomb = o.AddComponent<BombTrigger>();
       bomb.ExplosionParticle = &blast;
@@ -213,8 +216,14 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   using namespace scene_build;
   const std::string folder = options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
   const std::string voiceFolder = options.voiceFolder.empty() ? DefaultVoiceFolder() : options.voiceFolder;
-  Builder b{scene, ReadJson(folder + "/scene.json", scene.log), ReadJson(folder + "/voice.json", scene.log),
-            ReadJson(voiceFolder + "/manifest.json", scene.log), {}, {}, {}, {}};
+  Builder b{scene,
+            ReadJson(folder + "/scene.json", scene.log),
+            ReadJson(folder + "/voice.json", scene.log),
+            ReadJson(voiceFolder + "/manifest.json", scene.log),
+            {},
+            {},
+            {},
+            {}};
   b.artSizes = ReadJson(DefaultArtSizesFile(), scene.log);
   const json& v = b.values;
   b.credits = ReadJson(folder + "/credits.json", scene.log);
@@ -323,13 +332,20 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   zaz.MoreLaserClip = b.Lines("MoreLaserClip");
   zaz.RecordClip = b.Lines("RecordClip");
   zaz.TutoClip = b.Lines("TutoClip");
-  zaz.listNames = {{&zaz.MoneyClip, "MoneyClip"},         {&zaz.TimeClip, "TimeClip"},
-                   {&zaz.NewSimulationClip, "NewSimulationClip"}, {&zaz.NewGridClip, "NewGridClip"},
-                   {&zaz.ShieldClip, "ShieldClip"},       {&zaz.LaserDeathClip, "LaserDeathClip"},
-                   {&zaz.VoidDeathClip, "VoidDeathClip"}, {&zaz.PlayClip, "PlayClip"},
-                   {&zaz.ReplayClip, "ReplayClip"},       {&zaz.NewSkinClip, "NewSkinClip"},
-                   {&zaz.SequenceClip, "SequenceClip"},   {&zaz.MoreLaserClip, "MoreLaserClip"},
-                   {&zaz.RecordClip, "RecordClip"},       {&zaz.TutoClip, "TutoClip"}};
+  zaz.listNames = {{&zaz.MoneyClip, "MoneyClip"},
+                   {&zaz.TimeClip, "TimeClip"},
+                   {&zaz.NewSimulationClip, "NewSimulationClip"},
+                   {&zaz.NewGridClip, "NewGridClip"},
+                   {&zaz.ShieldClip, "ShieldClip"},
+                   {&zaz.LaserDeathClip, "LaserDeathClip"},
+                   {&zaz.VoidDeathClip, "VoidDeathClip"},
+                   {&zaz.PlayClip, "PlayClip"},
+                   {&zaz.ReplayClip, "ReplayClip"},
+                   {&zaz.NewSkinClip, "NewSkinClip"},
+                   {&zaz.SequenceClip, "SequenceClip"},
+                   {&zaz.MoreLaserClip, "MoreLaserClip"},
+                   {&zaz.RecordClip, "RecordClip"},
+                   {&zaz.TutoClip, "TutoClip"}};
   ui.ZazOnSound = {b.Lines("ZazOnSound").front(), 1};
   ui.ZazOffSOund = {b.Lines("ZazOffSOund").front(), 1};
   b.ReportUnspoken();
@@ -425,14 +441,29 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
     if (e.type != InputEvent::Type::Key) return;
     switch (e.key) {
       case Key::Enter:
-      case Key::Space: u->OnClickPlay(); break;
-      case Key::Escape: u->OnBackKey(); break;
-      case Key::Pause: u->OnPauseKey(); break;
-      case Key::Up: g->MoveCharacter("Up"); break;
-      case Key::Down: g->MoveCharacter("Bottom"); break;
-      case Key::Left: g->MoveCharacter("Left"); break;
-      case Key::Right: g->MoveCharacter("Right"); break;
-      default: break;
+      case Key::Space:
+        u->OnClickPlay();
+        break;
+      case Key::Escape:
+        u->OnBackKey();
+        break;
+      case Key::Pause:
+        u->OnPauseKey();
+        break;
+      case Key::Up:
+        g->MoveCharacter("Up");
+        break;
+      case Key::Down:
+        g->MoveCharacter("Bottom");
+        break;
+      case Key::Left:
+        g->MoveCharacter("Left");
+        break;
+      case Key::Right:
+        g->MoveCharacter("Right");
+        break;
+      default:
+        break;
     }
   });
   for (const auto& [name, clip] : b.clips) out.clips.push_back(clip);

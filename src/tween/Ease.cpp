@@ -47,14 +47,22 @@ float Evaluate(Ease ease, float t, float overshoot) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * kHalfPi);
-    case Ease::OutSine: return std::sin(t * kHalfPi);
-    case Ease::InOutSine: return 0.5f * (1 - std::cos(t * Mathf::PI));
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1 - std::cos(t * kHalfPi);
+    case Ease::OutSine:
+      return std::sin(t * kHalfPi);
+    case Ease::InOutSine:
+      return 0.5f * (1 - std::cos(t * Mathf::PI));
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       const float u = 1 - t;
       return 1 - u * u * u;
@@ -64,10 +72,14 @@ float Evaluate(Ease ease, float t, float overshoot) {
       const float u = 2 - 2 * t;
       return 1 - 0.5f * u * u * u;
     }
-    case Ease::InBack: return InBack(t, overshoot);
-    case Ease::OutBack: return OutBack(t, overshoot);
-    case Ease::InOutBack: return InOutBack(t, overshoot);
-    case Ease::Flash: break;
+    case Ease::InBack:
+      return InBack(t, overshoot);
+    case Ease::OutBack:
+      return OutBack(t, overshoot);
+    case Ease::InOutBack:
+      return InOutBack(t, overshoot);
+    case Ease::Flash:
+      break;
   }
   return t;
 }

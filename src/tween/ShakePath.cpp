@@ -71,8 +71,7 @@ void BuildShakeOffsets(Random& random, float duration, Vector3 strength, int vib
     } else {
       // Harmonic: each direction swings to the far side of the last one, so
       // the offsets stay balanced around the start.
-      angle = (i == 1) ? random.Range(0.0f, 360.0f)
-                       : angle + 180 + random.Range(-randomness * 0.5f, randomness * 0.5f);
+      angle = (i == 1) ? random.Range(0.0f, 360.0f) : angle + 180 + random.Range(-randomness * 0.5f, randomness * 0.5f);
       zSide = -zSide;
       dir = {std::cos(angle * Mathf::Deg2Rad), std::sin(angle * Mathf::Deg2Rad), zSide};
     }

@@ -43,10 +43,18 @@ namespace zaz::tween {
 
 enum class Ease {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InBack, OutBack, InOutBack,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InBack,
+  OutBack,
+  InOutBack,
   Flash,  ///< the number of flashes is the overshoot truncated (default: one)
 };
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
@@ -93,8 +101,8 @@ class Tween {
   /// Jumps to the end and completes (callbacks run). An endless tween ends
   /// where its current loop ends.
   void Complete();
-  float Elapsed() const;      ///< seconds since the tween started (delay excluded)
-  float Duration() const;     ///< one loop, delay excluded
+  float Elapsed() const;   ///< seconds since the tween started (delay excluded)
+  float Duration() const;  ///< one loop, delay excluded
   explicit operator bool() const { return IsActive(); }
 
   /// The library of the tween's scene; nullptr once that scene has gone.

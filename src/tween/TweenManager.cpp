@@ -85,9 +85,7 @@ TweenManager::~TweenManager() = default;
 
 // Pool ------------------------------------------------------------------------
 
-TweenSlot& TweenManager::Slot(uint32_t index) const {
-  return chunks_[index >> kChunkShift][index & (kChunkSize - 1)];
-}
+TweenSlot& TweenManager::Slot(uint32_t index) const { return chunks_[index >> kChunkShift][index & (kChunkSize - 1)]; }
 
 uint32_t TweenManager::Allocate() {
   if (freeSlots_.empty()) {
@@ -235,7 +233,8 @@ void TweenManager::FreeSlot(uint32_t index) {
 }
 
 void TweenManager::BindComponent(const Tween& t, const Component& c) {
-  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr) s->cold->componentSerial = c.serial();
+  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr)
+    s->cold->componentSerial = c.serial();
 }
 
 // Creation --------------------------------------------------------------------
@@ -283,8 +282,7 @@ Tween TweenManager::Shake(const void* target, ObjectHandle owner, std::function<
 }
 
 Tween TweenManager::Jump(const void* target, ObjectHandle owner, std::function<Vector3()> get,
-                         std::function<void(Vector3)> set, Vector3 end, float jumpPower, int numJumps,
-                         float duration) {
+                         std::function<void(Vector3)> set, Vector3 end, float jumpPower, int numJumps, float duration) {
   const uint32_t index = NewSlot(TweenKind::Jump, ValueKind::Vector, target, owner, duration);
   TweenSlot& s = Slot(index);
   s.cold->getVector = std::move(get);
@@ -375,9 +373,15 @@ void TweenManager::StartTween(TweenSlot& s) {
     return;
   }
   switch (s.value) {
-    case ValueKind::Float: s.cold->start = FromFloat(s.cold->getFloat ? s.cold->getFloat() : 0.0f); break;
-    case ValueKind::Vector: s.cold->start = FromVector(s.cold->getVector ? s.cold->getVector() : Vector3{}); break;
-    case ValueKind::Color: s.cold->start = FromColor(s.cold->getColor ? s.cold->getColor() : Color{}); break;
+    case ValueKind::Float:
+      s.cold->start = FromFloat(s.cold->getFloat ? s.cold->getFloat() : 0.0f);
+      break;
+    case ValueKind::Vector:
+      s.cold->start = FromVector(s.cold->getVector ? s.cold->getVector() : Vector3{});
+      break;
+    case ValueKind::Color:
+      s.cold->start = FromColor(s.cold->getColor ? s.cold->getColor() : Color{});
+      break;
   }
   RefreshEnd(s);
 }
@@ -386,8 +390,12 @@ void TweenManager::RefreshEnd(TweenSlot& s) {
   if (!s.started) return;
   switch (s.kind) {
     case TweenKind::Property:
-    case TweenKind::Jump: s.cold->end = s.relative ? Add(s.cold->start, s.cold->endGiven) : s.cold->endGiven; break;
-    case TweenKind::Shake: s.cold->end = s.cold->start; break;
+    case TweenKind::Jump:
+      s.cold->end = s.relative ? Add(s.cold->start, s.cold->endGiven) : s.cold->endGiven;
+      break;
+    case TweenKind::Shake:
+      s.cold->end = s.cold->start;
+      break;
     case TweenKind::Path: {
       const Vector3 from = AsVector(s.cold->start);
       s.cold->controls.clear();
@@ -401,7 +409,8 @@ void TweenManager::RefreshEnd(TweenSlot& s) {
       s.cold->end = FromVector(s.cold->controls.back());
       break;
     }
-    case TweenKind::Sequence: break;
+    case TweenKind::Sequence:
+      break;
   }
 }
 
@@ -435,8 +444,12 @@ Value4 TweenManager::ValueAt(const TweenSlot& s, int loopIndex, float position) 
   const float f = EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
   Value4 out;
   switch (s.kind) {
-    case TweenKind::Property: out = LerpExact(s.cold->start, s.cold->end, f); break;
-    case TweenKind::Shake: out = Add(s.cold->start, FromVector(ShakeOffsetAt(s.cold->points, f))); break;
+    case TweenKind::Property:
+      out = LerpExact(s.cold->start, s.cold->end, f);
+      break;
+    case TweenKind::Shake:
+      out = Add(s.cold->start, FromVector(ShakeOffsetAt(s.cold->points, f)));
+      break;
     case TweenKind::Jump: {
       out = LerpExact(s.cold->start, s.cold->end, f);
       const float phase = f * static_cast<float>(s.cold->numJumps);
@@ -444,8 +457,11 @@ Value4 TweenManager::ValueAt(const TweenSlot& s, int loopIndex, float position) 
       out.v[1] += 4 * s.cold->jumpPower * u * (1 - u);  // one parabola of height jumpPower per jump
       break;
     }
-    case TweenKind::Path: out = FromVector(PathPointAt(s.cold->controls, s.cold->lengths, s.cold->resolution, f)); break;
-    case TweenKind::Sequence: break;
+    case TweenKind::Path:
+      out = FromVector(PathPointAt(s.cold->controls, s.cold->lengths, s.cold->resolution, f));
+      break;
+    case TweenKind::Sequence:
+      break;
   }
   if (s.loopType == LoopType::Incremental && loopIndex > 0) AddLoops(out, s.cold->start, s.cold->end, loopIndex);
   return out;
@@ -633,10 +649,9 @@ bool TweenManager::Render(uint32_t index, float from, float to, bool includeFrom
     if (e.IsCallback()) {
       // The same tolerance on both ends, so a callback due a hair after a
       // frame's end fires in that frame and not again in the next.
-      const bool crossed =
-          forward ? ((e.at > from + kTimeEpsilon || (includeFrom && e.at + kTimeEpsilon >= from)) &&
-                     e.at <= to + kTimeEpsilon)
-                  : (e.at < from - kTimeEpsilon && e.at + kTimeEpsilon >= to);
+      const bool crossed = forward ? ((e.at > from + kTimeEpsilon || (includeFrom && e.at + kTimeEpsilon >= from)) &&
+                                      e.at <= to + kTimeEpsilon)
+                                   : (e.at < from - kTimeEpsilon && e.at + kTimeEpsilon >= to);
       if (crossed && silent_ == 0) {
         FireCallback(e.callback, index, generation);
         if (s.generation != generation) return false;
@@ -796,9 +811,15 @@ void TweenManager::Place(const Tween& sequence, const Tween& child, Placement ho
   const float span = SpanOf(*c);
   float at = 0;
   switch (how) {
-    case Placement::Append: at = seq->duration; break;
-    case Placement::Join: at = seq->cold->lastPlacedAt; break;
-    case Placement::Insert: at = atTime > 0 ? atTime : 0; break;
+    case Placement::Append:
+      at = seq->duration;
+      break;
+    case Placement::Join:
+      at = seq->cold->lastPlacedAt;
+      break;
+    case Placement::Insert:
+      at = atTime > 0 ? atTime : 0;
+      break;
   }
   SequenceEntry entry;
   entry.at = at;

@@ -38,8 +38,8 @@ class TweenManager : public SceneSystem {
   // Creation ---------------------------------------------------------------
   Tween ToFloat(const void* target, ObjectHandle owner, std::function<float()> get, std::function<void(float)> set,
                 float end, float duration);
-  Tween ToVector(const void* target, ObjectHandle owner, std::function<Vector3()> get,
-                 std::function<void(Vector3)> set, Vector3 end, float duration);
+  Tween ToVector(const void* target, ObjectHandle owner, std::function<Vector3()> get, std::function<void(Vector3)> set,
+                 Vector3 end, float duration);
   Tween ToColor(const void* target, ObjectHandle owner, std::function<Color()> get, std::function<void(Color)> set,
                 Color end, float duration);
   struct ShakeParams {

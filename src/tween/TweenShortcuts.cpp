@@ -73,19 +73,19 @@ TweenManager::ShakeParams MakeShake(float duration, Vector3 strength, int vibrat
 template <class C>
 Tween ColorOf(C& c, Color end, float duration) {
   C* p = &c;
-  return ForComponent(Manager(c.scene()).ToColor(
-                          p, c.gameObject().handle(), [p] { return p->color; }, [p](Color v) { p->color = v; },
-                          end, duration),
-                      c);
+  return ForComponent(
+      Manager(c.scene()).ToColor(
+          p, c.gameObject().handle(), [p] { return p->color; }, [p](Color v) { p->color = v; }, end, duration),
+      c);
 }
 
 template <class C>
 Tween AlphaOf(C& c, float end, float duration) {
   C* p = &c;
-  return ForComponent(Manager(c.scene()).ToFloat(
-                          p, c.gameObject().handle(), [p] { return p->color.a; },
-                          [p](float v) { p->color.a = v; }, end, duration),
-                      c);
+  return ForComponent(
+      Manager(c.scene()).ToFloat(
+          p, c.gameObject().handle(), [p] { return p->color.a; }, [p](float v) { p->color.a = v; }, end, duration),
+      c);
 }
 
 }  // namespace
@@ -162,8 +162,7 @@ Tween DOLocalMoveY(Transform& t, float end, float duration) {
 Tween DORotate(Transform& t, Vector3 endEuler, float duration) {
   Transform* tr = &t;
   return Manager(t).ToVector(
-      tr, Owner(t), [tr] { return tr->eulerAngles(); }, [tr](Vector3 v) { tr->SetEulerAngles(v); }, endEuler,
-      duration);
+      tr, Owner(t), [tr] { return tr->eulerAngles(); }, [tr](Vector3 v) { tr->SetEulerAngles(v); }, endEuler, duration);
 }
 
 Tween DOLocalRotate(Transform& t, Vector3 endEuler, float duration) {
@@ -217,7 +216,8 @@ Tween DOShakeScale(Transform& t, float duration, float strength, int vibrato, fl
 
 Tween DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
                    ShakeRandomness mode) {
-  return ShakeLocal(t, &Transform::localScale, MakeShake(duration, strength, vibrato, randomness, false, fadeOut, mode));
+  return ShakeLocal(t, &Transform::localScale,
+                    MakeShake(duration, strength, vibrato, randomness, false, fadeOut, mode));
 }
 
 Tween DOJump(Transform& t, Vector3 end, float jumpPower, int numJumps, float duration, bool snapping) {

@@ -21,22 +21,35 @@ struct Expected {
 };
 
 const std::vector<Expected> kCatalogue{
-    {"tile_basic", 300, 300},     {"tile_outline", 300, 300},  {"tile_wall", 300, 300},     {"tile_breakable", 300, 300},
-    {"tile_danger", 300, 300},    {"avatar_default", 200, 200}, {"avatar_skin1", 200, 200}, {"avatar_skin2", 200, 200},
-    {"avatar_skin3", 200, 200},   {"avatar_skin4", 200, 200},  {"avatar_skin5", 200, 200},  {"avatar_skin6", 200, 200},
-    {"avatar_skin7", 200, 200},   {"avatar_skin8", 200, 200},  {"avatar_skin9", 200, 200},  {"avatar_skin10", 200, 200},
-    {"avatar_skin11", 200, 200},  {"avatar_skin12", 200, 200}, {"avatar_skin13", 200, 200}, {"coin", 120, 120},
-    {"shield", 140, 140},         {"shield_break", 240, 240},  {"bomb", 160, 160},          {"bomb_explosion", 300, 300},
-    {"laser_emitter", 200, 200},  {"laser_beam", 64, 32},      {"laser_start", 64, 64},     {"laser_end", 96, 96},
-    {"particle", 32, 32},         {"arrow_up", 220, 220},      {"arrow_down", 220, 220},    {"arrow_left", 220, 220},
-    {"arrow_right", 220, 220},    {"zaz_normal", 400, 400},    {"zaz_happy", 400, 400},     {"zaz_vicious", 400, 400},
-    {"zaz_money", 400, 400},      {"zaz_gameover", 400, 400},  {"zaz_happy2", 400, 400},  {"zaz_vicious2", 400, 400}, {"zaz_money2", 400, 400},
-    {"zaz_gameover2", 400, 400},  {"zaz_body", 480, 480},      {"zaz_shadow", 480, 480},    {"shield_icon", 100, 100},
-    {"panel", 256, 256},          {"button", 256, 128},        {"white", 4, 4},            {"shop_frame", 256, 256},
-    {"loading_spinner", 256, 256},
-    {"shop_arm", 180, 240},       {"shop_backdrop", 270, 480}, {"shop_back", 150, 150},
-    {"icon_sound_on", 220, 220},  {"icon_sound_off", 220, 220}, {"icon_music_on", 220, 220}, {"icon_music_off", 220, 220},
-    {"icon_pause", 220, 220},
+    {"tile_basic", 300, 300},     {"tile_outline", 300, 300},
+    {"tile_wall", 300, 300},      {"tile_breakable", 300, 300},
+    {"tile_danger", 300, 300},    {"avatar_default", 200, 200},
+    {"avatar_skin1", 200, 200},   {"avatar_skin2", 200, 200},
+    {"avatar_skin3", 200, 200},   {"avatar_skin4", 200, 200},
+    {"avatar_skin5", 200, 200},   {"avatar_skin6", 200, 200},
+    {"avatar_skin7", 200, 200},   {"avatar_skin8", 200, 200},
+    {"avatar_skin9", 200, 200},   {"avatar_skin10", 200, 200},
+    {"avatar_skin11", 200, 200},  {"avatar_skin12", 200, 200},
+    {"avatar_skin13", 200, 200},  {"coin", 120, 120},
+    {"shield", 140, 140},         {"shield_break", 240, 240},
+    {"bomb", 160, 160},           {"bomb_explosion", 300, 300},
+    {"laser_emitter", 200, 200},  {"laser_beam", 64, 32},
+    {"laser_start", 64, 64},      {"laser_end", 96, 96},
+    {"particle", 32, 32},         {"arrow_up", 220, 220},
+    {"arrow_down", 220, 220},     {"arrow_left", 220, 220},
+    {"arrow_right", 220, 220},    {"zaz_normal", 400, 400},
+    {"zaz_happy", 400, 400},      {"zaz_vicious", 400, 400},
+    {"zaz_money", 400, 400},      {"zaz_gameover", 400, 400},
+    {"zaz_happy2", 400, 400},     {"zaz_vicious2", 400, 400},
+    {"zaz_money2", 400, 400},     {"zaz_gameover2", 400, 400},
+    {"zaz_body", 480, 480},       {"zaz_shadow", 480, 480},
+    {"shield_icon", 100, 100},    {"panel", 256, 256},
+    {"button", 256, 128},         {"white", 4, 4},
+    {"shop_frame", 256, 256},     {"loading_spinner", 256, 256},
+    {"shop_arm", 180, 240},       {"shop_backdrop", 270, 480},
+    {"shop_back", 150, 150},      {"icon_sound_on", 220, 220},
+    {"icon_sound_off", 220, 220}, {"icon_music_on", 220, 220},
+    {"icon_music_off", 220, 220}, {"icon_pause", 220, 220},
 };
 
 const Image& Get(const char* name) {
@@ -114,7 +127,8 @@ TEST(Art, SpritesFadeToClearAtTheirCorners) {
     // Pictures meant to fill their rectangle edge to edge.
     if (name == "white" || name == "laser_beam" || name == "shop_backdrop") continue;
     const Image& image = Get(e.name);
-    for (auto [x, y] : {std::pair{0, 0}, {image.width - 1, 0}, {0, image.height - 1}, {image.width - 1, image.height - 1}}) {
+    for (auto [x, y] :
+         {std::pair{0, 0}, {image.width - 1, 0}, {0, image.height - 1}, {image.width - 1, image.height - 1}}) {
       EXPECT_EQ(image.Alpha(x, y), 0) << name << " corner " << x << "," << y;
     }
   }
@@ -170,7 +184,8 @@ TEST(Art, ArrowsAndEmitterPointTheirWay) {
     const char* name;
     int backX, backY;  // unit step from the centre away from the tip
   };
-  for (const Case& c : {Case{"arrow_up", 0, 1}, Case{"arrow_down", 0, -1}, Case{"arrow_left", 1, 0}, Case{"arrow_right", -1, 0}}) {
+  for (const Case& c :
+       {Case{"arrow_up", 0, 1}, Case{"arrow_down", 0, -1}, Case{"arrow_left", 1, 0}, Case{"arrow_right", -1, 0}}) {
     const Image& image = Get(c.name);
     int cx = image.width / 2, cy = image.height / 2;
     // Offsets 40 across and 12 along the arrow, rotated with it.
@@ -213,10 +228,12 @@ TEST(Art, NineSliceCentresStretchWithoutChange) {
       return true;
     };
     for (int y = 0; y < image.height; ++y) {
-      for (int x = b; x < image.width - b; ++x) ASSERT_TRUE(close(image.At(x, y), image.At(b, y))) << name << " row " << y << " x " << x;
+      for (int x = b; x < image.width - b; ++x)
+        ASSERT_TRUE(close(image.At(x, y), image.At(b, y))) << name << " row " << y << " x " << x;
     }
     for (int x = 0; vertical && x < image.width; ++x) {
-      for (int y = b; y < image.height - b; ++y) ASSERT_TRUE(close(image.At(x, y), image.At(x, b))) << name << " col " << x << " y " << y;
+      for (int y = b; y < image.height - b; ++y)
+        ASSERT_TRUE(close(image.At(x, y), image.At(x, b))) << name << " col " << x << " y " << y;
     }
   }
 }
@@ -224,7 +241,7 @@ TEST(Art, NineSliceCentresStretchWithoutChange) {
 TEST(Art, FacesAndSkinsAreClearlyDistinct) {
   for (const std::vector<const char*>& group :
        {std::vector<const char*>{"zaz_normal", "zaz_happy", "zaz_vicious", "zaz_money", "zaz_gameover", "zaz_happy2",
-                                  "zaz_vicious2", "zaz_money2", "zaz_gameover2"},
+                                 "zaz_vicious2", "zaz_money2", "zaz_gameover2"},
         std::vector<const char*>{"avatar_default", "avatar_skin1", "avatar_skin2", "avatar_skin3", "avatar_skin4",
                                  "avatar_skin5", "avatar_skin6", "avatar_skin7", "avatar_skin8", "avatar_skin9",
                                  "avatar_skin10", "avatar_skin11", "avatar_skin12", "avatar_skin13"}}) {

@@ -36,7 +36,8 @@ TEST(Canvas, CoveredAreaMatchesTheShape) {
       {"triangle anticlockwise", Shape::Polygon({{90, 90}, {50, 10}, {10, 90}}), 0.5 * 80 * 80},
       {"segment", Shape::Segment({20, 50}, {80, 50}, 10), 60.0 * 10 + pi * 25},
       {"cut", Shape::Circle({50, 50}, 30).Minus(Shape::Circle({50, 50}, 20)), pi * (900 - 400)},
-      {"half disc", Shape::Circle({50, 50}, 30).Intersect(Shape::HalfPlane({50, 50}, 0, Box{0, 0, 100, 100})), pi * 450},
+      {"half disc", Shape::Circle({50, 50}, 30).Intersect(Shape::HalfPlane({50, 50}, 0, Box{0, 0, 100, 100})),
+       pi * 450},
   };
   for (const auto& c : cases) {
     Canvas canvas(100, 100);
@@ -66,7 +67,7 @@ TEST(Canvas, EdgesAreAntiAliasedAndAlphaIsStraight) {
 TEST(Canvas, BlendModes) {
   auto paint = [](Blend second) {
     Canvas canvas(10, 10);
-    canvas.Fill(Shape::RoundedRect({2.5f, 5}, 2.5f, 5, 0), Rgba{0, 0, 1, 1});   // blue left half
+    canvas.Fill(Shape::RoundedRect({2.5f, 5}, 2.5f, 5, 0), Rgba{0, 0, 1, 1});       // blue left half
     canvas.Fill(Shape::RoundedRect({5, 5}, 5, 5, 0), Rgba{1, 0, 0, 0.5f}, second);  // red everywhere
     return canvas.ToImage();
   };
@@ -116,7 +117,8 @@ TEST(Canvas, GradientsRunBetweenTheirStops) {
   EXPECT_EQ(image.At(100, 1)[0], 255);
 
   Canvas round(41, 41);
-  round.Fill(Shape::Circle({20.5f, 20.5f}, 20), Paint::Radial({20.5f, 20.5f}, 20, {{0, Rgba{1, 1, 1, 1}}, {1, Rgba{1, 1, 1, 0}}}));
+  round.Fill(Shape::Circle({20.5f, 20.5f}, 20),
+             Paint::Radial({20.5f, 20.5f}, 20, {{0, Rgba{1, 1, 1, 1}}, {1, Rgba{1, 1, 1, 0}}}));
   Image dot = round.ToImage();
   EXPECT_EQ(dot.Alpha(20, 20), 255);
   EXPECT_NEAR(dot.Alpha(30, 20), 128, 4);

@@ -36,7 +36,8 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& png) {
     EXPECT_LE(at + 12 + length, png.size());
     if (at + 12 + length > png.size()) break;
     Chunk c{std::string(png.begin() + static_cast<long>(at) + 4, png.begin() + static_cast<long>(at) + 8),
-            std::vector<uint8_t>(png.begin() + static_cast<long>(at) + 8, png.begin() + static_cast<long>(at + 8 + length))};
+            std::vector<uint8_t>(png.begin() + static_cast<long>(at) + 8,
+                                 png.begin() + static_cast<long>(at + 8 + length))};
     EXPECT_EQ(ReadU32(png, at + 8 + length), Crc32(&png[at + 4], length + 4)) << c.type;
     chunks.push_back(std::move(c));
     at += 12 + length;
@@ -109,14 +110,14 @@ class PngDecode : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
   static void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   int Check(const std::string& mode, const std::vector<uint8_t>& encoded, const std::vector<uint8_t>& raw) {
     Write(dir_ / "encoded", encoded);
     Write(dir_ / "raw", raw);
-    std::string command = "python3 '" + (dir_ / "check.py").string() + "' " + mode + " '" + (dir_ / "encoded").string() +
-                          "' '" + (dir_ / "raw").string() + "'";
+    std::string command = "python3 '" + (dir_ / "check.py").string() + "' " + mode + " '" +
+                          (dir_ / "encoded").string() + "' '" + (dir_ / "raw").string() + "'";
     return std::system(command.c_str());
   }
   fs::path dir_;
@@ -180,7 +181,8 @@ TEST_F(PngDecode, PngPixelsRoundTrip) {
 
 TEST(Png, WritePngWritesTheEncodedBytes) {
   Image image = Noise(5, 4, 9);
-  fs::path path = fs::temp_directory_path() / ("zaz-write-" + std::to_string(reinterpret_cast<uintptr_t>(&image)) + ".png");
+  fs::path path =
+      fs::temp_directory_path() / ("zaz-write-" + std::to_string(reinterpret_cast<uintptr_t>(&image)) + ".png");
   ASSERT_TRUE(WritePng(image, path.string()));
   std::vector<uint8_t> bytes;
   {

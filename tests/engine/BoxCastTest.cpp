@@ -15,8 +15,8 @@ class BoxCast : public SceneFixture {
     // Two columns of three tiles: x = 0 and x = 3, y = 3, 6, 9.
     for (int col = 0; col < 2; ++col)
       for (int row = 1; row <= 3; ++row) {
-        auto& box = AddBox(scene(), "tile" + std::to_string(col) + "," + std::to_string(row), col * 3.0f,
-                           row * 3.0f, 3, 3);
+        auto& box =
+            AddBox(scene(), "tile" + std::to_string(col) + "," + std::to_string(row), col * 3.0f, row * 3.0f, 3, 3);
         box.isTrigger = row != 2;  // solid or trigger, a cast meets both
       }
   }
@@ -55,12 +55,15 @@ TEST_P(BoxCastCases, FindsWhatLiesInTheSweep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, BoxCastCases,
-    ::testing::Values(CastCase{{0, 0}, {0, 1}, 4.0f, {"tile0,1", "tile0,2"}},    // stops at the distance
-                      CastCase{{0, 0}, {0, 1}, 0.99f, {}},                      // short of the first
-                      CastCase{{0, 0}, {0, -1}, 20, {}},                        // behind
+    ::testing::Values(CastCase{{0, 0}, {0, 1}, 4.0f, {"tile0,1", "tile0,2"}},             // stops at the distance
+                      CastCase{{0, 0}, {0, 1}, 0.99f, {}},                                // short of the first
+                      CastCase{{0, 0}, {0, -1}, 20, {}},                                  // behind
                       CastCase{{3, 12}, {0, -2}, 20, {"tile1,3", "tile1,2", "tile1,1"}},  // other lane, down
-                      CastCase{{1.5f, 0}, {0, 1}, 20, {"tile0,1", "tile1,1", "tile0,2", "tile1,2", "tile0,3",
-                                                        "tile1,3"}},  // on the seam, both lanes
+                      CastCase{{1.5f, 0},
+                               {0, 1},
+                               20,
+                               {"tile0,1", "tile1,1", "tile0,2", "tile1,2", "tile0,3",
+                                "tile1,3"}},                                  // on the seam, both lanes
                       CastCase{{-5, 6}, {1, 0}, 20, {"tile0,2", "tile1,2"}},  // along a row
                       CastCase{{0, 6}, {1, 0}, 20, {"tile0,2", "tile1,2"}},   // starting inside
                       CastCase{{0, 0}, {0, 0}, 20, {}}));                     // no direction

@@ -34,8 +34,8 @@ TEST_P(CameraViews, ScreenAndWorldPointsRoundTrip) {
   const Vector3 centre = cam.WorldToScreenPoint(c.position);
   EXPECT_NEAR(centre.x, c.screenW / 2, 1e-2);
   EXPECT_NEAR(centre.y, c.screenH / 2, 1e-2);
-  for (Vector3 screen : {Vector3{0, 0, 0}, Vector3{c.screenW, c.screenH, 0}, Vector3{100, 1700, 0},
-                         Vector3{-50, 3000, 0}}) {
+  for (Vector3 screen :
+       {Vector3{0, 0, 0}, Vector3{c.screenW, c.screenH, 0}, Vector3{100, 1700, 0}, Vector3{-50, 3000, 0}}) {
     const Vector3 world = cam.ScreenToWorldPoint(screen);
     const Vector3 back = cam.WorldToScreenPoint(world);
     EXPECT_NEAR(back.x, screen.x, 1e-2) << ToString(screen);

@@ -21,13 +21,10 @@ TEST_F(Destroying, ObjectLivesOutItsFrameThenGoesWithItsChildren) {
   auto& watcher = scene().CreateObject("watcher").AddComponent<Recorder>(j, "watcher");
   Step();
 
-  const ObjectHandle victimHandle = victim.handle(), childHandle = child.handle(),
-                     grandHandle = grandchild.handle();
+  const ObjectHandle victimHandle = victim.handle(), childHandle = child.handle(), grandHandle = grandchild.handle();
   const ComponentHandle<Recorder> recHandle(&childRec);
   bool foundDuringFrame = false, taggedDuringFrame = false;
-  killer.onceUpdate = [&] {
-    scene().Destroy(victim);
-  };
+  killer.onceUpdate = [&] { scene().Destroy(victim); };
   watcher.onUpdate = [&] {
     foundDuringFrame = scene().Find("victim") == &victim && scene().Find("grandchild") == &grandchild;
     taggedDuringFrame = scene().FindObjectsWithTag("Doomed").size() == 1;

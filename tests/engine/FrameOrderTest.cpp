@@ -56,10 +56,10 @@ TEST_F(FrameOrder, EveryStageRunsInItsPlace) {
   Step();
 
   // Each line belongs to one stage; stages must come in order.
-  const std::map<std::string, int> stage = {
-      {"queue", 0},      {"input", 1},       {"B start", 2},  {"P start", 2}, {"A update", 3},
-      {"B update", 3},   {"D update", 3},    {"R update", 3}, {"P update", 3}, {"routine", 4},
-      {"system", 5},     {"R exit S", 6},    {"P enter Q", 6}, {"D destroy", 7}};
+  const std::map<std::string, int> stage = {{"queue", 0},     {"input", 1},    {"B start", 2},  {"P start", 2},
+                                            {"A update", 3},  {"B update", 3}, {"D update", 3}, {"R update", 3},
+                                            {"P update", 3},  {"routine", 4},  {"system", 5},   {"R exit S", 6},
+                                            {"P enter Q", 6}, {"D destroy", 7}};
   int last = -1;
   for (const std::string& line : j) {
     ASSERT_TRUE(stage.count(line)) << "unexpected: " << line;

@@ -159,9 +159,7 @@ TEST_F(Triggers, ExitHookThatDisablesAnotherEndingColliderDoesNotDoubleTheEnd) {
 TEST_F(Triggers, EnterHookThatDestroysTheOtherObjectEndsTheContactWithIt) {
   auto& a = Box("a", 0, 0);
   auto& coin = Box("coin", 0.2f, 0);
-  a.gameObject().GetComponent<Recorder>()->onEnter = [&](Collider2D& other) {
-    scene().Destroy(other.gameObject());
-  };
+  a.gameObject().GetComponent<Recorder>()->onEnter = [&](Collider2D& other) { scene().Destroy(other.gameObject()); };
   Step();
   EXPECT_EQ(Count(j, "a enter coin"), 1);
   EXPECT_EQ(Count(j, "a exit coin"), 1);

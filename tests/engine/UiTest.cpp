@@ -165,8 +165,8 @@ TEST_F(Ui, ButtonAtFindsTheTopmostInteractableButton) {
   EXPECT_EQ(scene().ButtonAt(overlap), &above);
 
   // An image inside a button counts as that button.
-  SceneObject& label = Element("label", above.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50})
-                           .gameObject();
+  SceneObject& label =
+      Element("label", above.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}).gameObject();
   label.AddComponent<Image>();
   EXPECT_EQ(scene().ButtonAt({360 + 50 * 720.0f / 1080, 640}), &above);
   above.gameObject().SetActive(false);

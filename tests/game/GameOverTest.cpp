@@ -109,7 +109,8 @@ TEST_F(GameOverFlow, ASecondChanceKeepsShieldsBoardAndCoinsButNotLasers) {
   Die("Laser");
   EXPECT_EQ(LiveLasers(), 0);
   for (int x = 0; x < 3; ++x)
-    for (int y = 0; y < 3; ++y) EXPECT_EQ(Cell(x, y), x == 2 && y == 2 ? 1 : 0) << x << "," << y;  // the wall still counts
+    for (int y = 0; y < 3; ++y)
+      EXPECT_EQ(Cell(x, y), x == 2 && y == 2 ? 1 : 0) << x << "," << y;  // the wall still counts
   gm().OnClickMoneyToRespawn();
   Wait(0.5);
   EXPECT_FALSE(player().dead);

@@ -193,7 +193,8 @@ TEST_F(Lasers, ARecordIsCelebratedOnlyWhenPassedAtTwentyOrMore) {
     bool broken;
     bool celebrated;
   };
-  for (const Case& c : std::vector<Case>{{19, 20, true, true}, {10, 11, true, false}, {19, 19, false, false}, {0, 1, true, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{19, 20, true, true}, {10, 11, true, false}, {19, 19, false, false}, {0, 1, true, false}}) {
     Build(1);
     StartQuietGame();
     gm().GD.BestScore = c.best;
@@ -202,7 +203,9 @@ TEST_F(Lasers, ARecordIsCelebratedOnlyWhenPassedAtTwentyOrMore) {
     EXPECT_EQ(gm().BrokenRecord, c.broken) << c.best;
     const bool celebrated = zaz().linesSaid > spokenBefore;
     EXPECT_EQ(celebrated, c.celebrated) << c.best;
-    if (c.broken) { EXPECT_EQ(ui().BestScoreText->text, "RECORD : " + std::to_string(c.lasers)); }
+    if (c.broken) {
+      EXPECT_EQ(ui().BestScoreText->text, "RECORD : " + std::to_string(c.lasers));
+    }
     EXPECT_EQ(gm().GD.BestScore, c.best);  // raised only by the reset
   }
 }
@@ -220,7 +223,7 @@ TEST_F(Lasers, ABombExplodesOnceAndHurtsTheAvatarOnlyWhenInside) {
   EXPECT_TRUE(Dump()["bombs"][0]["exploding"].get<bool>());
   EXPECT_EQ(Cell(1, 2), 0);  // ... and the explosion lowers it back
   EXPECT_EQ(Cell(2, 0), 0);
-  EXPECT_EQ(Cell(1, 1), 1);  // the beam's own row is still marked
+  EXPECT_EQ(Cell(1, 1), 1);            // the beam's own row is still marked
   EXPECT_EQ(player().shieldCount, 2);  // the avatar was outside
   auto* bomb = algo().LaserParent->GetChild(0)->gameObject().GetComponent<BombTrigger>();
   if (bomb) bomb->StartRoutine(bomb->Explosion());  // set off again: nothing

@@ -122,8 +122,8 @@ TEST_F(SafeMove, NewHazardsAndBombsNeverCloseEveryWayOut) {
 TEST_F(SafeMove, WhileLasersStandATrappedAvatarWaitsForThemInsteadOfTakingAShot) {
   PlaceAvatar(0, 0);
   player().shieldCount = 3;  // the two beams cross the avatar's own cell
-  Fire(6);  // row 0: (1, 0) unsafe
-  Fire(0);  // column 0: (0, 1) unsafe
+  Fire(6);                   // row 0: (1, 0) unsafe
+  Fire(0);                   // column 0: (0, 1) unsafe
   int standingAtFirstShot = -1;
   bool safeAtFirstShot = false;
   algo().onShotPicked = [&](const std::vector<int>&) {

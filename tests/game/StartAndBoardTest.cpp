@@ -29,7 +29,7 @@ TEST_F(StartAndBoard, ScriptedStartShowsALandedThreeByThreeBoard) {
   EXPECT_TRUE(names.count("tile0,0") && names.count("tile2,2"));
   // The twelve slots of a 3 x 3 board, in slot order.
   const float t = 3;
-  const std::vector<std::array<float, 3>> slots{{-t, 2 * t, -90}, {-t, -2 * t, 90}, {0, 2 * t, -90},  {0, -2 * t, 90},
+  const std::vector<std::array<float, 3>> slots{{-t, 2 * t, -90}, {-t, -2 * t, 90}, {0, 2 * t, -90}, {0, -2 * t, 90},
                                                 {t, 2 * t, -90},  {t, -2 * t, 90},  {-2 * t, -t, 0}, {2 * t, -t, 180},
                                                 {-2 * t, 0, 0},   {2 * t, 0, 180},  {-2 * t, t, 0},  {2 * t, t, 180}};
   ASSERT_EQ(d["GameAlgorithm"]["PotentialPos"].size(), 12u);
@@ -44,8 +44,10 @@ TEST_F(StartAndBoard, ScriptedStartShowsALandedThreeByThreeBoard) {
   for (const auto& laser : d["lasers"]) {
     const int slot = laser["slot"];
     for (int i = 0; i < 3; ++i) {
-      if (slot < 6) expected[static_cast<size_t>(slot / 2)][static_cast<size_t>(i)] += 1;
-      else expected[static_cast<size_t>(i)][static_cast<size_t>((slot - 6) / 2)] += 1;
+      if (slot < 6)
+        expected[static_cast<size_t>(slot / 2)][static_cast<size_t>(i)] += 1;
+      else
+        expected[static_cast<size_t>(i)][static_cast<size_t>((slot - 6) / 2)] += 1;
     }
   }
   EXPECT_EQ(d["GameAlgorithm"]["BoardTable"].get<std::vector<std::vector<int>>>(), expected);
@@ -102,7 +104,8 @@ TEST_F(StartAndBoard, DoesTileExistCoversTheBoardRectangleEdgesIncluded) {
     float x, y;
     bool inside;
   };
-  for (const Case& c : std::vector<Case>{{-3, 0, true}, {3, 3, true}, {3.01f, 0, false}, {0, -3.01f, false}, {0, 0, true}})
+  for (const Case& c :
+       std::vector<Case>{{-3, 0, true}, {3, 3, true}, {3.01f, 0, false}, {0, -3.01f, false}, {0, 0, true}})
     EXPECT_EQ(tiles().DoesTileExist(c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 

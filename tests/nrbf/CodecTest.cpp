@@ -53,7 +53,8 @@ zaz::GameData Skinned() {
 constexpr std::int32_t kSkinnedItemsId = 6;
 
 TEST(GameDataCodec, ListCapacityFollowsListGrowth) {
-  std::vector<std::pair<std::size_t, std::size_t>> cases = {{0, 0}, {1, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 16}, {257, 512}};
+  std::vector<std::pair<std::size_t, std::size_t>> cases = {{0, 0}, {1, 4},  {4, 4},    {5, 8},
+                                                            {8, 8}, {9, 16}, {257, 512}};
   for (auto [count, capacity] : cases) EXPECT_EQ(zaz::StringListCapacity(count), capacity) << count;
 }
 
@@ -68,7 +69,9 @@ TEST(GameDataCodec, EverySampleRecordRoundTrips) {
 
 TEST(GameDataCodec, ReadsAnyLibraryNameAndEitherListSpelling) {
   Bytes ours = zaz::EncodeGameData(Skinned());
-  std::string coreList = "System.Collections.Generic.List`1[[System.String, System.Private.CoreLib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=7cec85d7bea7798e]]";
+  std::string coreList =
+      "System.Collections.Generic.List`1[[System.String, System.Private.CoreLib, Version=4.0.0.0, Culture=neutral, "
+      "PublicKeyToken=7cec85d7bea7798e]]";
   std::vector<Bytes> variants = {
       ReplaceString(ours, zaz::kGameDataLibrary, "Game, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null"),
       ReplaceString(ours, zaz::kStringListClass, coreList),
@@ -90,8 +93,14 @@ TEST(GameDataCodec, ReadsTheSkinsFromEveryStringArrayForm) {
   objectArray[at] = static_cast<std::uint8_t>(zaz::nrbf::RecordType::ArraySingleObject);
   // BinaryArray: id, shape Single, rank 1, the length, then the item type String.
   Bytes binaryArray(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(at));
-  Bytes head = StreamBuilder().Record(zaz::nrbf::RecordType::BinaryArray).I32(kSkinnedItemsId).U8(0).I32(1).I32(4)
-                   .U8(static_cast<std::uint8_t>(zaz::nrbf::BinaryType::String)).Bytes();
+  Bytes head = StreamBuilder()
+                   .Record(zaz::nrbf::RecordType::BinaryArray)
+                   .I32(kSkinnedItemsId)
+                   .U8(0)
+                   .I32(1)
+                   .I32(4)
+                   .U8(static_cast<std::uint8_t>(zaz::nrbf::BinaryType::String))
+                   .Bytes();
   binaryArray.insert(binaryArray.end(), head.begin(), head.end());
   binaryArray.insert(binaryArray.end(), ours.begin() + static_cast<std::ptrdiff_t>(at) + 9, ours.end());
   for (const Bytes& bytes : {objectArray, binaryArray}) {
@@ -119,10 +128,20 @@ TEST(GameDataCodec, RecordsThatAreNotOursAreRejected) {
   Bytes ours = zaz::EncodeGameData(Skinned());
   Bytes oversizedList = ours;
   oversizedList[ItemsRecord(ours, kSkinnedItemsId) - 8] = 5;  // _size, just before _version and the array
-  Bytes numberAsFlag = StreamBuilder().Header(1).Library(2, "Game")
-      .Record(RecordType::ClassWithMembersAndTypes).I32(1).String("GameData").I32(1).String("soundOn")
-      .U8(static_cast<std::uint8_t>(BinaryType::Primitive)).U8(static_cast<std::uint8_t>(PrimitiveType::Int32)).I32(2)
-      .I32(1).End().Bytes();
+  Bytes numberAsFlag = StreamBuilder()
+                           .Header(1)
+                           .Library(2, "Game")
+                           .Record(RecordType::ClassWithMembersAndTypes)
+                           .I32(1)
+                           .String("GameData")
+                           .I32(1)
+                           .String("soundOn")
+                           .U8(static_cast<std::uint8_t>(BinaryType::Primitive))
+                           .U8(static_cast<std::uint8_t>(PrimitiveType::Int32))
+                           .I32(2)
+                           .I32(1)
+                           .End()
+                           .Bytes();
   Bytes rootString = StreamBuilder().Header(1).ObjectString(1, "GameData").End().Bytes();
   struct Case {
     const char* name;
@@ -132,7 +151,9 @@ TEST(GameDataCodec, RecordsThatAreNotOursAreRejected) {
   std::vector<Case> cases = {
       {"another class", ReplaceString(ours, "GameData", "Settings"), "is a Settings, not a GameData"},
       {"a string as root", rootString, "not a class"},
-      {"another list", ReplaceString(ours, zaz::kStringListClass, "System.Collections.Generic.List`1[[System.Int32, mscorlib]]"), "not a List<string>"},
+      {"another list",
+       ReplaceString(ours, zaz::kStringListClass, "System.Collections.Generic.List`1[[System.Int32, mscorlib]]"),
+       "not a List<string>"},
       {"a number as a flag", numberAsFlag, "soundOn is not a Boolean"},
       {"size past capacity", oversizedList, "_size does not fit"},
   };

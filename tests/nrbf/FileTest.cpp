@@ -2,10 +2,10 @@
 // good file, and unreadable files kept aside while the game starts afresh.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,7 +84,8 @@ TEST_F(SaveFile, NullAndEmptyNamesKeepTheirBytesThroughALoadAndASave) {
   };
   const Row rows[] = {
       {"null name, our writer", zaz::EncodeGameData(nullName), true},
-      {"null name, the reference serialiser", ReadBytes(ZAZ_SOURCE_DIR "/fuzz/corpus/reference_null_player_name.bin"), true},
+      {"null name, the reference serialiser", ReadBytes(ZAZ_SOURCE_DIR "/fuzz/corpus/reference_null_player_name.bin"),
+       true},
       {"empty name", zaz::EncodeGameData(Progress(3)), false},
   };
   for (const Row& row : rows) {
@@ -113,7 +114,8 @@ std::vector<CorruptFile> CorruptFiles() {
   std::vector<CorruptFile> files;
   // Cut anywhere but just before the end marker (that file still holds every field).
   for (std::size_t length = 1; length + 1 < good.size(); ++length) {
-    files.push_back({"truncated to " + std::to_string(length), Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))});
+    files.push_back({"truncated to " + std::to_string(length),
+                     Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))});
   }
   std::mt19937 random(20240611);
   for (int i = 0; i < 20; ++i) {
@@ -198,7 +200,8 @@ TEST_F(SaveFile, AMendedRecordIsLoadedWrittenBackAndTheFileAsReadIsKept) {
   const Row rows[] = {
       {"no end marker", Bytes(complete.begin(), complete.end() - 1), Progress(12), "end marker is missing"},
       {"negative purse", zaz::EncodeGameData(flippedPurse), mendedPurse, "MoneyCount négatif (-2147482414) remis à 0"},
-      {"negative best score and counters", zaz::EncodeGameData(negatives), mendedNegatives, "VoidDeath négatif (-6) remis à 0"},
+      {"negative best score and counters", zaz::EncodeGameData(negatives), mendedNegatives,
+       "VoidDeath négatif (-6) remis à 0"},
   };
   for (const Row& row : rows) {
     WriteBytes(path_, row.bytes);
@@ -246,8 +249,10 @@ TEST_F(SaveFile, AnEmptyFileBesideATemporaryOneIsKeptAsideAndTheTemporaryRecordT
     EXPECT_TRUE(log_.Contains("fichier vide à côté d'une écriture inachevée")) << row.name;
     EXPECT_EQ(FilesStartingWith(dir_.path(), "filesGD.corrupt-").size(), 1 + row.temporaries.size()) << row.name;
     EXPECT_TRUE(FilesStartingWith(dir_.path(), "filesGD.tmp").empty()) << row.name;
-    if (row.expected == Starting()) EXPECT_FALSE(std::filesystem::exists(path_)) << row.name;
-    else EXPECT_EQ(ReadBytes(path_), zaz::EncodeGameData(row.expected)) << row.name;
+    if (row.expected == Starting())
+      EXPECT_FALSE(std::filesystem::exists(path_)) << row.name;
+    else
+      EXPECT_EQ(ReadBytes(path_), zaz::EncodeGameData(row.expected)) << row.name;
     for (const std::string& file : FilesStartingWith(dir_.path(), "filesGD")) std::filesystem::remove(file);
   }
 }

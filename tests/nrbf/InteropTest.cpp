@@ -36,14 +36,16 @@ class Interop : public ::testing::Test {
 TEST_F(Interop, WeWriteTheReferenceBytesForEveryRecord) {
   std::vector<SampleRecord> records = SampleRecords();
   std::vector<std::pair<std::string, std::string>> jobs;
-  for (const SampleRecord& record : records) jobs.emplace_back(ReferenceProgram::RecordText(record.data), dir_ / record.name);
+  for (const SampleRecord& record : records)
+    jobs.emplace_back(ReferenceProgram::RecordText(record.data), dir_ / record.name);
   ASSERT_TRUE(reference_->Write(jobs));
   for (const SampleRecord& record : records) {
     std::vector<std::uint8_t> theirs = ReadBytes(dir_ / record.name);
     std::vector<std::uint8_t> ours = zaz::EncodeGameData(record.data);
     ASSERT_FALSE(theirs.empty()) << record.name;
     EXPECT_EQ(ours, theirs) << record.name << ": first difference at byte "
-                            << (std::mismatch(ours.begin(), ours.end(), theirs.begin(), theirs.end()).first - ours.begin());
+                            << (std::mismatch(ours.begin(), ours.end(), theirs.begin(), theirs.end()).first -
+                                ours.begin());
   }
 }
 

@@ -12,16 +12,18 @@ namespace {
 TEST(GameDataJson, FieldsInDeclarationOrderWithNullForNoWornSkin) {
   zaz::GameData data;
   data.UnlockedSkinName = {"Basic"};
-  EXPECT_EQ(zaz::GameDataToJson(data).dump(),
-            R"({"soundOn":false,"musicOn":false,"ZazOn":false,"AlreadyPlayed":false,"PlayerName":"","UnlockedSkinName":["Basic"],)"
-            R"("MoneyCount":0,"BestScore":0,"ActualSkinName":null,"TotalScore":0,"TotalMoney":0,"TotalGame":0,)"
-            R"("TraveledDistance":0,"LaserDeath":0,"VoidDeath":0})");
+  EXPECT_EQ(
+      zaz::GameDataToJson(data).dump(),
+      R"({"soundOn":false,"musicOn":false,"ZazOn":false,"AlreadyPlayed":false,"PlayerName":"","UnlockedSkinName":["Basic"],)"
+      R"("MoneyCount":0,"BestScore":0,"ActualSkinName":null,"TotalScore":0,"TotalMoney":0,"TotalGame":0,)"
+      R"("TraveledDistance":0,"LaserDeath":0,"VoidDeath":0})");
 }
 
 TEST(GameDataJson, EverySampleRecordRoundTrips) {
   for (const SampleRecord& record : SampleRecords()) {
     std::string error;
-    std::optional<zaz::GameData> back = zaz::GameDataFromJson(nlohmann::json::parse(zaz::GameDataToJson(record.data).dump()), error);
+    std::optional<zaz::GameData> back =
+        zaz::GameDataFromJson(nlohmann::json::parse(zaz::GameDataToJson(record.data).dump()), error);
     ASSERT_TRUE(back) << record.name << ": " << error;
     EXPECT_EQ(*back, record.data) << record.name;
   }
@@ -29,7 +31,8 @@ TEST(GameDataJson, EverySampleRecordRoundTrips) {
 
 TEST(GameDataJson, MissingFieldsTakeConstructedValues) {
   std::string error;
-  std::optional<zaz::GameData> data = zaz::GameDataFromJson(nlohmann::json::parse(R"({"MoneyCount": 12, "PlayerName": null})"), error);
+  std::optional<zaz::GameData> data =
+      zaz::GameDataFromJson(nlohmann::json::parse(R"({"MoneyCount": 12, "PlayerName": null})"), error);
   ASSERT_TRUE(data) << error;
   zaz::GameData expected;
   expected.MoneyCount = 12;

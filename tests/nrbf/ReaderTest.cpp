@@ -14,16 +14,26 @@ using namespace zaz::nrbf;
 std::int64_t AsInt(const Value* value) { return value ? std::get<std::int64_t>(*value) : -999; }
 
 TEST(NrbfReader, WriterOutputReadsBackWithSharedClassMetadataAndLibraries) {
-  OutClass leftChild{"Node", "Lib, Version=1.0.0.0", {{"value", {BinaryType::Primitive, PrimitiveType::Int32}, std::int32_t{7}, {}}}};
-  OutClass rightChild{"Node", "Lib, Version=1.0.0.0", {{"value", {BinaryType::Primitive, PrimitiveType::Int32}, std::int32_t{-8}, {}}}};
+  OutClass leftChild{
+      "Node", "Lib, Version=1.0.0.0", {{"value", {BinaryType::Primitive, PrimitiveType::Int32}, std::int32_t{7}, {}}}};
+  OutClass rightChild{
+      "Node", "Lib, Version=1.0.0.0", {{"value", {BinaryType::Primitive, PrimitiveType::Int32}, std::int32_t{-8}, {}}}};
   OutStringArray names{{"a", std::nullopt, "b", "a"}};
-  OutClass root{"Pair", "Main", {
-      {"left", {BinaryType::Class, PrimitiveType::Int32, "Node", 0}, static_cast<const OutClass*>(&leftChild), "Lib, Version=1.0.0.0"},
-      {"right", {BinaryType::Class, PrimitiveType::Int32, "Node", 0}, static_cast<const OutClass*>(&rightChild), "Lib, Version=1.0.0.0"},
-      {"names", {BinaryType::StringArray}, static_cast<const OutStringArray*>(&names), {}},
-      {"title", {BinaryType::String}, std::string("a"), {}},
-      {"none", {BinaryType::String}, OutNull{}, {}},
-  }};
+  OutClass root{"Pair",
+                "Main",
+                {
+                    {"left",
+                     {BinaryType::Class, PrimitiveType::Int32, "Node", 0},
+                     static_cast<const OutClass*>(&leftChild),
+                     "Lib, Version=1.0.0.0"},
+                    {"right",
+                     {BinaryType::Class, PrimitiveType::Int32, "Node", 0},
+                     static_cast<const OutClass*>(&rightChild),
+                     "Lib, Version=1.0.0.0"},
+                    {"names", {BinaryType::StringArray}, static_cast<const OutStringArray*>(&names), {}},
+                    {"title", {BinaryType::String}, std::string("a"), {}},
+                    {"none", {BinaryType::String}, OutNull{}, {}},
+                }};
   std::vector<std::uint8_t> bytes = Write(root);
 
   ReadResult read = Read(bytes);
@@ -54,18 +64,36 @@ TEST(NrbfReader, WriterOutputReadsBackWithSharedClassMetadataAndLibraries) {
 // null runs may span members, and a library may come just before its class.
 TEST(NrbfReader, ReadsUntypedClassRecordsAndInlineObjects) {
   std::vector<std::uint8_t> bytes = StreamBuilder()
-      .Header(1)
-      .Library(2, "Other")
-      .Record(RecordType::ClassWithMembers).I32(1).String("Box").I32(5)
-      .String("n").String("s").String("x").String("y").String("inner").I32(2)
-      .Record(RecordType::MemberPrimitiveTyped).U8(static_cast<std::uint8_t>(PrimitiveType::Int16)).U8(0xFE).U8(0xFF)
-      .ObjectString(3, "hé")
-      .Record(RecordType::ObjectNullMultiple256).U8(2)
-      .Library(4, "Third")
-      .Record(RecordType::SystemClassWithMembers).I32(5).String("Inner").I32(1).String("flag")
-      .Record(RecordType::MemberPrimitiveTyped).U8(static_cast<std::uint8_t>(PrimitiveType::Boolean)).U8(1)
-      .End()
-      .Bytes();
+                                        .Header(1)
+                                        .Library(2, "Other")
+                                        .Record(RecordType::ClassWithMembers)
+                                        .I32(1)
+                                        .String("Box")
+                                        .I32(5)
+                                        .String("n")
+                                        .String("s")
+                                        .String("x")
+                                        .String("y")
+                                        .String("inner")
+                                        .I32(2)
+                                        .Record(RecordType::MemberPrimitiveTyped)
+                                        .U8(static_cast<std::uint8_t>(PrimitiveType::Int16))
+                                        .U8(0xFE)
+                                        .U8(0xFF)
+                                        .ObjectString(3, "hé")
+                                        .Record(RecordType::ObjectNullMultiple256)
+                                        .U8(2)
+                                        .Library(4, "Third")
+                                        .Record(RecordType::SystemClassWithMembers)
+                                        .I32(5)
+                                        .String("Inner")
+                                        .I32(1)
+                                        .String("flag")
+                                        .Record(RecordType::MemberPrimitiveTyped)
+                                        .U8(static_cast<std::uint8_t>(PrimitiveType::Boolean))
+                                        .U8(1)
+                                        .End()
+                                        .Bytes();
   ReadResult read = Read(bytes);
   ASSERT_TRUE(read.ok()) << read.error;
   const Document& doc = *read.document;
@@ -92,8 +120,19 @@ TEST(NrbfReader, StringLengthPrefixesAroundEachSevenBitStep) {
 }
 
 TEST(NrbfReader, MalformedUtf8BecomesReplacementCharacters) {
-  std::vector<std::uint8_t> bytes = StreamBuilder().Header(1).Record(RecordType::BinaryObjectString).I32(1)
-      .U8(6).U8('a').U8(0xC3).U8(0xFF).U8(0xED).U8(0xA0).U8(0x80).End().Bytes();
+  std::vector<std::uint8_t> bytes = StreamBuilder()
+                                        .Header(1)
+                                        .Record(RecordType::BinaryObjectString)
+                                        .I32(1)
+                                        .U8(6)
+                                        .U8('a')
+                                        .U8(0xC3)
+                                        .U8(0xFF)
+                                        .U8(0xED)
+                                        .U8(0xA0)
+                                        .U8(0x80)
+                                        .End()
+                                        .Bytes();
   ReadResult read = Read(bytes);
   ASSERT_TRUE(read.ok()) << read.error;
   EXPECT_EQ(*read.document->FindString(Ref{1}), "a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
@@ -110,7 +149,8 @@ std::vector<BadStream> BadStreams() {
   auto nested = [] {
     StreamBuilder b;
     b.Header(1);
-    for (int i = 0; i < 100000; ++i) b.Record(RecordType::SystemClassWithMembers).I32(i + 1).String("C").I32(1).String("m");
+    for (int i = 0; i < 100000; ++i)
+      b.Record(RecordType::SystemClassWithMembers).I32(i + 1).String("C").I32(1).String("m");
     return b.Bytes();
   };
   return {
@@ -120,21 +160,67 @@ std::vector<BadStream> BadStreams() {
       {"no message end", header().ObjectString(1, "x").Bytes(), "ends early"},
       {"missing root", header().ObjectString(2, "x").End().Bytes(), "root object 1 is missing"},
       {"unknown record", header().U8(99).Bytes(), "unknown record type 99"},
-      {"string longer than data", header().Record(RecordType::BinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x07).End().Bytes(), "ends early"},
-      {"length prefix past 31 bits", header().Record(RecordType::BinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).Bytes(), "31 bits"},
-      {"negative array length", header().Record(RecordType::ArraySingleString).I32(1).I32(-1).End().Bytes(), "negative"},
-      {"array of two billion nulls", header().Record(RecordType::ArraySingleString).I32(1).I32(INT32_MAX)
-           .Record(RecordType::ObjectNullMultiple).I32(INT32_MAX).End().Bytes(), "values in the stream"},
-      {"huge rectangular array", header().Record(RecordType::BinaryArray).I32(1).U8(2).I32(3).I32(65536).I32(65536).I32(65536)
-           .U8(static_cast<std::uint8_t>(BinaryType::String)).End().Bytes(), "too large"},
-      {"null run past array end", header().Record(RecordType::ArraySingleString).I32(1).I32(3)
-           .Record(RecordType::ObjectNullMultiple256).U8(4).End().Bytes(), "past the end of the array"},
-      {"absurd member count", header().Record(RecordType::SystemClassWithMembers).I32(1).String("C").I32(INT32_MAX).End().Bytes(), "exceeds the data"},
-      {"unknown library", header().Record(RecordType::ClassWithMembers).I32(1).String("C").I32(0).I32(7).End().Bytes(), "library 7"},
-      {"class id reuses unseen metadata", header().Record(RecordType::ClassWithId).I32(1).I32(5).End().Bytes(), "not seen before"},
+      {"string longer than data",
+       header()
+           .Record(RecordType::BinaryObjectString)
+           .I32(1)
+           .U8(0xFF)
+           .U8(0xFF)
+           .U8(0xFF)
+           .U8(0xFF)
+           .U8(0x07)
+           .End()
+           .Bytes(),
+       "ends early"},
+      {"length prefix past 31 bits",
+       header().Record(RecordType::BinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).Bytes(),
+       "31 bits"},
+      {"negative array length", header().Record(RecordType::ArraySingleString).I32(1).I32(-1).End().Bytes(),
+       "negative"},
+      {"array of two billion nulls",
+       header()
+           .Record(RecordType::ArraySingleString)
+           .I32(1)
+           .I32(INT32_MAX)
+           .Record(RecordType::ObjectNullMultiple)
+           .I32(INT32_MAX)
+           .End()
+           .Bytes(),
+       "values in the stream"},
+      {"huge rectangular array",
+       header()
+           .Record(RecordType::BinaryArray)
+           .I32(1)
+           .U8(2)
+           .I32(3)
+           .I32(65536)
+           .I32(65536)
+           .I32(65536)
+           .U8(static_cast<std::uint8_t>(BinaryType::String))
+           .End()
+           .Bytes(),
+       "too large"},
+      {"null run past array end",
+       header()
+           .Record(RecordType::ArraySingleString)
+           .I32(1)
+           .I32(3)
+           .Record(RecordType::ObjectNullMultiple256)
+           .U8(4)
+           .End()
+           .Bytes(),
+       "past the end of the array"},
+      {"absurd member count",
+       header().Record(RecordType::SystemClassWithMembers).I32(1).String("C").I32(INT32_MAX).End().Bytes(),
+       "exceeds the data"},
+      {"unknown library", header().Record(RecordType::ClassWithMembers).I32(1).String("C").I32(0).I32(7).End().Bytes(),
+       "library 7"},
+      {"class id reuses unseen metadata", header().Record(RecordType::ClassWithId).I32(1).I32(5).End().Bytes(),
+       "not seen before"},
       {"duplicate object id", header().ObjectString(1, "a").ObjectString(1, "b").End().Bytes(), "defined twice"},
       {"null at top level", header().Record(RecordType::ObjectNull).End().Bytes(), "top level"},
-      {"unknown primitive", header().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(4).End().Bytes(), "primitive type 4"},
+      {"unknown primitive", header().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(4).End().Bytes(),
+       "primitive type 4"},
       {"deep nesting", nested(), "nested too deep"},
   };
 }

@@ -17,7 +17,9 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool OnPath(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string Hex(const std::string& text) {
   static const char* digits = "0123456789abcdef";
@@ -49,7 +51,8 @@ std::optional<ReferenceProgram> ReferenceProgram::Get(std::string& why) {
     // The assembly name comes from the -out file name, hence the subfolder.
     fs::path scratch = folder / ("build-" + std::to_string(::getpid()));
     fs::create_directories(scratch, error);
-    std::string command = "mcs -nologo -out:" + Quote((scratch / "Assembly-CSharp.exe").string()) + " " + Quote(source.string()) + " 2>&1";
+    std::string command = "mcs -nologo -out:" + Quote((scratch / "Assembly-CSharp.exe").string()) + " " +
+                          Quote(source.string()) + " 2>&1";
     if (std::system(command.c_str()) != 0) {
       why = "mcs could not build " + source.string();
       return std::nullopt;
@@ -90,8 +93,10 @@ std::map<std::string, std::string> ReferenceProgram::Read(const std::vector<std:
   std::string line;
   std::string* current = nullptr;
   while (std::getline(output, line)) {
-    if (line.rfind("== ", 0) == 0) current = &texts[line.substr(3)];
-    else if (current) *current += line + "\n";
+    if (line.rfind("== ", 0) == 0)
+      current = &texts[line.substr(3)];
+    else if (current)
+      *current += line + "\n";
   }
   return texts;
 }
@@ -108,12 +113,15 @@ std::string ReferenceProgram::Bench(const std::string& recordText, int count) co
 std::string ReferenceProgram::RecordText(const zaz::GameData& data, const std::string& extra) {
   std::ostringstream text;
   text << "soundOn=" << data.soundOn << "\nmusicOn=" << data.musicOn << "\nZazOn=" << data.ZazOn
-       << "\nAlreadyPlayed=" << data.AlreadyPlayed << "\nPlayerName=" << Optional(data.PlayerName) << "\nUnlockedSkinName=";
-  for (std::size_t i = 0; i < data.UnlockedSkinName.size(); ++i) text << (i ? "," : "") << Hex(data.UnlockedSkinName[i]);
-  text << "\nMoneyCount=" << data.MoneyCount << "\nBestScore=" << data.BestScore << "\nActualSkinName=" << Optional(data.ActualSkinName)
-       << "\nTotalScore=" << data.TotalScore << "\nTotalMoney=" << data.TotalMoney << "\nTotalGame=" << data.TotalGame
-       << "\nTraveledDistance=" << data.TraveledDistance << "\nLaserDeath=" << data.LaserDeath << "\nVoidDeath=" << data.VoidDeath
-       << "\n"
+       << "\nAlreadyPlayed=" << data.AlreadyPlayed << "\nPlayerName=" << Optional(data.PlayerName)
+       << "\nUnlockedSkinName=";
+  for (std::size_t i = 0; i < data.UnlockedSkinName.size(); ++i)
+    text << (i ? "," : "") << Hex(data.UnlockedSkinName[i]);
+  text << "\nMoneyCount=" << data.MoneyCount << "\nBestScore=" << data.BestScore
+       << "\nActualSkinName=" << Optional(data.ActualSkinName) << "\nTotalScore=" << data.TotalScore
+       << "\nTotalMoney=" << data.TotalMoney << "\nTotalGame=" << data.TotalGame
+       << "\nTraveledDistance=" << data.TraveledDistance << "\nLaserDeath=" << data.LaserDeath
+       << "\nVoidDeath=" << data.VoidDeath << "\n"
        << extra;
   return text.str();
 }

@@ -36,11 +36,23 @@ inline std::vector<SampleRecord> SampleRecords() {
     d.ActualSkinName = "Basic";
   });
   add("empty_worn_skin", [](zaz::GameData& d) { d.ActualSkinName = ""; });
-  add("name_equals_worn_skin", [](zaz::GameData& d) { d.PlayerName = "Basic"; d.ActualSkinName = "Basic"; });
-  add("accented_name", [](zaz::GameData& d) { d.PlayerName = "Zoé"; d.ActualSkinName = "Ærøskøbing"; });
-  add("one_skin", [](zaz::GameData& d) { d.UnlockedSkinName = {"Basic"}; d.ActualSkinName = "Basic"; });
+  add("name_equals_worn_skin", [](zaz::GameData& d) {
+    d.PlayerName = "Basic";
+    d.ActualSkinName = "Basic";
+  });
+  add("accented_name", [](zaz::GameData& d) {
+    d.PlayerName = "Zoé";
+    d.ActualSkinName = "Ærøskøbing";
+  });
+  add("one_skin", [](zaz::GameData& d) {
+    d.UnlockedSkinName = {"Basic"};
+    d.ActualSkinName = "Basic";
+  });
   add("four_skins", [](zaz::GameData& d) { d.UnlockedSkinName = Skins(4); });
-  add("five_skins", [](zaz::GameData& d) { d.UnlockedSkinName = Skins(5); d.ActualSkinName = "skin3"; });
+  add("five_skins", [](zaz::GameData& d) {
+    d.UnlockedSkinName = Skins(5);
+    d.ActualSkinName = "skin3";
+  });
   add("worn_skin_listed_first", [](zaz::GameData& d) {
     d.UnlockedSkinName = {"Basic", "Ninja", "Robot"};
     d.ActualSkinName = "Basic";

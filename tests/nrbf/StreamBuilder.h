@@ -27,7 +27,9 @@ class StreamBuilder {
     out_.String(text);
     return *this;
   }
-  StreamBuilder& Library(std::int32_t id, const std::string& name) { return Record(zaz::nrbf::RecordType::BinaryLibrary).I32(id).String(name); }
+  StreamBuilder& Library(std::int32_t id, const std::string& name) {
+    return Record(zaz::nrbf::RecordType::BinaryLibrary).I32(id).String(name);
+  }
   StreamBuilder& ObjectString(std::int32_t id, const std::string& text) {
     return Record(zaz::nrbf::RecordType::BinaryObjectString).I32(id).String(text);
   }

@@ -26,7 +26,7 @@ TEST_F(LoopTest, YoyoGoesThereAndBackThenCompletesOnce) {
 TEST_F(LoopTest, YoyoBackLegPlaysTheEaseInReverse) {
   Transform& t = Make();
   DOLocalMoveX(t, 1, 1).SetLoops(-1, LoopType::Yoyo);  // out-quad
-  Seconds(1.5);  // half way back: the same value as half way out
+  Seconds(1.5);                                        // half way back: the same value as half way out
   EXPECT_NEAR(t.localPosition.x, 0.75f, 1e-3f);
 }
 
@@ -55,7 +55,10 @@ TEST_F(LoopTest, RestartLoopsCompleteAfterTheLastLoop) {
 TEST_F(LoopTest, IncrementalLoopsAddTheChangeEachLoop) {
   Transform& t = Make();
   int calls = 0;
-  DOLocalRotate(t, {0, 0, -180}, 1).SetRelative().SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental)
+  DOLocalRotate(t, {0, 0, -180}, 1)
+      .SetRelative()
+      .SetEase(Ease::Linear)
+      .SetLoops(3, LoopType::Incremental)
       .OnCompleteUnbound([&] { ++calls; });
   Seconds(1.5);
   EXPECT_NEAR(t.localEulerAngles.z, -270, 1e-2f);

@@ -11,10 +11,10 @@ TEST_F(SequenceTest, AppendJoinAndInsertPlaceTweensOnTheTimeline) {
   Transform& t = Make();
   int calls = 0;
   Sequence s = NewSequence(scene, &t, t.gameObject().handle());
-  s.Append(DOLocalMoveX(t, 1, 1).SetEase(Ease::Linear))                 // 0 .. 1
-      .Join(DOLocalMoveY(t, 2, 0.5f).SetEase(Ease::Linear))             // 0 .. 0.5
-      .Append(DOLocalMoveX(t, 3, 1).SetEase(Ease::Linear))              // 1 .. 2, from where x then is
-      .Insert(0.25f, DOScaleX(t, 2, 0.5f).SetEase(Ease::Linear));      // 0.25 .. 0.75
+  s.Append(DOLocalMoveX(t, 1, 1).SetEase(Ease::Linear))            // 0 .. 1
+      .Join(DOLocalMoveY(t, 2, 0.5f).SetEase(Ease::Linear))        // 0 .. 0.5
+      .Append(DOLocalMoveX(t, 3, 1).SetEase(Ease::Linear))         // 1 .. 2, from where x then is
+      .Insert(0.25f, DOScaleX(t, 2, 0.5f).SetEase(Ease::Linear));  // 0.25 .. 0.75
   s.OnCompleteUnbound([&] { ++calls; });
   EXPECT_FLOAT_EQ(s.Duration(), 2);
 

@@ -10,9 +10,12 @@ enum class Shaken { Position, Rotation, Scale };
 
 Vector3& FieldOf(Transform& t, Shaken what) {
   switch (what) {
-    case Shaken::Position: return t.localPosition;
-    case Shaken::Rotation: return t.localEulerAngles;
-    case Shaken::Scale: break;
+    case Shaken::Position:
+      return t.localPosition;
+    case Shaken::Rotation:
+      return t.localEulerAngles;
+    case Shaken::Scale:
+      break;
   }
   return t.localScale;
 }
@@ -20,9 +23,12 @@ Vector3& FieldOf(Transform& t, Shaken what) {
 Tween StartShake(Transform& t, Shaken what, float duration, float strength, int vibrato, float randomness,
                  bool fadeOut) {
   switch (what) {
-    case Shaken::Position: return DOShakePosition(t, duration, strength, vibrato, randomness, false, fadeOut);
-    case Shaken::Rotation: return DOShakeRotation(t, duration, strength, vibrato, randomness, fadeOut);
-    case Shaken::Scale: break;
+    case Shaken::Position:
+      return DOShakePosition(t, duration, strength, vibrato, randomness, false, fadeOut);
+    case Shaken::Rotation:
+      return DOShakeRotation(t, duration, strength, vibrato, randomness, fadeOut);
+    case Shaken::Scale:
+      break;
   }
   return DOShakeScale(t, duration, strength, vibrato, randomness, fadeOut);
 }

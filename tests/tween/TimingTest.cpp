@@ -131,8 +131,8 @@ TEST_F(FrameTest, CompletionCallbacksRunInTimeOrderAndChainsFollowEachOther) {
   DOScale(t, 2, 0.5f).OnCompleteUnbound([&] { at("same frame, made later"); });
   DOScaleY(t, 2, 0.2f).OnCompleteUnbound([&] { at("shorter"); });
   Seconds(2);
-  EXPECT_EQ(log, (std::vector<std::string>{"shorter@12", "first@30", "same frame, made later@30", "second@60",
-                                           "third@75"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"shorter@12", "first@30", "same frame, made later@30", "second@60", "third@75"}));
   EXPECT_FLOAT_EQ(t.localPosition.x, 2);
 }
 

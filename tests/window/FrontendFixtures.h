@@ -26,7 +26,7 @@ namespace fixtures {
 inline constexpr zaz::Color kBackground{0, 0, 0, 1};
 inline constexpr zaz::Color kLight{0.9f, 0.9f, 0.2f, 1};
 inline constexpr zaz::Color kDark{0.2f, 0.4f, 1.0f, 1};
-inline constexpr float kTile = 3;            // world units
+inline constexpr float kTile = 3;             // world units
 inline constexpr float kCameraSize = 16.25f;  // half the view height
 
 inline zaz::content::Image Flat(int w, int h, uint32_t rgba) {
@@ -101,7 +101,9 @@ inline zaz::SceneObject& AddBoard(zaz::Scene& scene) {
 class Offscreen {
  public:
   Offscreen(int w, int h, zaz::sdl::ImageLookup images = TestArt())
-      : w_(w), h_(h), surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+      : w_(w),
+        h_(h),
+        surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
         renderer_(SDL_CreateSoftwareRenderer(surface_)),
         drawer_(std::make_unique<zaz::sdl::SceneRenderer>(renderer_, std::move(images))) {}
   ~Offscreen() {

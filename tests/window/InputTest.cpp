@@ -182,9 +182,9 @@ TEST(GamepadInput, TheDPadMovesAPlaysAndTheStickMovesOncePerPush) {
   struct Case {
     Uint8 button;
     Key expected;
-  } cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-               {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-               {SDL_CONTROLLER_BUTTON_A, Key::Enter},          {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+  } cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+               {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+               {SDL_CONTROLLER_BUTTON_A, Key::Enter},        {SDL_CONTROLLER_BUTTON_B, Key::Escape},
                {SDL_CONTROLLER_BUTTON_X, Key::Unknown}};
   for (const Case& c : cases) {
     SDL_Event e{};
@@ -218,4 +218,3 @@ TEST(GamepadInput, TheDPadMovesAPlaysAndTheStickMovesOncePerPush) {
   EXPECT_EQ(push->key, Key::Up);
   EXPECT_FALSE(axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000)) << "the right stick is not a move";
 }
-

@@ -79,10 +79,10 @@ TEST_F(UiPass, AButtonDarkensBrieflyWhenPressedAndDimsWhenNotInteractable) {
     int minGrey, maxGrey;  // expected grey level of the face
   };
   const Case cases[] = {
-      {100, true, 250, 255},  // idle
+      {100, true, 250, 255},   // idle
       {0.05, true, 160, 200},  // just pressed
-      {0.2, true, 250, 255},  // the pressed look is over
-      {100, false, 80, 120},  // dimmed: darker and half transparent over black
+      {0.2, true, 250, 255},   // the pressed look is over
+      {100, false, 80, 120},   // dimmed: darker and half transparent over black
   };
   for (const Case& c : cases) {
     button.lastPressedAt = now - c.pressedAgo;

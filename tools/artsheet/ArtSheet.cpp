@@ -157,9 +157,12 @@ void MockBoard(Sheet& sheet, const Art& art, int left, int top, float unit) {
     for (int y = 0; y < 5; ++y) {
       bool wall = x == 3 && y == 3, breakable = x == 1 && y == 1, hole = x == 4 && y == 0;
       if (hole) continue;
-      if (wall) at(x, y, *art.Find("tile_wall"));
-      else if (breakable) at(x, y, *art.Find("tile_breakable"));
-      else at(x, y, *art.Find("tile_basic"), 1, (x + y) % 2 ? color2 : color1);
+      if (wall)
+        at(x, y, *art.Find("tile_wall"));
+      else if (breakable)
+        at(x, y, *art.Find("tile_breakable"));
+      else
+        at(x, y, *art.Find("tile_basic"), 1, (x + y) % 2 ? color2 : color1);
       at(x, y, *art.Find("tile_outline"));
     }
   }
@@ -192,12 +195,18 @@ std::string Caption(const std::string& utf8) {
       out += static_cast<char>(std::toupper(c));
     } else if (c == 0xC3 && i + 1 < utf8.size()) {
       const auto n = static_cast<unsigned char>(utf8[++i]);
-      if ((n >= 0x80 && n <= 0x85) || (n >= 0xA0 && n <= 0xA5)) out += 'A';
-      else if ((n >= 0x88 && n <= 0x8B) || (n >= 0xA8 && n <= 0xAB)) out += 'E';
-      else if ((n >= 0x8C && n <= 0x8F) || (n >= 0xAC && n <= 0xAF)) out += 'I';
-      else if ((n >= 0x92 && n <= 0x96) || (n >= 0xB2 && n <= 0xB6)) out += 'O';
-      else if ((n >= 0x99 && n <= 0x9C) || (n >= 0xB9 && n <= 0xBC)) out += 'U';
-      else if (n == 0x87 || n == 0xA7) out += 'C';
+      if ((n >= 0x80 && n <= 0x85) || (n >= 0xA0 && n <= 0xA5))
+        out += 'A';
+      else if ((n >= 0x88 && n <= 0x8B) || (n >= 0xA8 && n <= 0xAB))
+        out += 'E';
+      else if ((n >= 0x8C && n <= 0x8F) || (n >= 0xAC && n <= 0xAF))
+        out += 'I';
+      else if ((n >= 0x92 && n <= 0x96) || (n >= 0xB2 && n <= 0xB6))
+        out += 'O';
+      else if ((n >= 0x99 && n <= 0x9C) || (n >= 0xB9 && n <= 0xBC))
+        out += 'U';
+      else if (n == 0x87 || n == 0xA7)
+        out += 'C';
     }
   }
   return out;
@@ -226,8 +235,8 @@ int SkinSheet(const std::string& catalogue, const std::string& path) {
     if (tile) sheet.Draw(*tile, x + 20, y + 20, 260, 260, Rgba::Hex(i % 2 ? 0x2A3866 : 0x1B2440));
     if (outline) sheet.Draw(*outline, x + 20, y + 20, 260, 260);
     if (img) sheet.Draw(*img, x + 50, y + 50, 200, 200);
-    sheet.Text(Caption(skin.value("SkinName", std::string("?"))), static_cast<int>(x) + 24, static_cast<int>(y) + 292, 4,
-               Rgba::Hex(0x2BE6FF));
+    sheet.Text(Caption(skin.value("SkinName", std::string("?"))), static_cast<int>(x) + 24, static_cast<int>(y) + 292,
+               4, Rgba::Hex(0x2BE6FF));
     sheet.Text(std::to_string(skin.value("Price", 0)), static_cast<int>(x) + 24, static_cast<int>(y) + 330, 3,
                Rgba::Hex(0xFFD23F));
   }

@@ -92,8 +92,7 @@ Image PaintMaster() {
   Canvas c(kMaster, kMaster);
   const Shape tile = Shape::RoundedRect(centre, s * 0.43f, s * 0.43f, s * 0.11f);
   c.Glow(tile, 14, palette::kCyan, 0.8f);
-  c.Fill(tile, Paint::Linear({0, s * 0.07f}, {0, s * 0.93f},
-                             {{0, palette::kPanel}, {1, palette::kInk}}));
+  c.Fill(tile, Paint::Linear({0, s * 0.07f}, {0, s * 0.93f}, {{0, palette::kPanel}, {1, palette::kInk}}));
   art::Neon(c, tile.Outline(9), 9, palette::kCyan, 8, 1.0f);
   // A beam across the lower third, the game's one threat.
   art::Neon(c, Shape::Segment({s * 0.12f, s * 0.79f}, {s * 0.88f, s * 0.79f}, 10), 10, palette::kLaser, 12, 1.4f);

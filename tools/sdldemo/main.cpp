@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "DemoScene.h"
 #include <SDL.h>
+#include "DemoScene.h"
 
 #include "platform/sdl/Frontend.h"
 
@@ -40,7 +40,8 @@ Args Parse(int argc, char** argv) {
     } else if (arg == "--size" && hasValue) {
       if (std::sscanf(argv[++i], "%dx%d", &a.width, &a.height) != 2 || a.width <= 0 || a.height <= 0) a.ok = false;
     } else if (arg == "--window" && hasValue) {
-      if (std::sscanf(argv[++i], "%dx%d", &a.windowW, &a.windowH) != 2 || a.windowW <= 0 || a.windowH <= 0) a.ok = false;
+      if (std::sscanf(argv[++i], "%dx%d", &a.windowW, &a.windowH) != 2 || a.windowW <= 0 || a.windowH <= 0)
+        a.ok = false;
     } else if (arg == "--flip" && hasValue) {
       a.flip = std::strtof(argv[++i], nullptr);
     } else if (arg == "--time" && hasValue) {
@@ -58,7 +59,9 @@ Args Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Args args = Parse(argc, argv);
   if (!args.ok) {
-    std::fprintf(stderr, "usage: sdldemo [--screenshot FILE.png] [--size WxH] [--flip DEG] [--time S] [--frames N] [--window WxH] [--window-shot FILE.png]\n");
+    std::fprintf(stderr,
+                 "usage: sdldemo [--screenshot FILE.png] [--size WxH] [--flip DEG] [--time S] [--frames N] [--window "
+                 "WxH] [--window-shot FILE.png]\n");
     return 2;
   }
   sdldemo::DemoScene demo = sdldemo::BuildDemoScene(args.flip);

@@ -42,9 +42,7 @@ void RoundEyes(Canvas& c, float y, float spread, float rx, float ry) {
   }
 }
 
-void Smile(Canvas& c, Point at, float radius, Rgba ink) {
-  c.Fill(Shape::Arc(at, radius, 25, 155, 5), ink);
-}
+void Smile(Canvas& c, Point at, float radius, Rgba ink) { c.Fill(Shape::Arc(at, radius, 25, 155, 5), ink); }
 
 void Cheeks(Canvas& c, float y, float spread, Rgba blush) {
   for (float side : {-1.0f, 1.0f}) c.Fill(Shape::Ellipse({kCentre.x + side * spread, y}, 10, 6), blush.WithAlpha(0.5f));
@@ -66,8 +64,9 @@ void DefaultSkin(Canvas& c) {
 
 void CatSkin(Canvas& c) {
   Look look{Rgba::Hex(0xFFC4F1), palette::kMagenta, palette::kMagentaDeep};
-  Shape ears = Shape::Polygon({{40, 70}, {46, 18}, {86, 46}}).Grown(5).Union(
-      Shape::Polygon({{160, 70}, {154, 18}, {114, 46}}).Grown(5));
+  Shape ears = Shape::Polygon({{40, 70}, {46, 18}, {86, 46}})
+                   .Grown(5)
+                   .Union(Shape::Polygon({{160, 70}, {154, 18}, {114, 46}}).Grown(5));
   Shape body = Shape::Circle({100, 108}, 70).Union(ears);
   Body(c, body, look);
   c.Fill(Shape::Polygon({{52, 58}, {54, 32}, {74, 48}}).Grown(2), Rgba::Hex(0xFF9BE0));
@@ -117,7 +116,8 @@ void DiamondSkin(Canvas& c) {
   // Sleepy half-closed eyes.
   for (float side : {-1.0f, 1.0f}) {
     Point eye{100 + side * 24, 98};
-    Shape ball = Shape::Ellipse(eye, 13, 13).Intersect(Shape::HalfPlane(eye + Point{0, -2}, 0, Box::Around(eye, 16, 16)));
+    Shape ball =
+        Shape::Ellipse(eye, 13, 13).Intersect(Shape::HalfPlane(eye + Point{0, -2}, 0, Box::Around(eye, 16, 16)));
     c.Fill(ball.Grown(2.5f), kPupil.WithAlpha(0.5f));
     c.Fill(ball, palette::kWhite);
     c.Fill(Shape::Circle(eye + Point{0, 5}, 6).Intersect(ball), kPupil);
@@ -142,7 +142,6 @@ void CoolSkin(Canvas& c) {
   c.Fill(Shape::Arc({108, 122}, 14, 20, 110, 5), glass);
 }
 
-
 // A translucent sheet with a scalloped hem that floats above its shadow.
 void GhostSkin(Canvas& c) {
   Shape body = Shape::Circle({100, 84}, 62).Union(Shape::RoundedRect({100, 128}, 62, 40, 6));
@@ -150,7 +149,8 @@ void GhostSkin(Canvas& c) {
   c.Fill(Shape::Ellipse({100, 188}, 46, 7), kPupil.WithAlpha(0.45f));
   c.Glow(body, 12, Rgba::Hex(0xA9B8FF), 1.1f);
   c.Fill(body, Paint::Radial({86, 64}, 130,
-                             {{0, palette::kWhite.WithAlpha(0.95f)}, {0.5f, Rgba::Hex(0xC9D3FF, 0.78f)},
+                             {{0, palette::kWhite.WithAlpha(0.95f)},
+                              {0.5f, Rgba::Hex(0xC9D3FF, 0.78f)},
                               {1, Rgba::Hex(0x6F7FFF, 0.5f)}}));
   c.Fill(body.Outline(3), palette::kWhite.WithAlpha(0.7f), Blend::Atop);
   for (float side : {-1.0f, 1.0f}) {
@@ -168,9 +168,9 @@ void JellySkin(Canvas& c) {
   Shape drips = Shape::Segment({66, 140}, {66, 166}, 18).Union(Shape::Segment({136, 146}, {136, 178}, 14));
   Shape body = Shape::Ellipse({100, 106}, 78, 62).Union(drips).Union(Shape::Circle({100, 150}, 34));
   c.Glow(body, 10, jelly, 1.0f);
-  c.Fill(body, Paint::Linear({0, 40}, {0, 185},
-                             {{0, Rgba::Hex(0xFFB3C2, 0.85f)}, {0.5f, jelly.WithAlpha(0.72f)},
-                              {1, Rgba::Hex(0x9E1236, 0.85f)}}));
+  c.Fill(body, Paint::Linear(
+                   {0, 40}, {0, 185},
+                   {{0, Rgba::Hex(0xFFB3C2, 0.85f)}, {0.5f, jelly.WithAlpha(0.72f)}, {1, Rgba::Hex(0x9E1236, 0.85f)}}));
   for (Point b : {Point{52, 118}, Point{146, 100}, Point{128, 150}, Point{82, 152}, Point{64, 92}}) {
     c.Fill(Shape::Circle(b, 6).Outline(2), palette::kWhite.WithAlpha(0.55f), Blend::Atop);
   }
@@ -183,7 +183,8 @@ void JellySkin(Canvas& c) {
 
 // A flame that flickers up in three tongues around a white-hot core.
 Shape FlameShape(float scale) {
-  std::vector<Point> tips{{50, 126}, {54, 80}, {74, 100}, {82, 46}, {100, 74}, {112, 14}, {128, 82}, {146, 58}, {150, 126}};
+  std::vector<Point> tips{{50, 126}, {54, 80},  {74, 100}, {82, 46},  {100, 74},
+                          {112, 14}, {128, 82}, {146, 58}, {150, 126}};
   Shape flame = Shape::Polygon(tips).Grown(6).Union(Shape::Circle({100, 130}, 52));
   return flame.Scaled(scale, {100, 150});
 }
@@ -191,8 +192,9 @@ Shape FlameShape(float scale) {
 void EmberSkin(Canvas& c) {
   Shape flame = FlameShape(1);
   c.Glow(flame, 14, palette::kOrange, 1.4f);
-  c.Fill(flame, Paint::Linear({0, 10}, {0, 182},
-                              {{0, palette::kRed}, {0.45f, palette::kOrange}, {0.85f, palette::kGold}, {1, palette::kGold}}));
+  c.Fill(flame,
+         Paint::Linear({0, 10}, {0, 182},
+                       {{0, palette::kRed}, {0.45f, palette::kOrange}, {0.85f, palette::kGold}, {1, palette::kGold}}));
   Shape core = FlameShape(0.62f);
   c.Glow(core, 8, palette::kGold, 1.0f);
   c.Fill(core, Paint::Linear({0, 80}, {0, 182}, {{0, palette::kGold.WithAlpha(0.7f)}, {1, Rgba::Hex(0xFFF6D8)}}));
@@ -219,7 +221,8 @@ void FrostSkin(Canvas& c) {
   Shape hex = Shape::Star(kCentre, 6, 54, 54, 0).Grown(4);
   Shape body = arms.Union(hex);
   c.Glow(body, 10, palette::kCyan, 1.0f);
-  c.Fill(body, Paint::Radial({90, 80}, 110, {{0, palette::kWhite}, {0.5f, ice.WithAlpha(0.92f)}, {1, Rgba::Hex(0x4FA8E0, 0.85f)}}));
+  c.Fill(body, Paint::Radial({90, 80}, 110,
+                             {{0, palette::kWhite}, {0.5f, ice.WithAlpha(0.92f)}, {1, Rgba::Hex(0x4FA8E0, 0.85f)}}));
   // Facets: light and shade on alternate sixths of the hexagon.
   for (int i = 0; i < 6; i += 2) {
     const float a = static_cast<float>(i) * 60;
@@ -242,8 +245,12 @@ void ChromeSkin(Canvas& c) {
   Shape ball = Shape::Circle(kCentre, 70);
   c.Glow(ball, 9, palette::kMagenta, 0.9f);
   c.Fill(ball, Paint::Linear({0, 30}, {0, 170},
-                             {{0, palette::kWhite}, {0.38f, Rgba::Hex(0x9AA6C8)}, {0.5f, Rgba::Hex(0x151A2E)},
-                              {0.56f, Rgba::Hex(0x4A5478)}, {0.8f, Rgba::Hex(0xB8C4E8)}, {1, Rgba::Hex(0xF2F6FF)}}));
+                             {{0, palette::kWhite},
+                              {0.38f, Rgba::Hex(0x9AA6C8)},
+                              {0.5f, Rgba::Hex(0x151A2E)},
+                              {0.56f, Rgba::Hex(0x4A5478)},
+                              {0.8f, Rgba::Hex(0xB8C4E8)},
+                              {1, Rgba::Hex(0xF2F6FF)}}));
   // The horizon line bends with the ball; a pink neon sky glints in it.
   c.Fill(Shape::Ellipse({100, 104}, 66, 10).Intersect(ball), palette::kMagenta.WithAlpha(0.35f), Blend::Atop);
   c.Fill(Shape::Ellipse({74, 62}, 20, 11).Rotated(-30, {74, 62}), palette::kWhite.WithAlpha(0.9f), Blend::Atop);
@@ -301,10 +308,12 @@ void AstroSkin(Canvas& c) {
   c.Fill(collar.Outline(2), palette::kCyan.WithAlpha(0.8f));
   Shape helmet = Shape::Circle({100, 94}, 72);
   c.Glow(helmet, 8, palette::kCyan, 0.8f);
-  c.Fill(helmet, Paint::Radial({78, 64}, 120, {{0, palette::kWhite}, {0.6f, Rgba::Hex(0xD5DBE8)}, {1, Rgba::Hex(0x7C869E)}}));
+  c.Fill(helmet,
+         Paint::Radial({78, 64}, 120, {{0, palette::kWhite}, {0.6f, Rgba::Hex(0xD5DBE8)}, {1, Rgba::Hex(0x7C869E)}}));
   Shape visor = Shape::RoundedRect({100, 96}, 52, 40, 30);
   c.Fill(visor.Grown(5), Rgba::Hex(0x3A4258));
-  c.Fill(visor, Paint::Linear({0, 56}, {0, 136}, {{0, Rgba::Hex(0xFFE9A6)}, {0.45f, palette::kGold}, {1, palette::kGoldDeep}}));
+  c.Fill(visor, Paint::Linear({0, 56}, {0, 136},
+                              {{0, Rgba::Hex(0xFFE9A6)}, {0.45f, palette::kGold}, {1, palette::kGoldDeep}}));
   // The board's grid and a laser, bent across the visor.
   c.Fill(Shape::Stripes(visor.box(), 18, 1.5f, 0).Intersect(visor.Grown(-6)), Rgba::Hex(0x6A3F00, 0.35f));
   c.Fill(Shape::Segment({58, 112}, {142, 104}, 3).Intersect(visor), palette::kLaser.WithAlpha(0.8f), Blend::Add);
@@ -352,20 +361,48 @@ void QuirlSkin(Canvas& c) {
 Image Avatar(int skin) {
   Canvas c(static_cast<int>(kSize), static_cast<int>(kSize));
   switch (skin) {
-    case 1: CatSkin(c); break;
-    case 2: RobotSkin(c); break;
-    case 3: CyclopsSkin(c); break;
-    case 4: DiamondSkin(c); break;
-    case 5: CoolSkin(c); break;
-    case 6: GhostSkin(c); break;
-    case 7: JellySkin(c); break;
-    case 8: EmberSkin(c); break;
-    case 9: FrostSkin(c); break;
-    case 10: ChromeSkin(c); break;
-    case 11: PixelSkin(c); break;
-    case 12: AstroSkin(c); break;
-    case 13: QuirlSkin(c); break;
-    default: DefaultSkin(c); break;
+    case 1:
+      CatSkin(c);
+      break;
+    case 2:
+      RobotSkin(c);
+      break;
+    case 3:
+      CyclopsSkin(c);
+      break;
+    case 4:
+      DiamondSkin(c);
+      break;
+    case 5:
+      CoolSkin(c);
+      break;
+    case 6:
+      GhostSkin(c);
+      break;
+    case 7:
+      JellySkin(c);
+      break;
+    case 8:
+      EmberSkin(c);
+      break;
+    case 9:
+      FrostSkin(c);
+      break;
+    case 10:
+      ChromeSkin(c);
+      break;
+    case 11:
+      PixelSkin(c);
+      break;
+    case 12:
+      AstroSkin(c);
+      break;
+    case 13:
+      QuirlSkin(c);
+      break;
+    default:
+      DefaultSkin(c);
+      break;
   }
   return c.ToImage();
 }

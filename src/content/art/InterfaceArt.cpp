@@ -11,10 +11,14 @@ namespace {
 
 float TurnOf(Arrow direction) {
   switch (direction) {
-    case Arrow::Up: return 0;
-    case Arrow::Right: return 90;
-    case Arrow::Down: return 180;
-    case Arrow::Left: return 270;
+    case Arrow::Up:
+      return 0;
+    case Arrow::Right:
+      return 90;
+    case Arrow::Down:
+      return 180;
+    case Arrow::Left:
+      return 270;
   }
   return 0;
 }
@@ -57,8 +61,10 @@ Image Panel() {
   c.Fill(Shape::RoundedRect({128, 128}, 108, 108, 28).Outline(1.5f), palette::kCyan.WithAlpha(0.22f));
   // Brighter corners along the rounding, kept inside the 48 px slices.
   float r = 36, near = 10 + r, far = 256 - near;
-  Shape corners = Shape::Arc({near, near}, r, 200, 250, 5).Union(Shape::Arc({far, near}, r, 290, 340, 5))
-                      .Union(Shape::Arc({far, far}, r, 20, 70, 5)).Union(Shape::Arc({near, far}, r, 110, 160, 5));
+  Shape corners = Shape::Arc({near, near}, r, 200, 250, 5)
+                      .Union(Shape::Arc({far, near}, r, 290, 340, 5))
+                      .Union(Shape::Arc({far, far}, r, 20, 70, 5))
+                      .Union(Shape::Arc({near, far}, r, 110, 160, 5));
   c.Glow(corners, 4, palette::kCyan, 0.8f);
   c.Fill(corners, palette::kCyan.Shade(0.55f));
   return c.ToImage();
@@ -68,11 +74,13 @@ Image Button() {
   Canvas c(256, 128);
   Shape plate = Shape::RoundedRect({128, 64}, 118, 54, 30);
   c.Glow(plate, 6, palette::kCyan, 0.8f);
-  c.Fill(plate, Paint::Linear({0, 10}, {0, 118}, {{0, Rgba::Hex(0x3BE3FF)}, {0.5f, Rgba::Hex(0x159BCB)}, {1, Rgba::Hex(0x0B6A9C)}}));
+  c.Fill(plate, Paint::Linear({0, 10}, {0, 118},
+                              {{0, Rgba::Hex(0x3BE3FF)}, {0.5f, Rgba::Hex(0x159BCB)}, {1, Rgba::Hex(0x0B6A9C)}}));
   c.Fill(Shape::RoundedRect({128, 38}, 108, 22, 20), palette::kWhite.WithAlpha(0.18f), Blend::Atop);
   c.Fill(plate.Grown(-1.5f).Outline(3), palette::kCyan.Shade(0.7f));
-  c.Fill(plate.Grown(-5).Outline(2), Paint::Linear({0, 64}, {0, 118}, {{0, Rgba::Hex(0x053A5A).WithAlpha(0)},
-                                                                        {1, Rgba::Hex(0x053A5A).WithAlpha(0.7f)}}));
+  c.Fill(plate.Grown(-5).Outline(2),
+         Paint::Linear({0, 64}, {0, 118},
+                       {{0, Rgba::Hex(0x053A5A).WithAlpha(0)}, {1, Rgba::Hex(0x053A5A).WithAlpha(0.7f)}}));
   return c.ToImage();
 }
 

@@ -69,7 +69,11 @@ Image LaserBeam() {
 Image LaserStart() {
   Canvas c(64, 64);
   Point centre{32, 32};
-  c.Fill(Shape::Circle(centre, 32), Paint::Radial(centre, 32, {{0, palette::kWhite}, {0.18f, kHot}, {0.45f, palette::kLaser.WithAlpha(0.7f)}, {1, palette::kLaser.WithAlpha(0)}}));
+  c.Fill(Shape::Circle(centre, 32), Paint::Radial(centre, 32,
+                                                  {{0, palette::kWhite},
+                                                   {0.18f, kHot},
+                                                   {0.45f, palette::kLaser.WithAlpha(0.7f)},
+                                                   {1, palette::kLaser.WithAlpha(0)}}));
   Shape flare = Shape::Ellipse(centre, 30, 3);
   c.Glow(flare, 3, palette::kLaser, 0.8f, Blend::Add);
   c.Fill(flare, palette::kWhite.WithAlpha(0.9f), Blend::Add);
@@ -80,7 +84,11 @@ Image LaserStart() {
 Image LaserEnd() {
   Canvas c(96, 96);
   Point centre{48, 48};
-  c.Fill(Shape::Circle(centre, 48), Paint::Radial(centre, 48, {{0, palette::kWhite}, {0.15f, kHot}, {0.4f, palette::kLaser.WithAlpha(0.6f)}, {1, palette::kLaser.WithAlpha(0)}}));
+  c.Fill(Shape::Circle(centre, 48), Paint::Radial(centre, 48,
+                                                  {{0, palette::kWhite},
+                                                   {0.15f, kHot},
+                                                   {0.4f, palette::kLaser.WithAlpha(0.6f)},
+                                                   {1, palette::kLaser.WithAlpha(0)}}));
   Shape spikes = Shape::Star(centre, 8, 44, 5, -90);
   c.Glow(spikes, 3, palette::kLaser, 0.9f, Blend::Add);
   c.Fill(spikes, kHot.WithAlpha(0.85f));
@@ -97,7 +105,10 @@ Image Particle() {
   // White so a particle system can colour it.
   Canvas c(32, 32);
   Point centre{16, 16};
-  c.Fill(Shape::Circle(centre, 16), Paint::Radial(centre, 16, {{0, palette::kWhite}, {0.35f, palette::kWhite.WithAlpha(0.85f)}, {1, palette::kWhite.WithAlpha(0)}}));
+  c.Fill(Shape::Circle(centre, 16),
+         Paint::Radial(
+             centre, 16,
+             {{0, palette::kWhite}, {0.35f, palette::kWhite.WithAlpha(0.85f)}, {1, palette::kWhite.WithAlpha(0)}}));
   return c.ToImage();
 }
 

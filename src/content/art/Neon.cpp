@@ -29,7 +29,8 @@ Shape ShieldShape(Point c, float size) {
   points.push_back({c.x + w * 0.5f, c.y - h * 0.86f});
   points.push_back({c.x + w, c.y - h * 0.78f});
   // Right flank bows down to the point, then the left flank comes back.
-  for (Point p : Curve({c.x + w, c.y - h * 0.1f}, {c.x + w * 0.95f, c.y + h * 0.62f}, {c.x, c.y + h}, 10)) points.push_back(p);
+  for (Point p : Curve({c.x + w, c.y - h * 0.1f}, {c.x + w * 0.95f, c.y + h * 0.62f}, {c.x, c.y + h}, 10))
+    points.push_back(p);
   for (Point p : Curve({c.x, c.y + h}, {c.x - w * 0.95f, c.y + h * 0.62f}, {c.x - w, c.y - h * 0.1f}, 10)) {
     if (p.x != c.x || p.y != c.y + h) points.push_back(p);
   }

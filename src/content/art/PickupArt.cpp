@@ -36,7 +36,8 @@ Image Coin() {
   Point centre{60, 60};
   Shape disc = Shape::Circle(centre, 48);
   c.Glow(disc, 6, palette::kGold, 0.8f);
-  c.Fill(disc, Paint::Radial({48, 44}, 62, {{0, Rgba::Hex(0xFFF6C2)}, {0.45f, palette::kGold}, {1, palette::kGoldDeep}}));
+  c.Fill(disc,
+         Paint::Radial({48, 44}, 62, {{0, Rgba::Hex(0xFFF6C2)}, {0.45f, palette::kGold}, {1, palette::kGoldDeep}}));
   c.Fill(disc.Grown(-1.5f).Outline(3), Rgba::Hex(0x9C5A06));
   c.Fill(Shape::Circle(centre, 37).Outline(3), Rgba::Hex(0xFFEB99));
   Shape z = ZGlyph(centre + Point{1.5f, 2}, 38, 8);
@@ -76,7 +77,8 @@ Image ShieldBreak() {
     float distance = 70.0f + static_cast<float>((i * 17) % 30);
     Point p = centre.Polar(angle, distance);
     float size = 7.0f + static_cast<float>((i * 7) % 6);
-    Shape shard = Shape::Polygon({p.Polar(angle, size * 1.6f), p.Polar(angle + 120, size), p.Polar(angle + 230, size * 0.8f)});
+    Shape shard =
+        Shape::Polygon({p.Polar(angle, size * 1.6f), p.Polar(angle + 120, size), p.Polar(angle + 230, size * 0.8f)});
     c.Glow(shard, 4, palette::kCyan, 0.8f);
     c.Fill(shard, palette::kCyan.Shade(0.5f).WithAlpha(0.9f));
   }
@@ -88,7 +90,8 @@ Image Bomb() {
   Point centre{74, 92};
   Shape ball = Shape::Circle(centre, 54);
   c.Glow(ball, 7, palette::kMagenta, 0.7f);
-  c.Fill(ball, Paint::Radial({58, 74}, 80, {{0, Rgba::Hex(0x5A6690)}, {0.4f, Rgba::Hex(0x242A44)}, {1, Rgba::Hex(0x080A12)}}));
+  c.Fill(ball, Paint::Radial({58, 74}, 80,
+                             {{0, Rgba::Hex(0x5A6690)}, {0.4f, Rgba::Hex(0x242A44)}, {1, Rgba::Hex(0x080A12)}}));
   // A lit band round the middle, tilted like the cap.
   Shape band = Shape::Ellipse(centre, 54, 17).Outline(5).Intersect(ball).Rotated(-20, centre);
   Neon(c, band, 5, palette::kMagenta, 4, 1.0f);
@@ -116,7 +119,8 @@ Image BombExplosion() {
   c.Fill(Shape::Circle(centre, 138).Outline(6), palette::kGold.WithAlpha(0.7f));
   c.Glow(Shape::Circle(centre, 138).Outline(3), 5, palette::kGold, 0.6f, Blend::Add);
   Shape burst = Shape::Star(centre, 12, 132, 72, -90);
-  c.Fill(burst, Paint::Radial(centre, 132, {{0, palette::kGold}, {0.6f, palette::kOrange}, {1, palette::kRed.WithAlpha(0.85f)}}));
+  c.Fill(burst, Paint::Radial(centre, 132,
+                              {{0, palette::kGold}, {0.6f, palette::kOrange}, {1, palette::kRed.WithAlpha(0.85f)}}));
   Shape core = Shape::Star(centre, 9, 88, 52, -70);
   c.Fill(core, Paint::Radial(centre, 88, {{0, palette::kWhite}, {0.5f, Rgba::Hex(0xFFF1A8)}, {1, palette::kGold}}));
   c.Glow(Shape::Circle(centre, 40), 18, palette::kWhite, 1.0f, Blend::Add);

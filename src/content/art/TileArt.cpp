@@ -43,8 +43,9 @@ void WallSlab(Canvas& c, Rgba top, Rgba bottom, Rgba neon) {
   Shape face = TilePanel(kSize, 30);
   c.Fill(face, Paint::Linear({0, 30}, {0, kSize - 30}, {{0, top}, {1, bottom}}));
   // Bevel: light from the top, shade at the bottom.
-  c.Fill(face.Outline(3), Paint::Linear({0, 30}, {0, kSize - 30},
-                                        {{0, top.Shade(0.45f)}, {0.5f, top.WithAlpha(0.3f)}, {1, bottom.Shade(-0.5f)}}));
+  c.Fill(face.Outline(3),
+         Paint::Linear({0, 30}, {0, kSize - 30},
+                       {{0, top.Shade(0.45f)}, {0.5f, top.WithAlpha(0.3f)}, {1, bottom.Shade(-0.5f)}}));
   c.Glow(slab.Outline(5), 5, neon, 1.0f, Blend::Atop);
   c.Fill(slab.Grown(-3).Outline(4), neon);
   c.Fill(slab.Grown(-3).Outline(1.5f), neon.Shade(0.7f));
@@ -61,8 +62,9 @@ Image TileBasic() {
   Shape plate = TilePanel(kSize, 34);
   c.Fill(plate.Grown(3), Rgba::Hex(0xC2C9D5).WithAlpha(0.7f));
   c.Fill(plate, Paint::Linear({0, 34}, {0, kSize - 34}, {{0, Rgba::Hex(0xE6E9EF)}, {1, Rgba::Hex(0xF7F8FB)}}));
-  c.Fill(panel.Grown(-1.5f).Outline(3),
-         Paint::Linear({0, 200}, {0, kSize - kInset}, {{0, Rgba::Hex(0xAEB6C4).WithAlpha(0)}, {1, Rgba::Hex(0xAEB6C4)}}));
+  c.Fill(
+      panel.Grown(-1.5f).Outline(3),
+      Paint::Linear({0, 200}, {0, kSize - kInset}, {{0, Rgba::Hex(0xAEB6C4).WithAlpha(0)}, {1, Rgba::Hex(0xAEB6C4)}}));
   c.Fill(CornerMarks(52, 26, 5), Rgba::Hex(0xB4BCCA));
   c.Fill(Shape::Circle(kCentre, 5), Rgba::Hex(0xC7CDD8));
   return c.ToImage();
@@ -76,8 +78,10 @@ Image TileOutline() {
   c.Fill(edge.Grown(-1.2f), palette::kCyan.Shade(0.6f));
   // Brighter corners, drawn along the rounded corners themselves.
   float r = kSize * 0.1f, near = kInset + 3 + r, far = kSize - near;
-  Shape corners = Shape::Arc({near, near}, r, 180, 270, 7).Union(Shape::Arc({far, near}, r, 270, 360, 7))
-                      .Union(Shape::Arc({far, far}, r, 0, 90, 7)).Union(Shape::Arc({near, far}, r, 90, 180, 7));
+  Shape corners = Shape::Arc({near, near}, r, 180, 270, 7)
+                      .Union(Shape::Arc({far, near}, r, 270, 360, 7))
+                      .Union(Shape::Arc({far, far}, r, 0, 90, 7))
+                      .Union(Shape::Arc({near, far}, r, 90, 180, 7));
   c.Glow(corners, 5, palette::kCyan, 0.8f);
   c.Fill(corners, palette::kCyan.Shade(0.5f));
   return c.ToImage();
@@ -127,7 +131,8 @@ Image TileBreakable() {
       {{146, 214}, {120, 226}},
   };
   Shape crackLines = Shape::Polyline(cracks[0], 7);
-  for (size_t i = 1; i < cracks.size(); ++i) crackLines = crackLines.Union(Shape::Polyline(cracks[i], i < 4 ? 6.0f : 4.5f));
+  for (size_t i = 1; i < cracks.size(); ++i)
+    crackLines = crackLines.Union(Shape::Polyline(cracks[i], i < 4 ? 6.0f : 4.5f));
   crackLines = crackLines.Intersect(face);
   c.Fill(crackLines.Grown(3), Rgba::Hex(0x1A0C04).WithAlpha(0.85f));
   Neon(c, crackLines, 6, palette::kOrange, 6, 1.1f);

@@ -18,11 +18,16 @@ constexpr Point kRightEye{260, 205};
 
 Rgba InkOf(Mood mood) {
   switch (mood) {
-    case Mood::Normal: return palette::kCyan;
-    case Mood::Happy: return palette::kLime;
-    case Mood::Vicious: return palette::kMagenta;
-    case Mood::Money: return palette::kGold;
-    case Mood::GameOver: return palette::kRed;
+    case Mood::Normal:
+      return palette::kCyan;
+    case Mood::Happy:
+      return palette::kLime;
+    case Mood::Vicious:
+      return palette::kMagenta;
+    case Mood::Money:
+      return palette::kGold;
+    case Mood::GameOver:
+      return palette::kRed;
   }
   return palette::kCyan;
 }
@@ -53,7 +58,8 @@ void Head(Canvas& c, Rgba ink) {
   c.Glow(screen.Outline(4), 14, ink, 0.5f, Blend::Atop);
   c.Fill(Shape::Stripes(screen.box(), 7, 2.5f, 90).Intersect(screen), palette::kWhite.WithAlpha(0.05f));
   c.Fill(screen.Outline(2.5f), ink.WithAlpha(0.55f));
-  c.Fill(Shape::Ellipse({146, 150}, 52, 14).Rotated(-12, {146, 150}).Intersect(screen), palette::kWhite.WithAlpha(0.07f));
+  c.Fill(Shape::Ellipse({146, 150}, 52, 14).Rotated(-12, {146, 150}).Intersect(screen),
+         palette::kWhite.WithAlpha(0.07f));
 }
 
 void Feature(Canvas& c, const Shape& shape, float thickness, Rgba ink) { Neon(c, shape, thickness, ink, 7, 1.2f); }
@@ -136,10 +142,14 @@ void GameOverFace(Canvas& c, Rgba ink) {
   Feature(c, Shape::Polyline(wave, 9), 9, ink);
   // Signal glitches across the screen.
   Shape screen = Shape::RoundedRect({200, 226}, 126, 102, 42);
-  struct Bar { float y, x0, x1; Rgba color; };
-  for (const Bar& b : {Bar{152, 90, 230, palette::kCyan}, Bar{238, 200, 320, palette::kRed}, Bar{318, 100, 180, palette::kCyan}}) {
-    c.Fill(Shape::RoundedRect({(b.x0 + b.x1) / 2, b.y}, (b.x1 - b.x0) / 2, 3, 1).Intersect(screen), b.color.WithAlpha(0.55f),
-           Blend::Add);
+  struct Bar {
+    float y, x0, x1;
+    Rgba color;
+  };
+  for (const Bar& b :
+       {Bar{152, 90, 230, palette::kCyan}, Bar{238, 200, 320, palette::kRed}, Bar{318, 100, 180, palette::kCyan}}) {
+    c.Fill(Shape::RoundedRect({(b.x0 + b.x1) / 2, b.y}, (b.x1 - b.x0) / 2, 3, 1).Intersect(screen),
+           b.color.WithAlpha(0.55f), Blend::Add);
   }
 }
 
@@ -166,7 +176,9 @@ void DrawEyes(Canvas& c, Eyes eyes, Rgba ink) {
         Feature(c, Shape::RoundedRect(eye, 17, 28, 17), 30, ink);
         c.Fill(Shape::Circle(eye + Point{-5, -12}, 5), palette::kWhite);
         break;
-      case Eyes::Happy: Feature(c, Shape::Arc(eye + Point{0, 14}, 26, 200, 340, 11), 11, ink); break;
+      case Eyes::Happy:
+        Feature(c, Shape::Arc(eye + Point{0, 14}, 26, 200, 340, 11), 11, ink);
+        break;
       case Eyes::Narrow: {
         Shape lid = Shape::HalfPlane(eye + Point{0, -2}, -side * 22, Box::Around(eye, 30, 30));
         Feature(c, Shape::Ellipse(eye + Point{0, 6}, 24, 17).Intersect(lid), 20, ink);
@@ -182,25 +194,35 @@ void DrawEyes(Canvas& c, Eyes eyes, Rgba ink) {
         c.Fill(Shape::Circle(eye + Point{14, 4}, 11), ink);
         break;
       case Eyes::Bored: {
-        Shape open = Shape::RoundedRect(eye, 24, 24, 20).Intersect(Shape::HalfPlane(eye, 180, Box::Around(eye, 30, 30)));
+        Shape open =
+            Shape::RoundedRect(eye, 24, 24, 20).Intersect(Shape::HalfPlane(eye, 180, Box::Around(eye, 30, 30)));
         Feature(c, open, 20, ink);
         Feature(c, Shape::Segment(eye + Point{-28, 0}, eye + Point{28, 0}, 7), 7, ink);
         break;
       }
-      case Eyes::Wink: break;
+      case Eyes::Wink:
+        break;
     }
   }
 }
 
 void DrawMouth(Canvas& c, Mouth mouth, Rgba ink) {
   switch (mouth) {
-    case Mouth::Smile: Feature(c, Shape::Arc({200, 246}, 40, 35, 145, 10), 10, ink); break;
-    case Mouth::Grin: OpenGrin(c, {200, 254}, 46, ink); break;
-    case Mouth::Flat: Feature(c, Shape::Segment({168, 280}, {232, 280}, 9), 9, ink); break;
+    case Mouth::Smile:
+      Feature(c, Shape::Arc({200, 246}, 40, 35, 145, 10), 10, ink);
+      break;
+    case Mouth::Grin:
+      OpenGrin(c, {200, 254}, 46, ink);
+      break;
+    case Mouth::Flat:
+      Feature(c, Shape::Segment({168, 280}, {232, 280}, 9), 9, ink);
+      break;
     case Mouth::Oh:
       Feature(c, Shape::Ellipse({200, 282}, 18, 22).Outline(8), 8, ink);
       break;
-    case Mouth::Smirk: Feature(c, Shape::Arc({214, 240}, 42, 40, 110, 10).Rotated(-10, {214, 240}), 10, ink); break;
+    case Mouth::Smirk:
+      Feature(c, Shape::Arc({214, 240}, 42, 40, 110, 10).Rotated(-10, {214, 240}), 10, ink);
+      break;
     case Mouth::Teeth: {
       Shape lips = Shape::RoundedRect({200, 280}, 46, 16, 10);
       Feature(c, lips.Outline(6), 6, ink);
@@ -217,7 +239,8 @@ void DrawMouth(Canvas& c, Mouth mouth, Rgba ink) {
 void DrawSign(Canvas& c, Sign sign, Rgba ink) {
   const Point at{292, 148};
   switch (sign) {
-    case Sign::None: break;
+    case Sign::None:
+      break;
     case Sign::Hello:
       for (int i = 0; i < 3; ++i)
         Feature(c, Shape::Arc(at + Point{-14, 10}, 10.0f + 9.0f * static_cast<float>(i), -70, -10, 4), 4, ink);
@@ -237,11 +260,17 @@ void DrawSign(Canvas& c, Sign sign, Rgba ink) {
       Feature(c, Shape::Segment(at + Point{-22, 0}, at + Point{22, 0}, 3), 3, ink);
       Feature(c, Shape::Segment(at + Point{0, -18}, at + Point{0, 0}, 3), 3, ink);
       break;
-    case Sign::Hole: c.Fill(Shape::Ellipse(at, 24, 12), palette::kInk); Feature(c, Shape::Ellipse(at, 24, 12).Outline(4), 4, ink); break;
-    case Sign::Coin: Feature(c, Shape::Circle(at, 20).Outline(5), 5, palette::kGold); Feature(c, ZGlyph(at, 18, 4), 4, palette::kGold); break;
+    case Sign::Hole:
+      c.Fill(Shape::Ellipse(at, 24, 12), palette::kInk);
+      Feature(c, Shape::Ellipse(at, 24, 12).Outline(4), 4, ink);
+      break;
+    case Sign::Coin:
+      Feature(c, Shape::Circle(at, 20).Outline(5), 5, palette::kGold);
+      Feature(c, ZGlyph(at, 18, 4), 4, palette::kGold);
+      break;
     case Sign::Shield: {
-      Shape shield = Shape::Polygon({at + Point{-18, -20}, at + Point{18, -20}, at + Point{18, 2}, at + Point{0, 22},
-                                     at + Point{-18, 2}});
+      Shape shield = Shape::Polygon(
+          {at + Point{-18, -20}, at + Point{18, -20}, at + Point{18, 2}, at + Point{0, 22}, at + Point{-18, 2}});
       Feature(c, shield.Outline(4), 4, palette::kLime);
       break;
     }
@@ -262,9 +291,10 @@ void DrawSign(Canvas& c, Sign sign, Rgba ink) {
       for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 3; ++col)
           if ((row + col) % 2 == 0)
-            c.Fill(Shape::RoundedRect(at + Point{-8 + 10.0f * static_cast<float>(col), -18 + 10.0f * static_cast<float>(row)},
-                                      5, 5, 1),
-                   palette::kWhite);
+            c.Fill(
+                Shape::RoundedRect(
+                    at + Point{-8 + 10.0f * static_cast<float>(col), -18 + 10.0f * static_cast<float>(row)}, 5, 5, 1),
+                palette::kWhite);
       break;
   }
 }
@@ -276,16 +306,16 @@ const std::vector<TutorialLook>& TutorialLooks() {
   using palette::kCyan, palette::kLime, palette::kMagenta, palette::kGold, palette::kRed, palette::kViolet,
       palette::kOrange;
   static const std::vector<TutorialLook> looks{
-      {kCyan, Eyes::Round, Mouth::Smile, Sign::Hello},       {kViolet, Eyes::Happy, Mouth::Grin, Sign::None},
-      {kMagenta, Eyes::Wink, Mouth::Smirk, Sign::None},      {kCyan, Eyes::Narrow, Mouth::Flat, Sign::Flag},
-      {kLime, Eyes::Happy, Mouth::Smile, Sign::None},        {kCyan, Eyes::Side, Mouth::Smile, Sign::None},
-      {kViolet, Eyes::Round, Mouth::Grin, Sign::Arrows},     {kCyan, Eyes::Bored, Mouth::Flat, Sign::Arrows},
-      {kLime, Eyes::Wink, Mouth::Grin, Sign::Arrows},        {kMagenta, Eyes::Narrow, Mouth::Smirk, Sign::None},
-      {kRed, Eyes::Wide, Mouth::Oh, Sign::Laser},            {kOrange, Eyes::Narrow, Mouth::Teeth, Sign::Laser},
-      {kRed, Eyes::Wide, Mouth::Flat, Sign::Warning},        {kGold, Eyes::Happy, Mouth::Smirk, Sign::Check},
-      {kLime, Eyes::Round, Mouth::Grin, Sign::Check},        {kCyan, Eyes::Side, Mouth::Smirk, Sign::Wall},
-      {kViolet, Eyes::Narrow, Mouth::Teeth, Sign::Hole},     {kGold, Eyes::Wide, Mouth::Grin, Sign::Coin},
-      {kLime, Eyes::Round, Mouth::Smile, Sign::Shield},      {kOrange, Eyes::Wide, Mouth::Oh, Sign::Bomb},
+      {kCyan, Eyes::Round, Mouth::Smile, Sign::Hello},   {kViolet, Eyes::Happy, Mouth::Grin, Sign::None},
+      {kMagenta, Eyes::Wink, Mouth::Smirk, Sign::None},  {kCyan, Eyes::Narrow, Mouth::Flat, Sign::Flag},
+      {kLime, Eyes::Happy, Mouth::Smile, Sign::None},    {kCyan, Eyes::Side, Mouth::Smile, Sign::None},
+      {kViolet, Eyes::Round, Mouth::Grin, Sign::Arrows}, {kCyan, Eyes::Bored, Mouth::Flat, Sign::Arrows},
+      {kLime, Eyes::Wink, Mouth::Grin, Sign::Arrows},    {kMagenta, Eyes::Narrow, Mouth::Smirk, Sign::None},
+      {kRed, Eyes::Wide, Mouth::Oh, Sign::Laser},        {kOrange, Eyes::Narrow, Mouth::Teeth, Sign::Laser},
+      {kRed, Eyes::Wide, Mouth::Flat, Sign::Warning},    {kGold, Eyes::Happy, Mouth::Smirk, Sign::Check},
+      {kLime, Eyes::Round, Mouth::Grin, Sign::Check},    {kCyan, Eyes::Side, Mouth::Smirk, Sign::Wall},
+      {kViolet, Eyes::Narrow, Mouth::Teeth, Sign::Hole}, {kGold, Eyes::Wide, Mouth::Grin, Sign::Coin},
+      {kLime, Eyes::Round, Mouth::Smile, Sign::Shield},  {kOrange, Eyes::Wide, Mouth::Oh, Sign::Bomb},
       {kMagenta, Eyes::Wink, Mouth::Teeth, Sign::Flag},
   };
   return looks;
@@ -307,11 +337,16 @@ int TutorialFaceCount() { return static_cast<int>(TutorialLooks().size()); }
 // A second face for each mood, so a run of lines does not wear one look.
 Image ZazFaceVariant(Mood mood) {
   switch (mood) {
-    case Mood::Happy: return FaceOf({palette::kLime, Eyes::Side, Mouth::Smirk, Sign::Check});
-    case Mood::Vicious: return FaceOf({palette::kMagenta, Eyes::Narrow, Mouth::Teeth, Sign::Laser});
-    case Mood::Money: return FaceOf({palette::kGold, Eyes::Wide, Mouth::Grin, Sign::Coin});
-    case Mood::GameOver: return FaceOf({palette::kRed, Eyes::Bored, Mouth::Flat, Sign::Warning});
-    case Mood::Normal: break;
+    case Mood::Happy:
+      return FaceOf({palette::kLime, Eyes::Side, Mouth::Smirk, Sign::Check});
+    case Mood::Vicious:
+      return FaceOf({palette::kMagenta, Eyes::Narrow, Mouth::Teeth, Sign::Laser});
+    case Mood::Money:
+      return FaceOf({palette::kGold, Eyes::Wide, Mouth::Grin, Sign::Coin});
+    case Mood::GameOver:
+      return FaceOf({palette::kRed, Eyes::Bored, Mouth::Flat, Sign::Warning});
+    case Mood::Normal:
+      break;
   }
   return FaceOf({palette::kCyan, Eyes::Round, Mouth::Smile, Sign::None});
 }
@@ -326,11 +361,21 @@ Image ZazFace(Mood mood) {
   Rgba ink = InkOf(mood);
   Head(c, ink);
   switch (mood) {
-    case Mood::Normal: NormalFace(c, ink); break;
-    case Mood::Happy: HappyFace(c, ink); break;
-    case Mood::Vicious: ViciousFace(c, ink); break;
-    case Mood::Money: MoneyFace(c, ink); break;
-    case Mood::GameOver: GameOverFace(c, ink); break;
+    case Mood::Normal:
+      NormalFace(c, ink);
+      break;
+    case Mood::Happy:
+      HappyFace(c, ink);
+      break;
+    case Mood::Vicious:
+      ViciousFace(c, ink);
+      break;
+    case Mood::Money:
+      MoneyFace(c, ink);
+      break;
+    case Mood::GameOver:
+      GameOverFace(c, ink);
+      break;
   }
   return c.ToImage();
 }

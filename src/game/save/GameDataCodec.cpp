@@ -21,7 +21,9 @@ MemberType Primitive(PrimitiveType type) { return MemberType{BinaryType::Primiti
 MemberType StringType() { return MemberType{BinaryType::String, PrimitiveType::Int32, {}, 0}; }
 
 OutMember Flag(const char* name, bool value) { return {name, Primitive(PrimitiveType::Boolean), value, {}}; }
-OutMember Number(const char* name, int value) { return {name, Primitive(PrimitiveType::Int32), std::int32_t{value}, {}}; }
+OutMember Number(const char* name, int value) {
+  return {name, Primitive(PrimitiveType::Int32), std::int32_t{value}, {}};
+}
 OutMember StringMember(const char* name, const std::optional<std::string>& value) {
   return {name, StringType(), value ? nrbf::OutValue{*value} : nrbf::OutValue{nrbf::OutNull{}}, {}};
 }
@@ -47,28 +49,38 @@ std::vector<std::uint8_t> EncodeGameDataGeneral(const GameData& data) {
   items.items.assign(data.UnlockedSkinName.begin(), data.UnlockedSkinName.end());
   items.items.resize(StringListCapacity(data.UnlockedSkinName.size()));
   auto size = static_cast<std::int32_t>(data.UnlockedSkinName.size());
-  nrbf::OutClass list{kStringListClass, "", {
-      {"_items", MemberType{BinaryType::StringArray, PrimitiveType::Int32, {}, 0}, static_cast<const nrbf::OutStringArray*>(&items), {}},
-      {"_size", Primitive(PrimitiveType::Int32), size, {}},
-      {"_version", Primitive(PrimitiveType::Int32), size, {}},
-  }};
-  nrbf::OutClass record{kGameDataClass, kGameDataLibrary, {
-      Flag("soundOn", data.soundOn),
-      Flag("musicOn", data.musicOn),
-      Flag("ZazOn", data.ZazOn),
-      Flag("AlreadyPlayed", data.AlreadyPlayed),
-      StringMember("PlayerName", data.PlayerName),
-      {"UnlockedSkinName", MemberType{BinaryType::SystemClass, PrimitiveType::Int32, kStringListClass, 0}, static_cast<const nrbf::OutClass*>(&list), {}},
-      Number("MoneyCount", data.MoneyCount),
-      Number("BestScore", data.BestScore),
-      StringMember("ActualSkinName", data.ActualSkinName),
-      Number("TotalScore", data.TotalScore),
-      Number("TotalMoney", data.TotalMoney),
-      Number("TotalGame", data.TotalGame),
-      Number("TraveledDistance", data.TraveledDistance),
-      Number("LaserDeath", data.LaserDeath),
-      Number("VoidDeath", data.VoidDeath),
-  }};
+  nrbf::OutClass list{kStringListClass,
+                      "",
+                      {
+                          {"_items",
+                           MemberType{BinaryType::StringArray, PrimitiveType::Int32, {}, 0},
+                           static_cast<const nrbf::OutStringArray*>(&items),
+                           {}},
+                          {"_size", Primitive(PrimitiveType::Int32), size, {}},
+                          {"_version", Primitive(PrimitiveType::Int32), size, {}},
+                      }};
+  nrbf::OutClass record{kGameDataClass,
+                        kGameDataLibrary,
+                        {
+                            Flag("soundOn", data.soundOn),
+                            Flag("musicOn", data.musicOn),
+                            Flag("ZazOn", data.ZazOn),
+                            Flag("AlreadyPlayed", data.AlreadyPlayed),
+                            StringMember("PlayerName", data.PlayerName),
+                            {"UnlockedSkinName",
+                             MemberType{BinaryType::SystemClass, PrimitiveType::Int32, kStringListClass, 0},
+                             static_cast<const nrbf::OutClass*>(&list),
+                             {}},
+                            Number("MoneyCount", data.MoneyCount),
+                            Number("BestScore", data.BestScore),
+                            StringMember("ActualSkinName", data.ActualSkinName),
+                            Number("TotalScore", data.TotalScore),
+                            Number("TotalMoney", data.TotalMoney),
+                            Number("TotalGame", data.TotalGame),
+                            Number("TraveledDistance", data.TraveledDistance),
+                            Number("LaserDeath", data.LaserDeath),
+                            Number("VoidDeath", data.VoidDeath),
+                        }};
   return nrbf::Write(record);
 }
 
@@ -137,9 +149,11 @@ class GameDataMapper {
   void Number(const char* name, int& field) {
     const nrbf::Value* value = Member(name);
     if (!value) return;
-    if (const std::int64_t* number = std::get_if<std::int64_t>(value); number && *number >= INT_MIN && *number <= INT_MAX) {
+    if (const std::int64_t* number = std::get_if<std::int64_t>(value);
+        number && *number >= INT_MIN && *number <= INT_MAX) {
       field = static_cast<int>(*number);
-    } else if (const std::uint64_t* unsignedNumber = std::get_if<std::uint64_t>(value); unsignedNumber && *unsignedNumber <= INT_MAX) {
+    } else if (const std::uint64_t* unsignedNumber = std::get_if<std::uint64_t>(value);
+               unsignedNumber && *unsignedNumber <= INT_MAX) {
       field = static_cast<int>(*unsignedNumber);
     } else {
       Fail(std::string("member ") + name + " is not an Int32");
@@ -193,7 +207,8 @@ class GameDataMapper {
       return Fail("the skin list's _items is not an array");
     }
     std::size_t slots = items ? items->items.size() : 0;
-    if (*sizeNumber < 0 || static_cast<std::uint64_t>(*sizeNumber) > slots) return Fail("the skin list's _size does not fit its items");
+    if (*sizeNumber < 0 || static_cast<std::uint64_t>(*sizeNumber) > slots)
+      return Fail("the skin list's _size does not fit its items");
     size = static_cast<int>(*sizeNumber);
     for (int i = 0; i < size && result_.error.empty(); ++i) ListItem(items->items[static_cast<std::size_t>(i)], field);
   }

@@ -15,7 +15,8 @@
 namespace zaz {
 
 /// The assembly name written in the library record.
-inline constexpr const char* kGameDataLibrary = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kGameDataLibrary =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 inline constexpr const char* kGameDataClass = "GameData";
 /// The class name .NET Framework and Mono give List<string>.
 inline constexpr const char* kStringListClass =

@@ -17,7 +17,8 @@ nlohmann::ordered_json GameDataToJson(const GameData& data) {
   json["UnlockedSkinName"] = data.UnlockedSkinName;
   json["MoneyCount"] = data.MoneyCount;
   json["BestScore"] = data.BestScore;
-  json["ActualSkinName"] = data.ActualSkinName ? nlohmann::ordered_json(*data.ActualSkinName) : nlohmann::ordered_json(nullptr);
+  json["ActualSkinName"] =
+      data.ActualSkinName ? nlohmann::ordered_json(*data.ActualSkinName) : nlohmann::ordered_json(nullptr);
   json["TotalScore"] = data.TotalScore;
   json["TotalMoney"] = data.TotalMoney;
   json["TotalGame"] = data.TotalGame;
@@ -54,9 +55,12 @@ class JsonFields {
   void OptionalText(const char* name, std::optional<std::string>& field) {
     const nlohmann::json* value = Find(name);
     if (!value) return;
-    if (value->is_null()) field.reset();
-    else if (value->is_string()) field = value->get<std::string>();
-    else Fail(name, "a string or null");
+    if (value->is_null())
+      field.reset();
+    else if (value->is_string())
+      field = value->get<std::string>();
+    else
+      Fail(name, "a string or null");
   }
 
   void Texts(const char* name, std::vector<std::string>& field) {

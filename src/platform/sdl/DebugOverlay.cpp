@@ -71,7 +71,10 @@ void DebugOverlay::Draw(SDL_Renderer* renderer, TextCache& text, const Scene& sc
   SDL_RenderFillRect(renderer, &back);
   int y = pad;
   for (const TextTexture* t : textures) {
-    if (!t) { y += px; continue; }
+    if (!t) {
+      y += px;
+      continue;
+    }
     // Text textures may be shared with the interface; set the tint each time.
     SDL_SetTextureColorMod(t->texture, 140, 255, 140);
     SDL_SetTextureAlphaMod(t->texture, 255);

@@ -14,37 +14,68 @@ Key InputMapper::KeyOf(SDL_Keycode key, SDL_Scancode scancode) {
   // The letter printed on the key first (Z on AZERTY, W on QWERTY are both
   // "up"), then the key's position, so a layout we do not know still plays.
   switch (key) {
-    case SDLK_UP: case SDLK_w: case SDLK_z: return Key::Up;
-    case SDLK_DOWN: case SDLK_s: return Key::Down;
-    case SDLK_LEFT: case SDLK_a: case SDLK_q: return Key::Left;
-    case SDLK_RIGHT: case SDLK_d: return Key::Right;
-    case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_F3: return Key::Debug;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    default: break;
+    case SDLK_UP:
+    case SDLK_w:
+    case SDLK_z:
+      return Key::Up;
+    case SDLK_DOWN:
+    case SDLK_s:
+      return Key::Down;
+    case SDLK_LEFT:
+    case SDLK_a:
+    case SDLK_q:
+      return Key::Left;
+    case SDLK_RIGHT:
+    case SDLK_d:
+      return Key::Right;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_F3:
+      return Key::Debug;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    default:
+      break;
   }
   switch (scancode) {
-    case SDL_SCANCODE_W: return Key::Up;
-    case SDL_SCANCODE_S: return Key::Down;
-    case SDL_SCANCODE_A: return Key::Left;
-    case SDL_SCANCODE_D: return Key::Right;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_W:
+      return Key::Up;
+    case SDL_SCANCODE_S:
+      return Key::Down;
+    case SDL_SCANCODE_A:
+      return Key::Left;
+    case SDL_SCANCODE_D:
+      return Key::Right;
+    default:
+      return Key::Unknown;
   }
 }
 
 Key InputMapper::ButtonKey(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Enter;
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_START: return Key::Pause;  // pauses and continues
-    default: return Key::Unknown;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::Pause;  // pauses and continues
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -101,7 +132,8 @@ std::optional<InputEvent> InputMapper::Translate(const SDL_Event& e) const {
       out.key = k;
       return out;
     }
-    case SDL_CONTROLLERAXISMOTION: return Stick(e.caxis);
+    case SDL_CONTROLLERAXISMOTION:
+      return Stick(e.caxis);
     case SDL_TEXTINPUT: {
       InputEvent out;
       out.key = Key::Text;
@@ -120,7 +152,8 @@ std::optional<InputEvent> InputMapper::Translate(const SDL_Event& e) const {
       out.type = InputEvent::Type::FocusLost;
       return out;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -14,7 +14,9 @@ struct Pixels {
   int height = 0;
   std::vector<uint32_t> argb;  ///< rows top to bottom, 0xAARRGGBB
   bool empty() const { return argb.empty(); }
-  uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+  uint32_t At(int x, int y) const {
+    return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
 };
 
 /// The whole render target (whatever the viewport), or empty on failure.

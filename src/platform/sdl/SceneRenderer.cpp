@@ -16,8 +16,7 @@ bool InMemory(SDL_Renderer* renderer, SceneRenderer::Compositing c) {
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageLookup images, std::string fontPath,
-                             Compositing compositing)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageLookup images, std::string fontPath, Compositing compositing)
     : renderer_(renderer),
       software_(InMemory(renderer, compositing)),
       fontPath_(std::move(fontPath)),

@@ -19,17 +19,18 @@ struct SurfaceOwner {
 };
 struct RendererOwner {
   SDL_Renderer* r;
-  ~RendererOwner() { if (r) SDL_DestroyRenderer(r); }
+  ~RendererOwner() {
+    if (r) SDL_DestroyRenderer(r);
+  }
 };
 }  // namespace
 
-void RenderScene(SDL_Renderer* renderer, Scene& scene, int w, int h) {
-  SceneRenderer(renderer).Draw(scene, w, h);
-}
+void RenderScene(SDL_Renderer* renderer, Scene& scene, int w, int h) { SceneRenderer(renderer).Draw(scene, w, h); }
 
 Pixels ReadPixels(SDL_Renderer* renderer) {
   Pixels out;
-  if (!renderer || SDL_GetRendererOutputSize(renderer, &out.width, &out.height) != 0 || out.width <= 0 || out.height <= 0)
+  if (!renderer || SDL_GetRendererOutputSize(renderer, &out.width, &out.height) != 0 || out.width <= 0 ||
+      out.height <= 0)
     return {};
   // Reading is relative to the viewport, and the window keeps a letterboxed
   // one: read the whole target, then put the viewport back.
@@ -49,7 +50,8 @@ bool WritePng(const Pixels& pixels, const std::string& path, std::string* error)
     return false;
   }
   SurfaceOwner surface{SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.argb.data()), pixels.width,
-                                                          pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_ARGB8888)};
+                                                          pixels.height, 32, pixels.width * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888)};
   if (!surface.s || IMG_SavePNG(surface.s, path.c_str()) != 0) {
     if (error) *error = SDL_GetError();
     return false;

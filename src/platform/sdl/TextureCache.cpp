@@ -106,7 +106,8 @@ const SpriteTexture& TextureCache::SoftDot() {
   std::array<uint8_t, kSize * kSize * 4> px{};
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
       const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
       const float a = (1 - d) * (1 - d);
       uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];

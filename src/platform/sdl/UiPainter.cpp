@@ -16,21 +16,35 @@ constexpr float kPressedShade = 0.7f;
 constexpr float kDisabledShade = 0.78f;
 constexpr float kDisabledAlpha = 0.5f;
 constexpr float kPlaceholderAlpha = 0.5f;
-constexpr double kCaretBlink = 0.53;  // seconds on, then off
+constexpr double kCaretBlink = 0.53;    // seconds on, then off
 constexpr float kFieldPadding = 0.05f;  // of the field's width, left and right
 
 TextAlign Horizontal(TextAnchor a) {
   switch (a) {
-    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return TextAlign::Left;
-    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return TextAlign::Right;
-    default: return TextAlign::Center;
+    case TextAnchor::UpperLeft:
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::LowerLeft:
+      return TextAlign::Left;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight:
+      return TextAlign::Right;
+    default:
+      return TextAlign::Center;
   }
 }
 int Vertical(TextAnchor a) {  // 0 top, 1 middle, 2 bottom
   switch (a) {
-    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 0;
-    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 2;
-    default: return 1;
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight:
+      return 0;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight:
+      return 2;
+    default:
+      return 1;
   }
 }
 bool NineSliceByName(const std::string& name) { return name == "panel" || name == "button"; }
@@ -97,7 +111,8 @@ void UiPainter::DrawImage(const Image& image, const SDL_FRect& rect, const Canva
   }
   const SpriteTexture& tex = textures_.Get(image.sprite->name, &scene_->log);
   int border = tex.border;
-  if (border == 0 && NineSliceByName(image.sprite->name) && !tex.placeholder) border = std::min(tex.width, tex.height) / 3;
+  if (border == 0 && NineSliceByName(image.sprite->name) && !tex.placeholder)
+    border = std::min(tex.width, tex.height) / 3;
   if (border > 0) {
     // Borders keep their size on screen the way a sprite's pixels would at
     // 100 pixels per canvas unit, so corners never stretch with the rect.
@@ -140,8 +155,8 @@ SDL_FRect UiPainter::DrawString(const std::string& utf8, const Style& style, con
 void UiPainter::DrawInputField(const InputField& field, const SDL_FRect& rect, const Canvas& canvas) {
   const auto* own = field.gameObject().GetComponent<Text>();
   const float scale = std::max(canvas.scaleFactor(), 1e-6f);
-  Style style{own ? own->fontSize : static_cast<int>(rect.h / scale * 0.5f), own ? own->alignment : TextAnchor::MiddleLeft,
-              own ? own->color : Color::white()};
+  Style style{own ? own->fontSize : static_cast<int>(rect.h / scale * 0.5f),
+              own ? own->alignment : TextAnchor::MiddleLeft, own ? own->color : Color::white()};
   const float pad = rect.w * kFieldPadding;
   const SDL_FRect inner{rect.x + pad, rect.y, std::max(0.0f, rect.w - 2 * pad), rect.h};
   const bool empty = field.text.empty();

@@ -209,8 +209,12 @@ bool WindowApp::FeedField(const InputEvent& e) {
   InputField* field = FocusedField();
   if (!field) return false;
   switch (e.key) {
-    case Key::Text: field->Type(e.text); return true;
-    case Key::Backspace: field->Backspace(); return true;
+    case Key::Text:
+      field->Type(e.text);
+      return true;
+    case Key::Backspace:
+      field->Backspace();
+      return true;
     case Key::Enter:
       field->focused = false;
       FollowFocusWithTextInput();
@@ -220,8 +224,10 @@ bool WindowApp::FeedField(const InputEvent& e) {
       field->focused = false;
       FollowFocusWithTextInput();
       return true;
-    case Key::Debug: return false;
-    default: return true;  // letters typed into the field are not moves
+    case Key::Debug:
+      return false;
+    default:
+      return true;  // letters typed into the field are not moves
   }
 }
 

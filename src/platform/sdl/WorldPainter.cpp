@@ -13,8 +13,8 @@
 namespace zaz::sdl {
 
 namespace {
-constexpr float kGlowWidth = 2.6f;   // glow quad width, relative to the beam
-constexpr float kGlowAlpha = 0.6f;   // glow opacity, relative to the beam
+constexpr float kGlowWidth = 2.6f;  // glow quad width, relative to the beam
+constexpr float kGlowAlpha = 0.6f;  // glow opacity, relative to the beam
 
 SDL_FPoint Add(SDL_FPoint a, float x, float y) { return {a.x + x, a.y + y}; }
 
@@ -46,9 +46,15 @@ void WorldPainter::Draw(Scene& scene, const WorldView& view, DrawTarget& target)
                    [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
   for (const Item& item : items_) {
     switch (item.kind) {
-      case Kind::Sprite: DrawSprite(item, *static_cast<SpriteRenderer*>(item.component)); break;
-      case Kind::Line: DrawLine(item, *static_cast<LineRenderer*>(item.component)); break;
-      case Kind::Particles: DrawParticles(item, *static_cast<ParticleSystem*>(item.component)); break;
+      case Kind::Sprite:
+        DrawSprite(item, *static_cast<SpriteRenderer*>(item.component));
+        break;
+      case Kind::Line:
+        DrawLine(item, *static_cast<LineRenderer*>(item.component));
+        break;
+      case Kind::Particles:
+        DrawParticles(item, *static_cast<ParticleSystem*>(item.component));
+        break;
     }
   }
 }
@@ -169,7 +175,8 @@ void WorldPainter::DrawParticles(const Item& item, const ParticleSystem& ps) {
     const float angle = Unit(ps.seed(), index, 0) * 2.0f * Mathf::PI;
     const float speed = ps.speed * (0.4f + 0.6f * Unit(ps.seed(), index, 1));
     const float size = ps.size * (0.6f + 0.4f * Unit(ps.seed(), index, 2)) * (1.0f - 0.5f * f);
-    const Vector3 p = item.position + Vector3{std::cos(angle) * speed * t, std::sin(angle) * speed * t - 0.5f * ps.gravity * t * t, 0};
+    const Vector3 p = item.position +
+                      Vector3{std::cos(angle) * speed * t, std::sin(angle) * speed * t - 0.5f * ps.gravity * t * t, 0};
     const SDL_FPoint c = view_.ToPixels(p);
     const float h = size * ppu * 0.5f;
     rects_.push_back({c.x - h, c.y - h, 2 * h, 2 * h});
