@@ -36,8 +36,10 @@ case "$cmd" in
     # build's to judge: the instrumented code gets false ones from g++.
     if [ "${ZAZ_SANITIZER_RUN:-1}" != 0 ]; then
       asan="${ZAZ_ASAN_BUILD_DIR:-$root/build-asan}"
+      # -O1 and line tables only: half the compile time of -O2 -g, the same
+      # reports with file and line (a two-core machine pays for every flag).
       cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAZ_WERROR=OFF \
-        -DZAZ_SANITIZE=ON -DZAZ_BUILD_BENCH=OFF >/dev/null
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DZAZ_SANITIZE=ON -DZAZ_BUILD_BENCH=OFF >/dev/null
       cmake --build "$asan" --parallel "$(nproc)"
       UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure --timeout 900 -j "$(nproc)"
       # A few simulated minutes of bot play in the same build.

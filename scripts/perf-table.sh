@@ -60,13 +60,16 @@ echo "| headless demo script, start to exit (ms, median of 9) | $headless | 15 (
 echo "| simulated 9 x 9 frame (µs) | $f99 | 3 (goal) | $(ratio "$f99" 3) |"
 echo "| simulated 9 x 9 frame, six lasers a shot (µs) | $f99late | 5 (goal) | $(ratio "$f99late" 5) |"
 echo "| heap allocations per 9 x 9 frame | $allocs | 0 (goal) | - |"
-if [ -x "$build/bench/bench_tween" ]; then
-  "$build/bench/bench_tween" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null |
-    awk '/median/ { printf "| tweens: %s (ns) | %s | | |\n", $1, $2 }'
-fi
-if [ -x "$build/bench/bench_save" ]; then
-  "$build/bench/bench_save" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null |
-    awk '/median/ { printf "| save: %s (ns) | %s | | |\n", $1, $2 }'
-fi
+nocolor() { sed 's/\x1b\[[0-9;]*m//g'; }
+# The two anchored benchmarks print their own closing tables.
+for b in tween_anchor save; do
+  if [ -x "$build/bench/bench_$b" ]; then
+    echo
+    echo '```'
+    "$build/bench/bench_$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null | nocolor |
+      sed -n '/against tweeny\|Same record/,$p'
+    echo '```'
+  fi
+done
 echo
 echo "Load average while measured: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores."
