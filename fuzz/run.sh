@@ -17,7 +17,8 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 mkdir -p "$build/corpus" "$build/artifacts"
-sources=("$root"/src/nrbf/*.cpp "$root"/src/game/save/GameDataCodec.cpp "$root"/fuzz/ReaderFuzzer.cpp)
+sources=("$root"/src/nrbf/*.cpp "$root"/src/game/save/GameDataCodec.cpp "$root"/src/game/save/GameDataLayout.cpp
+         "$root"/fuzz/ReaderFuzzer.cpp)
 binary="$build/reader_fuzzer"
 needs_build=0
 [ -x "$binary" ] || needs_build=1
