@@ -400,7 +400,10 @@ TEST_F(OptionsPanel, TheCreditsNameEveryLinkedLibraryAndThePageShowsThemFromTheF
     const std::string soname = line.substr(open + 17, line.find(']') - open - 17);
     ++libraries;
     bool runtime = false;
-    for (const char* system : {"libc.so", "libm.so", "libstdc++.so", "libgcc_s.so", "ld-linux", "libpthread.so"})
+    // The C and C++ runtimes, and the sanitizers' in a sanitizer build: the
+    // toolchain's, not libraries the game ships.
+    for (const char* system : {"libc.so", "libm.so", "libstdc++.so", "libgcc_s.so", "ld-linux", "libpthread.so",
+                               "libasan.so", "libubsan.so", "liblsan.so"})
       runtime = runtime || soname.rfind(system, 0) == 0;
     if (runtime) continue;
     bool credited = false;

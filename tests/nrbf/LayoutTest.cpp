@@ -28,7 +28,12 @@ zaz::GameData SeededRecord(std::mt19937& random) {
   static const std::vector<std::optional<std::string>> pool = {
       std::nullopt, "", "Basic", "Ninja", "Zoé", std::string(200, 'x'), "bad\xff", "Robot"};
   auto pick = [&] { return pool[random() % pool.size()]; };
-  auto number = [&] { return static_cast<int>(random()) - (random() % 2 ? 0 : INT32_MAX / 2); };
+  // Any 32-bit value, half of them pulled towards the negative end; the sum
+  // wraps as unsigned (a signed one would overflow).
+  auto number = [&] {
+    const uint32_t draw = static_cast<uint32_t>(random());
+    return static_cast<int>(draw - (random() % 2 ? 0u : static_cast<uint32_t>(INT32_MAX / 2)));
+  };
   zaz::GameData data;
   data.soundOn = random() % 2;
   data.musicOn = random() % 2;
