@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "XvfbSession.h"
+#include "GameWindowFixture.h"
 #include "board/TileManager.h"
 #include "game/GameManager.h"
 #include "platform/sdl/Readback.h"
@@ -20,79 +20,12 @@ using namespace zaz;
 
 namespace {
 
-class MenuWindow : public ::testing::Test {
+class MenuWindow : public GameWindowTest {
  protected:
-  static void SetUpTestSuite() { display_ = std::make_unique<XvfbSession>(); }
-  static void TearDownTestSuite() { display_.reset(); }
-
-  void SetUp() override {
-    if (!display_->ready()) GTEST_SKIP() << display_->reason();
-    folder_ = std::filesystem::temp_directory_path() / ("zaz-menu-window-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    scene_ = std::make_unique<Scene>(3);
-    MainSceneOptions options;
-    options.filesFolder = folder_.string() + "/";
-    refs_ = BuildMainScene(*scene_, options);
-    scene_->Step(0);
-    sdl::WindowOptions wo;
-    wo.width = 540;
-    wo.height = 960;
-    wo.vsync = false;
-    wo.audio = false;
+  void Configure(sdl::WindowOptions& wo) override {
     wo.afterDraw = [this](SDL_Renderer* renderer) { lastFrame_ = sdl::ReadPixels(renderer); };
-    app_ = std::make_unique<sdl::WindowApp>(*scene_, wo);
-    ASSERT_TRUE(app_->Open());
   }
-  void TearDown() override {
-    app_.reset();
-    scene_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-
-  /// Frames until the condition holds (frame time is real but clamped, so
-  /// the limit is in frames, generous for a loaded machine).
-  template <class F>
-  bool FramesUntil(F condition, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (condition()) return true;
-      app_->RunFrame();
-    }
-    return condition();
-  }
-  /// A left click at a screen point of the scene (pixels, origin bottom left).
-  void Click(Vector2 screen) {
-    const SDL_Rect a = app_->letterbox().area;
-    const int x = a.x + static_cast<int>(screen.x), y = a.y + a.h - static_cast<int>(screen.y);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-      app_->RunFrame();
-    }
-  }
-  Vector2 CentreOf(const std::string& name) {
-    SceneObject* o = scene_->Find(name);
-    EXPECT_NE(o, nullptr) << name;
-    Vector2 lo, hi;
-    o->GetComponent<RectTransform>()->ScreenRect(lo, hi);
-    return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
-  }
-  void Key(SDL_Keycode key, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-    app_->RunFrame();
-  }
-  UIManager& ui() { return *refs_.ui; }
-  GameManager& gm() { return *refs_.gameManager; }
   bool MenuShown() { return ui().MainMenu->gameObject().activeInHierarchy(); }
-  bool Playing() { return gm().isGamePlaying && refs_.tileManager->HasBoard() && !refs_.tileManager->ChangingGrid; }
   /// Walks off the left edge of the board and waits for the game-over panel.
   void FallOff() {
     Key(SDLK_LEFT, SDL_SCANCODE_LEFT);
@@ -102,14 +35,8 @@ class MenuWindow : public ::testing::Test {
     ASSERT_TRUE(FramesUntil([&] { return gm().gameOverShown && ui().GameOverTransform->localPosition.y == 0; }));
   }
 
-  static std::unique_ptr<XvfbSession> display_;
-  std::filesystem::path folder_;
-  std::unique_ptr<Scene> scene_;
-  MainScene refs_;
-  std::unique_ptr<sdl::WindowApp> app_;
   sdl::Pixels lastFrame_;
 };
-std::unique_ptr<XvfbSession> MenuWindow::display_;
 
 }  // namespace
 
@@ -129,11 +56,11 @@ TEST_F(MenuWindow, OpensOnTheMenuAClickPlaysAndTheGameOverMenuButtonComesBackFor
 
   gm().GD.AlreadyPlayed = true;  // a returning player: a click plays at once (the tutorial has its own tests)
   for (int game = 1; game <= 2; ++game) {
-    Click({static_cast<float>(a.w) / 2, static_cast<float>(a.h) / 2});  // on the menu, off its buttons
+    ClickAt({static_cast<float>(a.w) / 2, static_cast<float>(a.h) / 2});  // on the menu, off its buttons
     ASSERT_TRUE(FramesUntil([&] { return Playing(); })) << "game " << game;
     EXPECT_FALSE(MenuShown());
     FallOff();
-    Click(CentreOf("MenuButton"));
+    ClickAt(CentreOf("MenuButton"));
     ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; })) << "game " << game;
     EXPECT_TRUE(MenuShown());
     EXPECT_FALSE(refs_.tileManager->HasBoard());

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <memory>
 
-#include "XvfbSession.h"
+#include "GameWindowFixture.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "engine/Log.h"
@@ -47,81 +47,19 @@ int Spawn(std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class OptionsWindow : public ::testing::Test {
+class OptionsWindow : public GameWindowTest {
  protected:
-  static void SetUpTestSuite() { display_ = std::make_unique<XvfbSession>(); }
-  static void TearDownTestSuite() { display_.reset(); }
-
-  void SetUp() override {
-    if (!display_->ready()) GTEST_SKIP() << display_->reason();
-    folder_ = std::filesystem::temp_directory_path() / ("zaz-options-window-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    scene_ = std::make_unique<Scene>(3);
-    MainSceneOptions options;
-    options.filesFolder = folder_.string() + "/";
-    refs_ = BuildMainScene(*scene_, options);
-    scene_->Step(0);
-    sdl::WindowOptions wo;
-    wo.width = 540;
-    wo.height = 960;
-    wo.vsync = false;
-    wo.audio = false;
+  void Configure(sdl::WindowOptions& wo) override {
     wo.onQuit = [this] { refs_.ui->EndGameForExit(); };
-    app_ = std::make_unique<sdl::WindowApp>(*scene_, wo);
-    ASSERT_TRUE(app_->Open());
   }
-  void TearDown() override {
-    app_.reset();
-    scene_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-
-  template <class F>
-  bool FramesUntil(F condition, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (condition()) return true;
-      app_->RunFrame();
-    }
-    return condition();
-  }
-  void Click(const std::string& name) {
-    SceneObject* o = scene_->Find(name);
-    ASSERT_NE(o, nullptr) << name;
-    Vector2 lo, hi;
-    o->GetComponent<RectTransform>()->ScreenRect(lo, hi);
-    const SDL_Rect a = app_->letterbox().area;
-    const int x = a.x + static_cast<int>((lo.x + hi.x) / 2), y = a.y + a.h - static_cast<int>((lo.y + hi.y) / 2);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-      app_->RunFrame();
-    }
-    // SDL may hand the release over a frame later.
-    for (int i = 0; i < 3; ++i) app_->RunFrame();
-  }
-  UIManager& ui() { return *refs_.ui; }
-  GameManager& gm() { return *refs_.gameManager; }
   float Container() { return ui().OptionsContainer()->localPosition.y; }
-  bool Playing() { return gm().isGamePlaying && refs_.tileManager->HasBoard() && !refs_.tileManager->ChangingGrid; }
   void PlayFromTheMenu() {
     gm().GD.AlreadyPlayed = true;
     ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
     ui().OnClickPlay();
     ASSERT_TRUE(FramesUntil([&] { return Playing() && ui().scoreMenu->localPosition.y == 0; }));
   }
-
-  static std::unique_ptr<XvfbSession> display_;
-  std::filesystem::path folder_;
-  std::unique_ptr<Scene> scene_;
-  MainScene refs_;
-  std::unique_ptr<sdl::WindowApp> app_;
 };
-std::unique_ptr<XvfbSession> OptionsWindow::display_;
 
 TEST_F(OptionsWindow, SwitchesCreditsPauseFromTheHudFocusLossContinueAndQuit) {
   ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
