@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CountingAllocator.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -36,11 +38,6 @@
 #include "game/GameManager.h"
 #include "player/Player.h"
 #include "tween/Tween.h"
-
-// Heap allocations made while counting is on: every operator new of the
-// program goes through here.
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
 
 namespace {
 
@@ -175,19 +172,5 @@ BENCHMARK_CAPTURE(BM_Frame, NineByNine, false)->Iterations(kFrames)->Unit(benchm
 BENCHMARK_CAPTURE(BM_Frame, NineByNineLate, true)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Replacing the global operators is what the standard allows for this; GCC
-// cannot tell the pair is ours once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -5,7 +5,9 @@
 // ZAZ_BENCH_NO_REFERENCE=1 to leave mono out.
 
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
+#include "CountingAllocator.h"
 
 #include <atomic>
 
@@ -24,11 +26,6 @@
 #include "game/save/GameDataFile.h"
 #include "game/save/SaveWriter.h"
 #include "nrbf/Reader.h"
-
-// Heap allocations while counting is on: every operator new of the program
-// goes through here.
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
 
 namespace {
 
@@ -300,17 +297,3 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
-
-// Replacing the global operators is what the standard allows for this; GCC
-// cannot tell the pair is ours once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
