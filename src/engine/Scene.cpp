@@ -105,12 +105,6 @@ SceneObject& Scene::CreateObject(const std::string& name, Transform* parent) {
 
 SceneObject& Scene::Instantiate(const Prefab& prefab, Transform* parent) { return prefab(*this, parent); }
 
-SceneObject* Scene::Resolve(uint32_t index, uint32_t generation) const {
-  if (index >= slots_.size()) return nullptr;
-  const Slot& s = slots_[index];
-  return (s.generation == generation && s.object) ? s.object.get() : nullptr;
-}
-
 void Scene::Destroy(SceneObject& object) {
   if (object.pendingDestroy_) return;
   object.pendingDestroy_ = true;

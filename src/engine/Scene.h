@@ -79,6 +79,7 @@ class Scene {
   /// First object with that name, active or not.
   SceneObject* FindIncludingInactive(const std::string& name) const;
   std::vector<SceneObject*> FindObjectsWithTag(const std::string& tag) const;
+  /// Inline: the tweens check their owners with it every frame.
   SceneObject* Resolve(uint32_t index, uint32_t generation) const;
   /// Every live object in creation order.
   std::vector<SceneObject*> Objects() const;
@@ -256,5 +257,11 @@ class Scene {
   uint64_t nextSerial_ = 1;
   bool tearingDown_ = false;
 };
+
+inline SceneObject* Scene::Resolve(uint32_t index, uint32_t generation) const {
+  if (index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[index];
+  return (s.generation == generation && s.object) ? s.object.get() : nullptr;
+}
 
 }  // namespace zaz

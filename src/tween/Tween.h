@@ -41,7 +41,7 @@ class RectTransform;
 
 namespace zaz::tween {
 
-enum class Ease {
+enum class Ease : uint8_t {
   Linear,
   InSine,
   OutSine,
@@ -63,7 +63,7 @@ inline constexpr float kDefaultOvershoot = 1.70158f;
 /// Eased fraction for t in [0, 1].
 float Evaluate(Ease ease, float t, float overshoot = kDefaultOvershoot);
 
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType : uint8_t { Restart, Yoyo, Incremental };
 
 /// How a shake picks its directions: Full is random on every axis, Harmonic
 /// keeps successive directions balanced.

@@ -109,6 +109,10 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.live = true;
   s.started = false;
   s.hasOwner = !(owner == ObjectHandle{});
+  s.ownerInScene = s.hasOwner && owner.scene() == scene_.ref();
+  s.componentBound = false;
+  s.ownerIndex = owner.index();
+  s.ownerGeneration = owner.generation();
   s.relative = false;
   s.snapping = false;
   s.loopFresh = false;
@@ -166,12 +170,17 @@ bool TweenManager::IsAlive(uint32_t index, uint32_t generation) {
   return Valid(index, generation) && OwnerAlive(Slot(index));
 }
 
-bool TweenManager::OwnerAlive(const TweenSlot& s) const {
+// An owner in this scene is looked up in it straight away, from the hot
+// part; one elsewhere, or a bound component, takes the long way.
+inline bool TweenManager::OwnerAlive(const TweenSlot& s) const {
   if (!s.hasOwner) return true;
-  // An owner in this scene is looked up in it straight away.
+  if (s.ownerInScene && !s.componentBound) return scene_.Resolve(s.ownerIndex, s.ownerGeneration) != nullptr;
+  return OwnerAliveSlow(s);
+}
+
+bool TweenManager::OwnerAliveSlow(const TweenSlot& s) const {
   const ObjectHandle& owner = s.cold->owner;
-  const SceneObject* o =
-      owner.scene() == scene_.ref() ? scene_.Resolve(owner.index(), owner.generation()) : owner.Get();
+  const SceneObject* o = s.ownerInScene ? scene_.Resolve(owner.index(), owner.generation()) : owner.Get();
   if (!o) return false;
   if (s.cold->componentSerial == 0) return true;
   for (const auto& c : o->components())
@@ -233,8 +242,10 @@ void TweenManager::FreeSlot(uint32_t index) {
 }
 
 void TweenManager::BindComponent(const Tween& t, const Component& c) {
-  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr)
+  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr) {
     s->cold->componentSerial = c.serial();
+    s->componentBound = s->cold->componentSerial != 0;
+  }
 }
 
 // Creation --------------------------------------------------------------------
@@ -320,29 +331,48 @@ void TweenManager::Update(float dt) {
   // Tweens created by callbacks below land after `count` and wait for the
   // next frame.
   const size_t count = active_.size();
+  bool anyGone = false;
   for (size_t i = 0; i < count; ++i) {
     const ActiveEntry e = active_[i];
-    const TweenSlot& s = Slot(e.index);
+    TweenSlot& s = Slot(e.index);
     if (s.generation != e.generation || s.parent != kNoSlot) {
       active_[i].generation = 0;  // gone, or driven by its sequence now
+      anyGone = true;
       continue;
     }
-    AdvanceTopLevel(e.index, dt);
-    if (Slot(e.index).generation != e.generation) active_[i].generation = 0;
+    if (!OwnerAlive(s)) {
+      KillSlot(e.index);  // its object is gone: no setter, no callback
+      active_[i].generation = 0;
+      anyGone = true;
+      continue;
+    }
+    // Most tweens of a frame are property tweens well inside a loop: the
+    // same steps as AdvanceTween, in place.
+    if (s.kind == TweenKind::Property && s.started && s.duration > 0) {
+      const float position = s.position + dt;
+      if (position + kTimeEpsilon < s.duration) {
+        s.position = position;
+        ApplyProperty(s, s.loopIndex, position);
+        if (s.generation != e.generation) {
+          active_[i].generation = 0;
+          anyGone = true;
+        }
+        continue;
+      }
+    }
+    if (s.kind == TweenKind::Sequence)
+      AdvanceSequence(e.index, dt, false);
+    else
+      AdvanceTween(e.index, dt);
+    if (Slot(e.index).generation != e.generation) {
+      active_[i].generation = 0;
+      anyGone = true;
+    }
   }
-  active_.erase(std::remove_if(active_.begin(), active_.end(), [](const ActiveEntry& e) { return e.generation == 0; }),
-                active_.end());
-}
-
-void TweenManager::AdvanceTopLevel(uint32_t index, float dt) {
-  if (!OwnerAlive(Slot(index))) {
-    KillSlot(index);  // its object is gone: no setter, no callback
-    return;
-  }
-  if (Slot(index).kind == TweenKind::Sequence)
-    AdvanceSequence(index, dt, false);
-  else
-    AdvanceTween(index, dt);
+  if (anyGone)
+    active_.erase(
+        std::remove_if(active_.begin(), active_.end(), [](const ActiveEntry& e) { return e.generation == 0; }),
+        active_.end());
 }
 
 // Plain tweens --------------------------------------------------------------------
@@ -474,6 +504,10 @@ void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) {
     Apply(s, ValueAt(s, loopIndex, position));
     return;
   }
+  ApplyProperty(s, loopIndex, position);
+}
+
+inline void TweenManager::ApplyProperty(TweenSlot& s, int loopIndex, float position) {
   const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
   const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
   const float f = EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);

@@ -104,14 +104,15 @@ class TweenManager : public SceneSystem {
   void KillSlot(uint32_t index);
   void FreeSlot(uint32_t index);
   bool OwnerAlive(const TweenSlot& s) const;
+  bool OwnerAliveSlow(const TweenSlot& s) const;
   bool Valid(uint32_t index, uint32_t generation) const;
 
   // Plain tweens.
-  void AdvanceTopLevel(uint32_t index, float dt);
   void AdvanceTween(uint32_t index, float dt);
   void StartTween(TweenSlot& s);
   bool StepLoops(TweenSlot& s, float dt) const;
   void ApplyAt(TweenSlot& s, int loopIndex, float position);
+  void ApplyProperty(TweenSlot& s, int loopIndex, float position);
   Value4 ValueAt(const TweenSlot& s, int loopIndex, float position) const;
   void Apply(TweenSlot& s, const Value4& v);
   void Finish(uint32_t index);

@@ -39,18 +39,18 @@ struct SequenceEntry {
 
 // What a tween holds apart from its hot part: the values, the getters and
 // setters, callbacks, waiters and the buffers of shakes, paths and
-// sequences. The values, the owner and the setters lead, as a running
-// property tween reads them every frame.
-struct TweenCold {
+// sequences. The values and the setters lead, as a running property tween
+// reads them every frame (a float tween's fill the first cache line).
+struct alignas(64) TweenCold {
   Value4 start;
   Value4 end;
-  ObjectHandle owner;
-  uint64_t componentSerial = 0;  ///< non-zero: the target is this component of the owner
   std::function<void(float)> setFloat;
   std::function<void(Vector3)> setVector;
   std::function<void(Color)> setColor;
 
-  // --- read at start, completion and by the special kinds ---------------------
+  // --- read at start, completion, by the special kinds and the slow checks ---
+  ObjectHandle owner;
+  uint64_t componentSerial = 0;  ///< non-zero: the target is this component of the owner
   float delay = 0;
   const void* target = nullptr;
   Value4 endGiven;  ///< the end as asked (an offset when relative)
@@ -77,23 +77,14 @@ struct TweenCold {
 };
 
 // The part of a tween every frame touches, one cache line; the rest is in
-// its cold part, kept in a pool of its own beside this one.
+// its cold part, kept in a pool of its own beside this one. The owner's
+// slot is here so that its liveness is a compare, not a trip to the cold
+// part.
 struct alignas(64) TweenSlot {
   uint32_t generation = 1;
   uint32_t parent = kNoSlot;
-  bool live = false;
-  bool started = false;
-  bool hasOwner = false;
-  bool relative = false;
-  bool snapping = false;
-  bool loopFresh = false;  ///< sequences: the loop has just begun (callbacks at its start are due)
-  TweenKind kind = TweenKind::Property;
-  ValueKind value = ValueKind::Float;
-  Ease ease = kDefaultEase;
-  LoopType loopType = LoopType::Restart;
-  uint8_t busy = 0;             ///< a sequence in the middle of moving its timeline
-  bool pendingRelease = false;  ///< killed while busy: freed when the move ends
-  bool completeRequested = false;
+  uint32_t ownerIndex = 0;       ///< the owner's object slot, when ownerInScene
+  uint32_t ownerGeneration = 0;  ///< ...and its generation
   float overshoot = kDefaultOvershoot;
   float delayLeft = 0;
   float duration = 0;
@@ -101,6 +92,21 @@ struct alignas(64) TweenSlot {
   int loops = 1;       ///< -1: forever
   int loopIndex = 0;
   float lastLocal = -1;  ///< in a sequence: the child time last applied
+  TweenKind kind = TweenKind::Property;
+  ValueKind value = ValueKind::Float;
+  Ease ease = kDefaultEase;
+  LoopType loopType = LoopType::Restart;
+  uint8_t busy = 0;  ///< a sequence in the middle of moving its timeline
+  bool live : 1 = false;
+  bool started : 1 = false;
+  bool hasOwner : 1 = false;
+  bool ownerInScene : 1 = false;    ///< the owner lives in the tween's own scene
+  bool componentBound : 1 = false;  ///< dies with one component of the owner (cold componentSerial)
+  bool relative : 1 = false;
+  bool snapping : 1 = false;
+  bool loopFresh : 1 = false;       ///< sequences: the loop has just begun (callbacks at its start are due)
+  bool pendingRelease : 1 = false;  ///< killed while busy: freed when the move ends
+  bool completeRequested : 1 = false;
   TweenCold* cold = nullptr;
 };
 static_assert(sizeof(TweenSlot) <= 64, "a tween's hot part fits one cache line");
