@@ -74,7 +74,7 @@ Board LaserClock::Look(const MainScene& refs, double now, double reactionSeconds
   if (refs.player) {
     tiles->CellOf(refs.player->wantedPos.x, refs.player->wantedPos.y, b.avatarX, b.avatarY);
   }
-  for (Transform* child : algo->LaserParent ? algo->LaserParent->children() : std::vector<Transform*>{}) {
+  for (Transform* child : algo->LaserParent ? algo->LaserParent->children() : ChildList{}) {
     SceneObject& o = child->gameObject();
     if (auto* bomb = o.GetComponent<BombTrigger>()) {
       if (!bomb->exploding && b.OnBoard(bomb->x, bomb->y))

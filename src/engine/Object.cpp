@@ -227,6 +227,26 @@ void Component::StopAllRoutines() { scene().StopAllRoutines(*this); }
 
 SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
 
+SceneObject::SceneObject(Scene& scene, std::string_view n, Storage&& reuse)
+    : name(std::move(reuse.name)),
+      tag(std::move(reuse.tag)),
+      scene_(&scene),
+      transform_(*this),
+      components_(std::move(reuse.components)) {
+  name.assign(n);
+  tag.clear();
+  transform_.children_ = std::move(reuse.children);
+  transform_.children_.clear();
+  components_.clear();
+}
+
+SceneObject::Storage SceneObject::TakeStorage() {
+  Storage s{std::move(name), std::move(tag), std::move(transform_.children_), std::move(components_)};
+  s.children.clear();
+  s.components.clear();
+  return s;
+}
+
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {

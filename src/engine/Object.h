@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/BlockCache.h"
 #include "engine/Math.h"
 
 namespace zaz {
@@ -81,6 +83,12 @@ struct Matrix3 {
   Vector3 ToEuler() const;
 };
 
+class Transform;
+// An object's children and components: their room comes from the block cache,
+// as objects come and go with their parts.
+using ChildList = std::vector<Transform*, CachedAllocator<Transform*>>;
+using ComponentList = std::vector<std::unique_ptr<Component>, CachedAllocator<std::unique_ptr<Component>>>;
+
 /// Position, rotation (Euler degrees) and scale, local to the parent.
 class Transform {
  public:
@@ -99,7 +107,7 @@ class Transform {
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   int GetSiblingIndex() const;
 
   // World values through the parent chain.
@@ -133,7 +141,7 @@ class Transform {
 
   SceneObject* object_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  ChildList children_;
   mutable WorldCache world_;
 };
 
@@ -145,6 +153,10 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
+  // Components come and go with lasers, bombs and tiles: their memory is
+  // kept for the next of the same size.
+  static void* operator new(std::size_t size) { return block_cache::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { block_cache::Free(p, size); }
 
   /// Runs when the component is added (controllers register `instance` here).
   virtual void Awake() {}
@@ -204,6 +216,7 @@ class SceneObject {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the block cache aligns for ordinary types");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     Attach(std::move(owned));
@@ -252,19 +265,28 @@ class SceneObject {
       if (auto* c = t->gameObject().GetComponent<T>()) return c;
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class Scene;
   friend class Component;
   void Attach(std::unique_ptr<Component> c);
+  // The room a removed object leaves to the next one made in its scene: its
+  // strings' and lists' buffers, emptied.
+  struct Storage {
+    std::string name, tag;
+    ChildList children;
+    ComponentList components;
+  };
+  SceneObject(Scene& scene, std::string_view name, Storage&& reuse);
+  Storage TakeStorage();
 
   Scene* scene_;
   Transform transform_;
   ObjectHandle handle_;
   bool active_ = true;
   bool pendingDestroy_ = false;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 /// True while the object is in its scene and still holds the component of

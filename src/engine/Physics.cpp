@@ -43,14 +43,15 @@ Rect2 BoxCollider2D::WorldBounds() const {
 
 namespace Physics2D {
 
-std::vector<RaycastHit2D> BoxCastAll(Scene& scene, Vector2 origin, Vector2 size, float /*angle*/, Vector2 direction,
-                                     float distance) {
-  std::vector<RaycastHit2D> hits;
+namespace {
+template <class List>
+void Cast(Scene& scene, Vector2 origin, Vector2 size, Vector2 direction, float distance, List& hits) {
+  hits.clear();
   const float len = direction.magnitude();
-  if (len < 1e-9f) return hits;
+  if (len < 1e-9f) return;
   const Vector2 d = direction / len;
   const Vector2 half = size * 0.5f;
-  for (Collider2D* col : scene.Colliders()) {
+  for (const auto& [serial, col] : scene.collidersBySerial()) {
     if (!col->enabled() || col->pendingDestroy() || col->gameObject().pendingDestroy() ||
         !col->gameObject().activeInHierarchy())
       continue;
@@ -77,8 +78,27 @@ std::vector<RaycastHit2D> BoxCastAll(Scene& scene, Vector2 origin, Vector2 size,
     const float at = std::max(tmin, 0.0f);
     hits.push_back({col, &col->transform(), at, origin + d * at});
   }
-  std::stable_sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+  // Nearest first, equal distances in serial order: an insertion sort, stable
+  // like std::stable_sort but with no buffer of its own (a cast meets a few).
+  for (size_t i = 1; i < hits.size(); ++i) {
+    const RaycastHit2D h = hits[i];
+    size_t j = i;
+    for (; j > 0 && h.distance < hits[j - 1].distance; --j) hits[j] = hits[j - 1];
+    hits[j] = h;
+  }
+}
+}  // namespace
+
+std::vector<RaycastHit2D> BoxCastAll(Scene& scene, Vector2 origin, Vector2 size, float /*angle*/, Vector2 direction,
+                                     float distance) {
+  std::vector<RaycastHit2D> hits;
+  Cast(scene, origin, size, direction, distance, hits);
   return hits;
+}
+
+void BoxCastAll(Scene& scene, Vector2 origin, Vector2 size, float /*angle*/, Vector2 direction, float distance,
+                HitList& hits) {
+  Cast(scene, origin, size, direction, distance, hits);
 }
 
 }  // namespace Physics2D

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/BlockCache.h"
 #include "engine/Object.h"
 
 namespace zaz {
@@ -54,6 +55,11 @@ namespace Physics2D {
 /// collider it meets, nearest first, triggers included.
 std::vector<RaycastHit2D> BoxCastAll(Scene& scene, Vector2 origin, Vector2 size, float angle, Vector2 direction,
                                      float distance);
+/// The same hits into a list whose room comes from the block cache (a cast a
+/// laser, no heap).
+using HitList = std::vector<RaycastHit2D, CachedAllocator<RaycastHit2D>>;
+void BoxCastAll(Scene& scene, Vector2 origin, Vector2 size, float angle, Vector2 direction, float distance,
+                HitList& hits);
 }  // namespace Physics2D
 
 }  // namespace zaz

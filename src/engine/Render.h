@@ -30,7 +30,7 @@ class SpriteRenderer : public Component {
 
 class LineRenderer : public Component {
  public:
-  std::vector<Vector3> positions{{0, 0, 0}, {0, 0, 0}};
+  std::vector<Vector3, CachedAllocator<Vector3>> positions{{0, 0, 0}, {0, 0, 0}};  ///< room from the block cache
   bool useWorldSpace = false;  ///< false: positions are in the object's frame
   float startWidth = 0.5f;
   float endWidth = 0.5f;

@@ -26,6 +26,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/BlockCache.h"
+
 namespace zaz {
 
 class Scene;
@@ -41,6 +43,11 @@ class Routine {
     double pendingWait = 0;
     std::function<bool()> until;
     bool parked = false;
+
+    // A routine's frame (its locals) comes from the block cache: lasers and
+    // flips start one each, many times a second.
+    static void* operator new(std::size_t size) { return block_cache::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_cache::Free(p, size); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

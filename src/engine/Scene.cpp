@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -69,7 +70,7 @@ Scene::~Scene() {
   contacts_.clear();  // a scene that goes sends no trigger ends
   // Destroying a routine runs its locals' destructors: the table is empty by
   // then, so whatever they ask of it finds nothing.
-  std::map<RoutineId, RoutineEntry> routines;
+  RoutineTable routines;
   routines.swap(routines_);
   for (auto& [id, r] : routines)
     if (r.handle) r.handle.destroy();
@@ -84,7 +85,7 @@ Scene::~Scene() {
 
 // Objects ----------------------------------------------------------------------
 
-SceneObject& Scene::CreateObject(const std::string& name, Transform* parent) {
+SceneObject& Scene::CreateObject(std::string_view name, Transform* parent) {
   uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -94,7 +95,16 @@ SceneObject& Scene::CreateObject(const std::string& name, Transform* parent) {
     slots_.push_back({});
   }
   Slot& slot = slots_[index];
-  slot.object = std::make_unique<SceneObject>(*this, name);
+  if (block_cache::kEnabled && !spareObjects_.empty()) {
+    // A fresh object built in a removed one's place, on its buffers.
+    SceneObject* shell = spareObjects_.back().release();
+    spareObjects_.pop_back();
+    SceneObject::Storage room = shell->TakeStorage();
+    shell->~SceneObject();
+    slot.object.reset(new (shell) SceneObject(*this, name, std::move(room)));
+  } else {
+    slot.object = std::make_unique<SceneObject>(*this, std::string(name));
+  }
   SceneObject& o = *slot.object;
   o.handle_ = ObjectHandle(ref_, index, slot.generation);
   order_.push_back(&o);
@@ -329,9 +339,12 @@ void Scene::RetireRoutine(RoutineId id, bool finished) {
   routines_.erase(it);
   if (e.handle) e.handle.destroy();
   std::vector<RoutineId> children;
+  children.swap(routineScratch_);
+  children.clear();
   for (auto& [childId, c] : routines_)
     if (c.parent == id) children.push_back(childId);
   for (RoutineId c : children) EndRoutine(c);
+  children.swap(routineScratch_);
   if (e.parent == 0) return;
   if (finished)
     WakeRoutine(e.parent);
@@ -341,9 +354,12 @@ void Scene::RetireRoutine(RoutineId id, bool finished) {
 
 void Scene::KillRoutinesOf(uint64_t ownerSerial) {
   std::vector<RoutineId> doomed;
+  doomed.swap(routineScratch_);
+  doomed.clear();
   for (auto& [id, r] : routines_)
     if (r.ownerSerial == ownerSerial) doomed.push_back(id);
   for (RoutineId id : doomed) EndRoutine(id);
+  doomed.swap(routineScratch_);
 }
 
 void Scene::StopAllRoutines(const Component& owner) { KillRoutinesOf(owner.serial_); }
@@ -415,11 +431,14 @@ void Scene::EndContacts(Collider2D& collider) {
   if (tearingDown_) return;
   const uint64_t s = collider.serial_;
   std::vector<std::pair<uint64_t, uint64_t>> ended;
+  ended.swap(endedScratch_);
+  ended.clear();
   for (const auto& pair : contacts_)
     if (pair.first == s || pair.second == s) ended.push_back(pair);
   // A hook may end another of these contacts first: each ends once.
   for (auto& pair : ended)
     if (contacts_.erase(pair)) EndContact(pair);
+  ended.swap(endedScratch_);
 }
 
 void Scene::RunTriggers() {
@@ -536,8 +555,13 @@ void Scene::DispatchInput() {
         break;
       }
       default: {
-        const auto handlers = keyHandlers;  // a handler may add handlers
+        // On a copy: a handler may add handlers.
+        std::vector<std::function<void(const InputEvent&)>> handlers;
+        handlers.swap(handlerScratch_);
+        handlers.assign(keyHandlers.begin(), keyHandlers.end());
         for (auto& handler : handlers) handler(e);
+        handlers.clear();
+        handlers.swap(handlerScratch_);
         break;
       }
     }
@@ -567,18 +591,22 @@ bool Scene::RemovePending() {
     destroyQueued_ = false;
     // Handles, not pointers: one tree's removal may take another root with it.
     std::vector<ObjectHandle> roots;
+    roots.swap(rootsScratch_);
+    roots.clear();
     for (SceneObject* o : order_)
       if (o->pendingDestroy_ && !(o->transform_.parent() && o->transform_.parent()->gameObject().pendingDestroy_))
         roots.push_back(o->handle_);
     for (const ObjectHandle& h : roots)
       if (SceneObject* root = h.Get()) RemoveTree(*root);
     any = any || !roots.empty();
+    roots.swap(rootsScratch_);
   }
   return any;
 }
 
 void Scene::RemoveComponents() {
-  std::vector<Component*> batch;
+  std::vector<Component*>& batch = componentBatch_;  // a hook may queue more: they wait for the next round
+  batch.clear();
   batch.swap(componentDestroyQueue_);
   for (Component* c : batch) {
     if (c->object_->pendingDestroy_) continue;  // goes with its object
@@ -596,12 +624,15 @@ void Scene::RemoveComponents() {
 // while every object of it still exists.
 void Scene::RemoveTree(SceneObject& root) {
   std::vector<SceneObject*> doomed;
+  doomed.swap(doomedScratch_);
+  doomed.clear();
   CollectForRemoval(root, doomed);  // children before their parent
   for (SceneObject* o : doomed)
     for (size_t k = 0; k < o->components_.size(); ++k)
       if (auto* col = dynamic_cast<Collider2D*>(o->components_[k].get())) EndContacts(*col);
   for (SceneObject* o : doomed) RunRemovalHooks(*o);
   for (SceneObject* o : doomed) RemoveObject(*o);
+  doomed.swap(doomedScratch_);
 }
 
 void Scene::RunRemovalHooks(SceneObject& o) {
@@ -641,7 +672,10 @@ void Scene::RemoveObject(SceneObject& o) {
   ++slot.generation;
   freeSlots_.push_back(index);
   --liveCount_;
-  slot.object.reset();
+  // The components go now, as with the object; the rest is kept for its room.
+  std::unique_ptr<SceneObject> shell = std::move(slot.object);
+  shell->components_.clear();
+  if (block_cache::kEnabled) spareObjects_.push_back(std::move(shell));
 }
 
 }  // namespace zaz

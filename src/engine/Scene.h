@@ -22,8 +22,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/BlockCache.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -68,7 +70,7 @@ class Scene {
   ~Scene();
 
   // Objects -------------------------------------------------------------
-  SceneObject& CreateObject(const std::string& name, Transform* parent = nullptr);
+  SceneObject& CreateObject(std::string_view name, Transform* parent = nullptr);
   /// Copies a template under parent (Unity's Instantiate).
   SceneObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
   /// Removes the object (and its children) at the end of the frame.
@@ -151,13 +153,18 @@ class Scene {
   SceneRef ref() const { return ref_; }
 
   // Audio (read by the front end's mixer) ----------------------------------
+  /// A table by component serial whose nodes come from the block cache.
+  template <class T>
+  using SerialMap = std::map<uint64_t, T*, std::less<uint64_t>, CachedAllocator<std::pair<const uint64_t, T*>>>;
   /// Every audio source by component serial, in creation order.
-  const std::map<uint64_t, AudioSource*>& audioSources() const { return audioBySerial_; }
+  const SerialMap<AudioSource>& audioSources() const { return audioBySerial_; }
 
   // Physics (used by colliders) ---------------------------------------------
   /// Ends every contact of the collider now, running end hooks.
   void EndContacts(Collider2D& collider);
   std::vector<Collider2D*> Colliders() const;
+  /// The same colliders, by serial, without a copy (for loops that run no hooks).
+  const SerialMap<Collider2D>& collidersBySerial() const { return colliderBySerial_; }
 
  private:
   friend class SceneObject;
@@ -189,10 +196,13 @@ class Scene {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
+  // Removed objects kept for their room (SceneObject::Storage).
+  std::vector<std::unique_ptr<SceneObject>> spareObjects_;
   std::vector<SceneObject*> order_;  // creation order, compacted at removal
   size_t liveCount_ = 0;
   bool destroyQueued_ = false;
   std::vector<Component*> componentDestroyQueue_;
+  std::vector<Component*> componentBatch_;  // the queue's other half (RemoveComponents)
   std::vector<Component*> unstarted_;
 
   struct RoutineEntry {
@@ -206,7 +216,9 @@ class Scene {
   };
   // By id, which is start order. Entries keep their address while others
   // come and go, so a running routine's entry stays put under its feet.
-  std::map<RoutineId, RoutineEntry> routines_;
+  using RoutineTable = std::map<RoutineId, RoutineEntry, std::less<RoutineId>,
+                                CachedAllocator<std::pair<const RoutineId, RoutineEntry>>>;
+  RoutineTable routines_;
   RoutineId nextRoutineId_ = 1;
   SceneRef ref_;
   ComponentHandle<Button> pressedButton_;
@@ -248,9 +260,16 @@ class Scene {
   // it, the second not yet. Ending it then tells the first side only.
   std::pair<uint64_t, uint64_t> beginning_{0, 0};
   bool beginningCut_ = false;
-  std::map<uint64_t, Collider2D*> colliderBySerial_;
+  SerialMap<Collider2D> colliderBySerial_;
   // Every audio source, advanced at step 6 without a look at every component.
-  std::map<uint64_t, AudioSource*> audioBySerial_;
+  SerialMap<AudioSource> audioBySerial_;
+  // Working lists of removals, routine ends and input, kept for their room;
+  // taken (swapped out) while in use, so a nested call starts a list of its own.
+  std::vector<SceneObject*> doomedScratch_;
+  std::vector<ObjectHandle> rootsScratch_;
+  std::vector<RoutineId> routineScratch_;
+  std::vector<std::pair<uint64_t, uint64_t>> endedScratch_;
+  std::vector<std::function<void(const InputEvent&)>> handlerScratch_;
 
   std::vector<InputEvent> inputQueue_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;

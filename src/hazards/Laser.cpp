@@ -104,8 +104,9 @@ void Laser::MeasurePath() {
   // Only walls stop a beam: a hit counts when the tile has a collider and a
   // face. Holes lie edge-on and have no area, so beams cross them.
   Transform* wall = nullptr;
-  for (const RaycastHit2D& hit :
-       Physics2D::BoxCastAll(scene(), from, {1, 1}, 0, d, t * static_cast<float>(n) + t * 0.5f)) {
+  Physics2D::HitList hits;
+  Physics2D::BoxCastAll(scene(), from, {1, 1}, 0, d, t * static_cast<float>(n) + t * 0.5f, hits);
+  for (const RaycastHit2D& hit : hits) {
     if (!hit.collider || hit.collider->gameObject().tag != "Tile") continue;
     auto* face = hit.collider->gameObject().GetComponent<SpriteRenderer>();
     if (!face || !face->sprite) continue;

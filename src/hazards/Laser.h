@@ -37,7 +37,9 @@ class Laser : public Component {
   TileManager* tileManager = nullptr;
   int ConstantSpeed = 40;  ///< template
   int damage = 1;          ///< template
-  std::vector<Transform*> wallEncountered;
+  // Lists a laser fills once in its life: their room comes from the block
+  // cache, as the laser's own does.
+  std::vector<Transform*, CachedAllocator<Transform*>> wallEncountered;
   bool LaserThrowFinished = false;
   Transform* StartBeam = nullptr;              ///< template
   Transform* WallEncounterParticle = nullptr;  ///< template
@@ -47,10 +49,10 @@ class Laser : public Component {
   bool _isMain = false;
   bool _nextStage = false;
   int _index = 0;
-  int tableGeneration_ = 0;                  ///< the director's table this laser was marked in
-  Sound ShotSound;                           ///< template
-  std::vector<Sound> BreakWallSounds;        ///< template
-  AudioSource* ChargeAudioSource = nullptr;  ///< template
+  int tableGeneration_ = 0;                                    ///< the director's table this laser was marked in
+  Sound ShotSound;                                             ///< template
+  std::vector<Sound, CachedAllocator<Sound>> BreakWallSounds;  ///< template
+  AudioSource* ChargeAudioSource = nullptr;                    ///< template
 
   /// Where the laser is in its life (the dump reads it).
   enum class State { Charging, Held, Firing, Finished, Retiring };

@@ -126,7 +126,8 @@ Prefab LaserTemplate(Builder& b) {
   const float beam = Get<float>(b.values, "beamHeight", 0.8f);
   AudioClipPtr charge = b.ClipOf("laser_charge", 1.0f);
   Sound shot = b.SoundOf("laser_shot", 0.7f);
-  std::vector<Sound> breaks{b.SoundOf("wall_break1", 0.8f), b.SoundOf("wall_break2", 0.8f)};
+  const std::vector<Sound, CachedAllocator<Sound>> breaks{b.SoundOf("wall_break1", 0.8f),
+                                                          b.SoundOf("wall_break2", 0.8f)};
   return [=](Scene& scene, Transform* parent) -> SceneObject& {
     SceneObject& root = scene.CreateObject("Laser", parent);
     root.tag = "Laser";

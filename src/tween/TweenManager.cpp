@@ -196,7 +196,7 @@ void TweenManager::KillSlot(uint32_t index) {
   if (!s.live) return;
   s.live = false;
   if (++s.generation == 0) s.generation = 1;
-  std::vector<RoutineId> waiters;
+  WaiterList waiters;
   waiters.swap(s.cold->waiters);
   if (s.busy)
     s.pendingRelease = true;
@@ -216,7 +216,7 @@ bool TweenManager::WriterAlive(const TweenSlot& s) const {
 // Routines go on after the callback, where it ran; each is woken once.
 void TweenManager::WakeWaiters(TweenSlot& s) {
   if (s.cold->waiters.empty()) return;
-  std::vector<RoutineId> waiters;
+  WaiterList waiters;
   waiters.swap(s.cold->waiters);
   for (RoutineId id : waiters) scene_.WakeRoutine(id);
 }
@@ -556,7 +556,7 @@ void TweenManager::Finish(uint32_t index) {
   std::function<void()> callback = std::move(s.cold->onComplete);
   s.cold->onComplete = nullptr;
   if (!WriterAlive(s)) callback = nullptr;
-  std::vector<RoutineId> waiters;
+  WaiterList waiters;
   waiters.swap(s.cold->waiters);
   KillSlot(index);
   if (callback) callback();

@@ -16,6 +16,12 @@
 #include "tween/Tween.h"
 
 namespace zaz::tween {
+// Taken out whole when the tween ends (the swap below): the room stays in the
+// block cache for the next tween's waiters.
+using WaiterList = std::vector<RoutineId, CachedAllocator<RoutineId>>;
+}  // namespace zaz::tween
+
+namespace zaz::tween {
 
 inline constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
@@ -60,7 +66,7 @@ struct alignas(64) TweenCold {
   std::function<void()> onComplete;
   ObjectHandle callbackWriter;        ///< the component that wrote onComplete...
   uint64_t callbackWriterSerial = 0;  ///< ...0: unbound
-  std::vector<RoutineId> waiters;     ///< routines parked on its completion
+  WaiterList waiters;                 ///< routines parked on its completion
 
   // Shake: offsets from the start, first and last zero. Path: waypoints as
   // given, then (at start) the control points and the arc-length table.

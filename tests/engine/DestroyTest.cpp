@@ -160,5 +160,48 @@ TEST_F(Destroying, TearingDownTheSceneRunsOnDestroyButNoTriggerHooks) {
   EXPECT_EQ(j, Journal{"a destroy"});
 }
 
+// A removed object's memory is reused for the next one made: nothing of the
+// old one may show through.
+TEST_F(Destroying, AnObjectMadeAfterARemovalStartsFresh) {
+  SceneObject& old = scene().CreateObject("an old object with a long name");
+  old.tag = "an old tag longer than a short one";
+  old.transform().localPosition = {3, 4, 5};
+  old.transform().localEulerAngles = {0, 0, 90};
+  old.transform().localScale = {2, 2, 2};
+  old.SetActive(false);
+  scene().CreateObject("old child", &old.transform()).AddComponent<Recorder>(j, "old child");
+  old.AddComponent<Recorder>(j, "old");
+  (void)old.transform().position();  // its world values cached
+  const ObjectHandle oldHandle = old.handle();
+  Step();
+  scene().Destroy(old);
+  Step();
+  ASSERT_FALSE(oldHandle.Alive());
+
+  for (const char* name : {"b", "a fresh object with a long name"}) {
+    SceneObject& o = scene().CreateObject(name);
+    EXPECT_EQ(o.name, name);
+    EXPECT_EQ(o.tag, "");
+    EXPECT_TRUE(o.activeSelf());
+    EXPECT_FALSE(o.pendingDestroy());
+    EXPECT_TRUE(o.components().empty());
+    EXPECT_EQ(o.transform().childCount(), 0);
+    EXPECT_EQ(o.transform().parent(), nullptr);
+    EXPECT_EQ(o.transform().position(), Vector3(0, 0, 0));
+    EXPECT_EQ(o.transform().eulerAngles(), Vector3(0, 0, 0));
+    EXPECT_EQ(o.transform().lossyScale(), Vector3(1, 1, 1));
+    EXPECT_TRUE(o.handle().Alive());
+    EXPECT_FALSE(o.handle() == oldHandle);
+    EXPECT_FALSE(oldHandle.Alive());
+    EXPECT_EQ(scene().Find(name), &o);
+    o.transform().localPosition = {1, 0, 0};
+    SceneObject& child = scene().CreateObject("child", &o.transform());
+    EXPECT_EQ(child.transform().position(), Vector3(1, 0, 0));
+    scene().Destroy(o);
+    Step();
+  }
+  EXPECT_EQ(scene().objectCount(), 0u);
+}
+
 }  // namespace
 }  // namespace zaz::test
