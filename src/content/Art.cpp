@@ -114,16 +114,36 @@ const Art& Art::Get() {
   return art;
 }
 
-Art::Art() {
-  auto start = std::chrono::steady_clock::now();
-  const auto& recipes = Recipes();
-  entries_.resize(recipes.size());
+Art::Art() : entries_(std::make_unique<Entry[]>(Recipes().size())), count_(Recipes().size()) {
+  for (size_t i = 0; i < count_; ++i) entries_[i].name = Recipes()[i].name;
+}
+
+const Image& Art::Painted(size_t index) const {
+  Entry& e = entries_[index];
+  std::call_once(e.painted, [&] { e.image = Cook(Recipes()[index]); });
+  return e.image;
+}
+
+const Image* Art::Find(std::string_view name) const {
+  for (size_t i = 0; i < count_; ++i)
+    if (entries_[i].name == name) return &Painted(i);
+  return nullptr;
+}
+
+std::vector<std::string> Art::Names() const {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count_; ++i) names.push_back(entries_[i].name);
+  return names;
+}
+
+double Art::PaintAll() const {
+  const auto start = std::chrono::steady_clock::now();
   // Pictures are independent, so a few threads share them out; each one is
   // drawn whole by one thread, which keeps the bytes the same on any machine.
-  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i = next++; i < recipes.size(); i = next++) entries_[i] = {recipes[i].name, Cook(recipes[i])};
+    for (size_t i = next++; i < count_; i = next++) (void)Painted(i);
   };
   std::vector<std::thread> pool;
   try {
@@ -134,20 +154,7 @@ Art::Art() {
   }
   work();
   for (auto& thread : pool) thread.join();
-  buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-const Image* Art::Find(std::string_view name) const {
-  for (const auto& e : entries_) {
-    if (e.name == name) return &e.image;
-  }
-  return nullptr;
-}
-
-std::vector<std::string> Art::Names() const {
-  std::vector<std::string> names;
-  for (const auto& e : entries_) names.push_back(e.name);
-  return names;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Art::Has(std::string_view name) {

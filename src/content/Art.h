@@ -1,8 +1,10 @@
 #pragma once
-// The game's pictures, drawn by code the first time any of them is asked
-// for and kept for the program's life. Names are what scene data refers to
+// The game's pictures, drawn by code, each the first time it is asked for,
+// and kept for the program's life. Names are what scene data refers to
 // ("tile_basic", "avatar_default", ...). Images use straight alpha.
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +15,18 @@ namespace zaz::content {
 
 class Art {
  public:
-  /// The catalogue, built once on first use; safe to call from any thread.
+  /// The catalogue of names; safe to call from any thread.
   static const Art& Get();
 
-  /// Nullptr for a name the catalogue does not hold.
+  /// Nullptr for a name the catalogue does not hold. The picture is painted
+  /// on the first ask (a screen pays only for what it shows); safe to call
+  /// from any thread.
   const Image* Find(std::string_view name) const;
   /// Every name, in catalogue order.
   std::vector<std::string> Names() const;
-  /// How long building the catalogue took, for start-up budgets.
-  double buildMilliseconds() const { return buildMilliseconds_; }
+  /// Paints every picture not painted yet, shared out over a few threads;
+  /// how long that took, in milliseconds.
+  double PaintAll() const;
 
   /// Whether the catalogue holds the name, without drawing anything (a run
   /// that never shows a picture never pays for painting them).
@@ -35,10 +40,13 @@ class Art {
   Art();
   struct Entry {
     std::string name;
-    Image image;
+    mutable std::once_flag painted;
+    mutable Image image;
   };
-  std::vector<Entry> entries_;
-  double buildMilliseconds_ = 0;
+  const Image& Painted(size_t index) const;
+
+  std::unique_ptr<Entry[]> entries_;
+  size_t count_ = 0;
 };
 
 /// The face shown with tutorial line `index` ("zaz_tuto0", ...); the

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
   std::string sheetPath = argc > 2 ? argv[2] : (outDir / "art-sheet.png").string();
 
   const Art& art = Art::Get();
-  std::printf("catalogue built in %.1f ms (threaded, first use)\n", art.buildMilliseconds());
+  std::printf("catalogue painted in %.1f ms (threaded)\n", art.PaintAll());
   auto start = std::chrono::steady_clock::now();
   for (const auto& name : art.Names()) (void)Art::Paint(name);
   double single = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

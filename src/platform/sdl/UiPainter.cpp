@@ -59,9 +59,10 @@ void Corners(const SDL_FRect& r, SDL_FPoint out[4]) {
 
 UiPainter::UiPainter(TextureCache& textures, TextCache& text) : textures_(textures), text_(text) {}
 
-void UiPainter::Draw(Scene& scene, int /*w*/, int h, DrawTarget& target) {
+void UiPainter::Draw(Scene& scene, int w, int h, DrawTarget& target) {
   scene_ = &scene;
   target_ = &target;
+  width_ = static_cast<float>(w);
   height_ = static_cast<float>(h);
   for (SceneObject* o : scene.Objects()) {
     if (o->transform().parent()) continue;
@@ -105,6 +106,9 @@ void UiPainter::DrawImage(const Image& image, const SDL_FRect& rect, const Canva
   const Color color = Multiply(image.color, tint);
   const SDL_Color c = ToSdl(color);
   if (c.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+  // Wholly off screen (a panel parked outside until it slides in) covers no
+  // pixel: its picture need not even be painted yet.
+  if (rect.x >= width_ || rect.y >= height_ || rect.x + rect.w <= 0 || rect.y + rect.h <= 0) return;
   if (!image.sprite) {
     target_->Fill(rect, c);
     return;

@@ -41,6 +41,7 @@ class UiPainter {
   TextCache& text_;
   Scene* scene_ = nullptr;
   DrawTarget* target_ = nullptr;
+  float width_ = 0;
   float height_ = 0;
 };
 
