@@ -16,6 +16,11 @@ namespace {
 // close to a boundary has reached it.
 constexpr float kTimeEpsilon = 1e-5f;
 constexpr float kForever = std::numeric_limits<float>::infinity();
+// Past a few thousand tweens the pools outgrow the cache: the frame asks for
+// the slots some tweens ahead (a cold part is 512 bytes, so every few tweens
+// cross a page, where the hardware stops guessing). Below, it would only cost.
+constexpr size_t kPrefetchAhead = 16;
+constexpr size_t kPrefetchFrom = 4096;
 
 Value4 FromFloat(float f) {
   Value4 v;
@@ -332,7 +337,13 @@ void TweenManager::Update(float dt) {
   // next frame.
   const size_t count = active_.size();
   bool anyGone = false;
+  const bool prefetch = count >= kPrefetchFrom;
   for (size_t i = 0; i < count; ++i) {
+    if (prefetch && i + kPrefetchAhead < count) {
+      const uint32_t ahead = active_[i + kPrefetchAhead].index;
+      __builtin_prefetch(&Slot(ahead));
+      __builtin_prefetch(&coldChunks_[ahead >> kChunkShift][ahead & (kChunkSize - 1)]);
+    }
     const ActiveEntry e = active_[i];
     TweenSlot& s = Slot(e.index);
     if (s.generation != e.generation || s.parent != kNoSlot) {
@@ -507,7 +518,7 @@ void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) {
   ApplyProperty(s, loopIndex, position);
 }
 
-inline void TweenManager::ApplyProperty(TweenSlot& s, int loopIndex, float position) {
+[[gnu::always_inline]] inline void TweenManager::ApplyProperty(TweenSlot& s, int loopIndex, float position) {
   const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
   const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
   const float f = EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
