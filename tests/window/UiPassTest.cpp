@@ -175,3 +175,49 @@ TEST(TextCache, AMissingFontDrawsNoTextAndSaysSo) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
+
+// A picture is painted when it first shows: one parked wholly off screen (a
+// panel waiting to slide in) is never asked for, one straddling the edge is.
+// From a painter, each picture is painted once and drawn as from a lookup.
+TEST_F(UiPass, PicturesArePaintedOnceWhenTheyFirstShow) {
+  scene.SetScreenSize(kW, kH);
+  const sdl::ImageLookup art = TestArt();
+  auto pictured = [&](const std::string& name, const std::string& sprite, Vector2 corner) -> RectTransform& {
+    SceneObject& o = AddRect(name, corner, {400, 400}, Color::white());
+    o.GetComponent<Image>()->sprite = SpriteOf(sprite, 1);
+    return *o.GetComponent<RectTransform>();
+  };
+  pictured("Shown", "solid", {100, 100});
+  RectTransform& edge = pictured("Edge", "halves", {-200, 1700});  // half in, at the top left
+  pictured("ParkedRight", "topbottom", {1080, 100});               // starts where the screen ends
+  pictured("ParkedBelow", "topbottom", {100, -400});               // ends where the screen starts
+  pictured("ParkedAbove", "topbottom", {100, 1920});
+  std::map<std::string, int> asked, painted;
+  Offscreen looked(kW, kH, [&](std::string_view name) {
+    ++asked[std::string(name)];
+    return art(name);
+  });
+  const sdl::Pixels fromLookup = looked.Render(scene);
+  EXPECT_EQ(asked, (std::map<std::string, int>{{"halves", 1}, {"solid", 1}}));
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    sdl::SceneRenderer drawer(renderer, {}, sdl::FindFontFile(), sdl::SceneRenderer::Compositing::Automatic,
+                              [&](std::string_view name) {
+                                ++painted[std::string(name)];
+                                const content::Image* image = art(name);
+                                return image ? *image : content::Image{};
+                              });
+    edge.SetAnchoredPosition({1080, 1700});  // parked too
+    drawer.Draw(scene, kW, kH);
+    EXPECT_EQ(painted, (std::map<std::string, int>{{"solid", 1}}));
+    edge.SetAnchoredPosition({-200, 1700});
+    for (int frame = 0; frame < 3; ++frame) drawer.Draw(scene, kW, kH);
+    SDL_RenderFlush(renderer);
+    EXPECT_EQ(painted, (std::map<std::string, int>{{"halves", 1}, {"solid", 1}}));
+    EXPECT_EQ(sdl::ReadPixels(renderer).argb, fromLookup.argb);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}

@@ -7,4 +7,8 @@ ImageLookup DefaultImageLookup() {
   return [](std::string_view name) { return content::FindImage(name); };
 }
 
+ImagePainter DefaultImagePainter() {
+  return [](std::string_view name) { return content::Art::Paint(name); };
+}
+
 }  // namespace zaz::sdl

@@ -36,6 +36,13 @@ using ImageLookup = std::function<const content::Image*(std::string_view name)>;
 /// The game's art drawn by code (content/).
 ImageLookup DefaultImageLookup();
 
+/// Paints the picture for a sprite name afresh (empty: no such picture), for
+/// a cache that keeps only its textures and no second copy of the pixels.
+using ImagePainter = std::function<content::Image(std::string_view name)>;
+
+/// The game's art painted on each ask, kept by no catalogue.
+ImagePainter DefaultImagePainter();
+
 struct WindowOptions {
   std::string title = "ZAZ";
   int width = 540;  ///< window size in points (portrait)

@@ -16,11 +16,12 @@ bool InMemory(SDL_Renderer* renderer, SceneRenderer::Compositing c) {
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageLookup images, std::string fontPath, Compositing compositing)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageLookup images, std::string fontPath, Compositing compositing,
+                             ImagePainter painter)
     : renderer_(renderer),
       software_(InMemory(renderer, compositing)),
       fontPath_(std::move(fontPath)),
-      textures_(renderer, images ? std::move(images) : DefaultImageLookup(), software_),
+      textures_(renderer, std::move(images), software_, std::move(painter)),
       text_(renderer, fontPath_, 256, software_),
       world_(textures_),
       ui_(textures_, text_) {

@@ -32,9 +32,10 @@ class SceneRenderer {
     Software,   ///< always in memory
   };
 
-  /// images empty: the game's art. fontPath empty: no text is drawn.
+  /// images empty: the painter's pictures, or without one the game's art
+  /// catalogue. fontPath empty: no text is drawn.
   explicit SceneRenderer(SDL_Renderer* renderer, ImageLookup images = {}, std::string fontPath = FindFontFile(),
-                         Compositing compositing = Compositing::Automatic);
+                         Compositing compositing = Compositing::Automatic, ImagePainter painter = {});
 
   void Draw(Scene& scene, int w, int h);
 

@@ -26,8 +26,11 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int w, int h, const void* pixel
 }
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, ImageLookup images, bool keepPixels)
-    : renderer_(renderer), images_(std::move(images)), keepPixels_(keepPixels) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLookup images, bool keepPixels, ImagePainter painter)
+    : renderer_(renderer),
+      images_(images || painter ? std::move(images) : DefaultImageLookup()),
+      painter_(std::move(painter)),
+      keepPixels_(keepPixels) {}
 
 TextureCache::~TextureCache() {
   for (auto& [name, entry] : byName_)
@@ -55,7 +58,14 @@ const SpriteTexture& TextureCache::Get(std::string_view name, Log* log) {
 }
 
 SpriteTexture TextureCache::Upload(std::string_view name) {
-  const content::Image* image = images_ ? images_(name) : nullptr;
+  content::Image painted;  // a painter's picture lives until it is uploaded
+  const content::Image* image = nullptr;
+  if (images_) {
+    image = images_(name);
+  } else if (painter_) {
+    painted = painter_(name);
+    image = &painted;
+  }
   if (!image || image->empty() ||
       image->pixels.size() < static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
     return {};

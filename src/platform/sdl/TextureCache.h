@@ -2,7 +2,9 @@
 // Sprite textures by name, uploaded once per renderer from the game's art.
 // A missing name gets a magenta placeholder (logged once), so a typo shows on
 // screen instead of silently drawing nothing. With keepPixels each picture
-// also keeps its pixels in memory, for the software compositor.
+// also keeps its pixels in memory, for the software compositor. Pictures come
+// from a lookup (kept by their owner) or, without one, from a painter whose
+// pixels go once uploaded; with neither, from the game's art catalogue.
 
 #include <memory>
 #include <string>
@@ -34,7 +36,7 @@ struct SpriteTexture {
 
 class TextureCache {
  public:
-  TextureCache(SDL_Renderer* renderer, ImageLookup images, bool keepPixels = false);
+  TextureCache(SDL_Renderer* renderer, ImageLookup images, bool keepPixels = false, ImagePainter painter = {});
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
@@ -55,6 +57,7 @@ class TextureCache {
 
   SDL_Renderer* renderer_;
   ImageLookup images_;
+  ImagePainter painter_;
   bool keepPixels_;
   std::unordered_map<std::string, SpriteTexture> byName_;
   SpriteTexture placeholder_;

@@ -61,7 +61,11 @@ bool WindowApp::Open() {
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) scene_.log.Write(std::string("window renderer: ") + info.name);
-  drawer_ = std::make_unique<SceneRenderer>(renderer_, options_.images);
+  // The window keeps its textures for its whole life, so the game's pictures
+  // are painted for it alone and their pixels go once uploaded.
+  drawer_ =
+      std::make_unique<SceneRenderer>(renderer_, options_.images, FindFontFile(), SceneRenderer::Compositing::Automatic,
+                                      options_.images ? ImagePainter{} : DefaultImagePainter());
   OpenAudio();
   UpdateGeometry();
   lastCounter_ = SDL_GetPerformanceCounter();
