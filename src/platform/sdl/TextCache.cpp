@@ -12,7 +12,6 @@ namespace zaz::sdl {
 namespace {
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 512;
-constexpr size_t kMaxFonts = 24;
 
 std::string MakeKey(const std::string& utf8, int px, int wrap, TextAlign align) {
   return std::to_string(px) + '/' + std::to_string(wrap) + '/' + std::to_string(static_cast<int>(align)) + '/' + utf8;
@@ -30,7 +29,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, size_t capaci
 
 TextCache::~TextCache() {
   for (auto& e : entries_) SDL_DestroyTexture(e.value.texture);
-  for (auto& [px, font] : fonts_) TTF_CloseFont(font);
+  if (font_) TTF_CloseFont(font_);
   if (ttfReady_) TTF_Quit();
 }
 
@@ -38,20 +37,22 @@ bool TextCache::hasFont() { return ttfReady_ && !fontPath_.empty() && !fontFaile
 
 TTF_Font* TextCache::Font(int px, Log* log) {
   if (!hasFont()) return nullptr;
-  auto it = fonts_.find(px);
-  if (it != fonts_.end()) return it->second;
-  if (fonts_.size() >= kMaxFonts) {  // sizes animate rarely; drop the oldest open sizes
-    TTF_CloseFont(fonts_.begin()->second);
-    fonts_.erase(fonts_.begin());
+  // One open font set to each size in turn: every open size would hold its
+  // own copy of the font's tables, and strings are rendered once anyway.
+  if (font_ && fontPixels_ == px) return font_;
+  if (font_ && TTF_SetFontSize(font_, px) == 0) {
+    fontPixels_ = px;
+    return font_;
   }
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), px);
-  if (!font) {
+  if (font_) TTF_CloseFont(font_);
+  font_ = TTF_OpenFont(fontPath_.c_str(), px);
+  fontPixels_ = px;
+  if (!font_) {
     fontFailed_ = true;
     if (log) log->Error("cannot open font " + fontPath_ + " (" + TTF_GetError() + "); drawing no text");
     return nullptr;
   }
-  fonts_[px] = font;
-  return font;
+  return font_;
 }
 
 const TextTexture* TextCache::Get(const std::string& utf8, int px, int wrap, TextAlign align, Log* log) {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -65,7 +64,8 @@ class TextCache {
   bool keepPixels_;
   bool ttfReady_ = false;
   bool fontFailed_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  int fontPixels_ = 0;        ///< the size font_ is set to
   std::list<Entry> entries_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
