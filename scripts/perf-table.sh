@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints the performance table: each figure of ours beside its yardstick
 # (a bare SDL window, the machine's load) as a Markdown table.
-#   scripts/perf-table.sh [BUILD_DIR]     (needs Xvfb for the window rows)
+#   scripts/perf-table.sh [BUILD_DIR]     (needs Xvfb for the window rows,
+#                                          xdotool for the still panel's)
+# WINDOW_ONLY=1 prints the window rows alone.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
@@ -30,6 +32,32 @@ window_costs() {
   kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
   awk -v t=$((b - a)) -v hz="$(getconf CLK_TCK)" -v r="$rss" 'BEGIN { printf "%.1f %.0f\n", 100 * t / hz / 10, r / 1024 }'
 }
+# CPU share of a core over 10 s with the window on the pause page, a still
+# panel: a save that has seen the tutorial, the play key, then Escape.
+still_cpu() {
+  command -v xdotool >/dev/null || { echo "-"; return; }
+  local save="$work/still" pid wid a b
+  mkdir -p "$save"
+  printf '%s' '{"soundOn": true, "musicOn": true, "ZazOn": true, "AlreadyPlayed": true, "PlayerName": "perf",
+    "UnlockedSkinName": ["Classique"], "MoneyCount": 0, "BestScore": 0, "ActualSkinName": "Classique",
+    "TotalScore": 0, "TotalMoney": 0, "TotalGame": 0, "TraveledDistance": 0, "LaserDeath": 0, "VoidDeath": 0}' \
+    >"$work/still.json"
+  "$zaz" save write "$work/still.json" "$save/GD" >/dev/null
+  "$zaz" --data-dir "$save" >/dev/null 2>&1 &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid 2>/dev/null | head -n 1)
+  if [ -z "$wid" ]; then
+    kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
+    echo "-"; return
+  fi
+  xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
+  sleep 2; xdotool key --window "$wid" Return  # the menu's play request
+  sleep 3; xdotool key --window "$wid" Escape  # the pause page
+  sleep 2; a=$(ticks $pid)
+  sleep 10; b=$(ticks $pid)
+  kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
+  awk -v t=$((b - a)) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f\n", 100 * t / hz / 10 }'
+}
 launch() {  # seconds from start to exit of a one-frame run
   for _ in 1 2 3 4 5; do
     local s e
@@ -40,8 +68,26 @@ launch() {  # seconds from start to exit of a one-frame run
 
 read -r ours_cpu ours_rss < <(window_costs "$zaz" --data-dir "$work/save1")
 read -r bare_cpu bare_rss < <(window_costs "$bare")
+read -r _ picture_rss < <(window_costs "$bare" --picture)
+ours_still=$(still_cpu)
 ours_launch=$(launch "$zaz" --frames 1 --data-dir "$work/save2")
 bare_launch=$(launch "$bare" --frames 1)
+picture_launch=$(launch "$bare" --frames 1 --picture)
+
+echo "| figure | ours | yardstick | ratio |"
+echo "|---|---|---|---|"
+echo "| window on the menu, CPU (% of a core, 10 s under Xvfb) | $ours_cpu | $bare_cpu (bare SDL window) | $(ratio "$ours_cpu" "$bare_cpu") |"
+echo "| window on the pause page, a still panel, CPU (% of a core, 10 s) | $ours_still | $bare_cpu (bare SDL window) | $(ratio "$ours_still" "$bare_cpu") |"
+echo "| resident memory 10 s after launch (MB) | $ours_rss | $bare_rss (bare SDL window) | $(ratio "$ours_rss" "$bare_rss") |"
+echo "| resident memory 10 s after launch (MB) | $ours_rss | $picture_rss (bare SDL window drawing one picture) | $(ratio "$ours_rss" "$picture_rss") |"
+echo "| launch, one frame and exit (ms, median of 5) | $ours_launch | $bare_launch (bare SDL window) | $(ratio "$ours_launch" "$bare_launch") |"
+echo "| launch, one frame and exit (ms, median of 5) | $ours_launch | $picture_launch (bare SDL window drawing one picture) | $(ratio "$ours_launch" "$picture_launch") |"
+if [ -n "${WINDOW_ONLY:-}" ]; then
+  echo
+  echo "Load average while measured: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores."
+  exit 0
+fi
+
 headless=$(for _ in $(seq 9); do
   s=$(date +%s.%N); "$zaz" headless --seed 1 --script "$root/data/scripts/demo.zaz" >/dev/null; e=$(date +%s.%N)
   awk -v s="$s" -v e="$e" 'BEGIN { print (e - s) * 1000 }'
@@ -51,11 +97,6 @@ f99=$(awk '/NineByNine\/iterations.*median/ { print $2 }' <<<"$frame")
 f99late=$(awk '/NineByNineLate.*median/ { print $2 }' <<<"$frame")
 allocs=$(grep -o 'allocs_per_frame=[0-9.]*' <<<"$frame" | head -n 1 | cut -d= -f2)
 
-echo "| figure | ours | yardstick | ratio |"
-echo "|---|---|---|---|"
-echo "| window on the menu, CPU (% of a core, 10 s under Xvfb) | $ours_cpu | $bare_cpu (bare SDL window) | $(ratio "$ours_cpu" "$bare_cpu") |"
-echo "| resident memory 10 s after launch (MB) | $ours_rss | $bare_rss (bare SDL window) | $(ratio "$ours_rss" "$bare_rss") |"
-echo "| launch, one frame and exit (ms, median of 5) | $ours_launch | $bare_launch (bare SDL window) | $(ratio "$ours_launch" "$bare_launch") |"
 echo "| headless demo script, start to exit (ms, median of 9) | $headless | 15 (goal) | $(ratio "$headless" 15) |"
 echo "| simulated 9 x 9 frame (µs) | $f99 | 3 (goal) | $(ratio "$f99" 3) |"
 echo "| simulated 9 x 9 frame, six lasers a shot (µs) | $f99late | 5 (goal) | $(ratio "$f99late" 5) |"
