@@ -1,6 +1,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS zaz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET zaz-window)
+  install(TARGETS zaz-window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zaz)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zaz/data)
 install(FILES ${CMAKE_BINARY_DIR}/assets/font.ttf DESTINATION ${CMAKE_INSTALL_DATADIR}/zaz/assets OPTIONAL)
 install(FILES ${CMAKE_BINARY_DIR}/assets/art-sizes.json DESTINATION ${CMAKE_INSTALL_DATADIR}/zaz/assets)

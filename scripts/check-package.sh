@@ -29,4 +29,10 @@ mkdir -p "$saves"
 (cd "$stage" && ./usr/bin/zaz headless --seed 1 --data-dir "$saves" \
    --script ./usr/share/zaz/data/scripts/demo.zaz >"$stage/demo.out")
 grep -q '"GameManager"' "$stage/demo.out"
-echo "package check: installed tree plays the demo"
+# Screenshots go through the window module, which the installed program finds
+# in its library folder; the package depends on what the module links.
+(cd "$stage" && ./usr/bin/zaz headless --seed 1 --data-dir "$saves" \
+   --script ./usr/share/zaz/data/scripts/demo.zaz --screenshot "2:$stage/shot.png" >/dev/null)
+test -s "$stage/shot.png"
+dpkg-deb --field "$deb" Depends | grep -q libsdl2-2.0
+echo "package check: installed tree plays the demo and draws it"

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/Version.h"
+
 namespace zaz {
 
 #ifndef ZAZ_WITH_SDL
@@ -153,4 +155,16 @@ int RunWindowGame(const std::vector<std::string>& args) {
 }
 
 }  // namespace zaz
+
+// The window module's entry points (app/WindowModule.cpp loads them): plain
+// names, so that the program finds them with dlsym.
+extern "C" {
+__attribute__((visibility("default"))) const char* zaz_window_build() { return zaz::kCommit; }
+__attribute__((visibility("default"))) int zaz_window_run(const std::vector<std::string>* args) {
+  return zaz::RunWindowGame(*args);
+}
+__attribute__((visibility("default"))) bool zaz_window_screenshot(zaz::Scene* scene, int w, int h, const char* path) {
+  return zaz::sdl::SaveScreenshot(*scene, w, h, path);
+}
+}
 #endif

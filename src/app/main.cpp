@@ -8,12 +8,25 @@
 #include "app/SaveTool.h"
 #include "app/Version.h"
 #include "app/Window.h"
+#include "app/WindowModule.h"
 #include "bot/BotCommand.h"
 
 #if defined(__ANDROID__)
 // SDL renames main to SDL_main, which its Java activity calls.
 #include <SDL_main.h>
 #endif
+
+namespace {
+
+#if defined(ZAZ_WINDOW_MODULE)
+int WindowGame(const std::vector<std::string>& args) { return zaz::RunWindowFromModule(args); }
+zaz::ScreenshotFunction Screenshots() { return zaz::ScreenshotFromModule(); }
+#else
+int WindowGame(const std::vector<std::string>& args) { return zaz::RunWindowGame(args); }
+zaz::ScreenshotFunction Screenshots() { return zaz::OffscreenScreenshotFunction(); }
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,8 +35,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!args.empty() && args[0] == "headless")
-    return zaz::RunHeadless({args.begin() + 1, args.end()}, std::cout, std::cerr, zaz::OffscreenScreenshotFunction());
+    return zaz::RunHeadless({args.begin() + 1, args.end()}, std::cout, std::cerr, Screenshots());
   if (!args.empty() && args[0] == "bot") return zaz::bot::RunBot({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "save") return zaz::RunSaveTool({args.begin() + 1, args.end()}, std::cout, std::cerr);
-  return zaz::RunWindowGame(args);
+  return WindowGame(args);
 }
