@@ -26,6 +26,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dodge the lasers on a shrinking board, wi
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Arcade game: step tile by tile while lasers sweep the rows and columns.\n Waves, walls, holes, coins, shields and a second chance; Zaz, the host,\n comments in French.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened by name on the first leaderboard request, so not seen by shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

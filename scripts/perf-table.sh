@@ -58,13 +58,17 @@ still_cpu() {
   kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
   awk -v t=$((b - a)) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f\n", 100 * t / hz / 10 }'
 }
-launch() {  # seconds from start to exit of a one-frame run
-  for _ in 1 2 3 4 5; do
-    local s e
-    s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
-    awk -v s="$s" -v e="$e" 'BEGIN { print (e - s) * 1000 }'
+# Milliseconds from start to exit, median of N runs; the shell's own clock,
+# so no helper process is timed with the program.
+elapsed() {
+  local n=$1 s e
+  shift
+  for _ in $(seq "$n"); do
+    s=$EPOCHREALTIME; "$@" >/dev/null 2>&1 || true; e=$EPOCHREALTIME
+    awk -v s="$s" -v e="$e" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
   done | median
 }
+launch() { elapsed 5 "$@"; }  # a one-frame run
 
 read -r ours_cpu ours_rss < <(window_costs "$zaz" --data-dir "$work/save1")
 read -r bare_cpu bare_rss < <(window_costs "$bare")
@@ -88,10 +92,7 @@ if [ -n "${WINDOW_ONLY:-}" ]; then
   exit 0
 fi
 
-headless=$(for _ in $(seq 9); do
-  s=$(date +%s.%N); "$zaz" headless --seed 1 --script "$root/data/scripts/demo.zaz" >/dev/null; e=$(date +%s.%N)
-  awk -v s="$s" -v e="$e" 'BEGIN { print (e - s) * 1000 }'
-done | median)
+headless=$(elapsed 9 "$zaz" headless --seed 1 --script "$root/data/scripts/demo.zaz")
 frame="$("$build/bench/bench_frame" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null | grep median)"
 f99=$(awk '/NineByNine\/iterations.*median/ { print $2 }' <<<"$frame")
 f99late=$(awk '/NineByNineLate.*median/ { print $2 }' <<<"$frame")

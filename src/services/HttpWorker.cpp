@@ -1,6 +1,7 @@
 #include "services/HttpWorker.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 namespace zaz::services {
 
@@ -18,11 +19,75 @@ int Progress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
 }
 
+// The libcurl calls the worker makes, taken from the library once.
+struct CurlCalls {
+  CURLcode (*globalInit)(long);
+  CURL* (*easyInit)();
+  void (*easyCleanup)(CURL*);
+  void (*easyReset)(CURL*);
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*easyPerform)(CURL*);
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+  const char* (*easyStrerror)(CURLcode);
+  curl_slist* (*slistAppend)(curl_slist*, const char*);
+  void (*slistFreeAll)(curl_slist*);
+  std::string error;  // why the library could not be opened, if it could not
+};
+
+#if defined(ZAZ_CURL_OPENED_LATE)
+template <class F>
+bool Take(void* library, const char* name, F& into) {
+  into = reinterpret_cast<F>(dlsym(library, name));
+  return into != nullptr;
+}
+
+CurlCalls OpenCurl() {
+  CurlCalls c{};
+  // Never closed: the calls are used until the program ends.
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* why = dlerror();
+    c.error = std::string("libcurl indisponible : ") + (why ? why : "?");
+    return c;
+  }
+  const bool all =
+      Take(library, "curl_global_init", c.globalInit) && Take(library, "curl_easy_init", c.easyInit) &&
+      Take(library, "curl_easy_cleanup", c.easyCleanup) && Take(library, "curl_easy_reset", c.easyReset) &&
+      Take(library, "curl_easy_setopt", c.easySetopt) && Take(library, "curl_easy_perform", c.easyPerform) &&
+      Take(library, "curl_easy_getinfo", c.easyGetinfo) && Take(library, "curl_easy_strerror", c.easyStrerror) &&
+      Take(library, "curl_slist_append", c.slistAppend) && Take(library, "curl_slist_free_all", c.slistFreeAll);
+  if (!all) c = CurlCalls{.error = "libcurl indisponible : fonctions manquantes"};
+  return c;
+}
+#else
+CurlCalls OpenCurl() {
+  return {&curl_global_init,
+          &curl_easy_init,
+          &curl_easy_cleanup,
+          &curl_easy_reset,
+          &curl_easy_setopt,
+          &curl_easy_perform,
+          &curl_easy_getinfo,
+          &curl_easy_strerror,
+          &curl_slist_append,
+          &curl_slist_free_all,
+          {}};
+}
+#endif
+
+// Opened once for every worker, on the first request any of them makes.
+const CurlCalls& Curl() {
+  static const CurlCalls calls = [] {
+    CurlCalls c = OpenCurl();
+    if (c.error.empty()) c.globalInit(CURL_GLOBAL_DEFAULT);
+    return c;
+  }();
+  return calls;
+}
+
 }  // namespace
 
 HttpWorker::HttpWorker(HttpTimeouts timeouts) : timeouts_(timeouts) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  curl_ = curl_easy_init();
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -34,7 +99,7 @@ HttpWorker::~HttpWorker() {
   }
   wake_.notify_all();
   thread_.join();
-  curl_easy_cleanup(static_cast<CURL*>(curl_));
+  if (curl_) Curl().easyCleanup(static_cast<CURL*>(curl_));
 }
 
 void HttpWorker::Post(std::function<void()> job) {
@@ -74,42 +139,45 @@ void HttpWorker::WaitIdle() {
 HttpResponse HttpWorker::Request(const std::string& method, const std::string& url, const std::string& body,
                                  const std::string& bearer) {
   HttpResponse out;
+  const CurlCalls& api = Curl();
+  if (!api.error.empty()) return out.error = api.error, out;
+  if (!curl_) curl_ = api.easyInit();  // on the worker's thread, the only one using it
   CURL* c = static_cast<CURL*>(curl_);
   if (!c) return out.error = "libcurl indisponible", out;
-  curl_easy_reset(c);
-  curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
-  if (!body.empty() || method == "POST") headers = curl_slist_append(headers, "Content-Type: application/json");
+  api.easyReset(c);
+  curl_slist* headers = api.slistAppend(nullptr, "Accept: application/json");
+  if (!body.empty() || method == "POST") headers = api.slistAppend(headers, "Content-Type: application/json");
   const std::string auth = bearer.empty() ? std::string() : "Authorization: Bearer " + bearer;
-  if (!auth.empty()) headers = curl_slist_append(headers, auth.c_str());
+  if (!auth.empty()) headers = api.slistAppend(headers, auth.c_str());
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &out.body);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stopping_);
+  api.easySetopt(c, CURLOPT_URL, url.c_str());
+  api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easySetopt(c, CURLOPT_HTTPHEADER, headers);
+  api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
+  api.easySetopt(c, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
+  api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  api.easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  api.easySetopt(c, CURLOPT_ERRORBUFFER, error);
+  api.easySetopt(c, CURLOPT_WRITEFUNCTION, Collect);
+  api.easySetopt(c, CURLOPT_WRITEDATA, &out.body);
+  api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+  api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+  api.easySetopt(c, CURLOPT_XFERINFODATA, &stopping_);
   if (method == "POST") {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    api.easySetopt(c, CURLOPT_POST, 1L);
+    api.easySetopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    api.easySetopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
   }
-  const CURLcode rc = curl_easy_perform(c);
-  curl_slist_free_all(headers);
+  const CURLcode rc = api.easyPerform(c);
+  api.slistFreeAll(headers);
   if (rc != CURLE_OK) {
-    out.error = error[0] ? error : curl_easy_strerror(rc);
+    out.error = error[0] ? error : api.easyStrerror(rc);
     out.body.clear();
     return out;
   }
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &out.status);
+  api.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &out.status);
   return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One worker thread for the online services: jobs run one at a time, in
 // order, off the main thread, and may make blocking HTTP requests with
-// libcurl (connect and total timeouts, TLS for https with the peer checked).
+// libcurl (connect and total timeouts, TLS for https with the peer checked),
+// which the desktop build opens on the first request.
 // Destroying the worker drops the jobs not started and aborts the one
 // running, so a game that quits never waits for the network.
 
