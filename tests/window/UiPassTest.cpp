@@ -221,3 +221,42 @@ TEST_F(UiPass, PicturesArePaintedOnceWhenTheyFirstShow) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
+
+// Text in a rect off screen is not even rendered while it stays off screen,
+// but text spilling out of such a rect onto the screen (a large line in a
+// thin rect, a wrapped paragraph centred on a rect just below) is drawn.
+TEST_F(UiPass, TextOffScreenIsNotRenderedUnlessItSpillsOntoTheScreen) {
+  if (screen.drawer().fontPath().empty()) GTEST_SKIP() << "no font installed";
+  scene.SetScreenSize(kW, kH);
+  auto label = [&](const std::string& name, const std::string& words, int size, Vector2 corner, Vector2 box) {
+    SceneObject& o = scene.CreateObject(name, &canvas->transform());
+    auto& r = o.AddComponent<RectTransform>();
+    r.anchorMin = r.anchorMax = {0, 0};
+    r.pivot = {0, 0};
+    r.sizeDelta = box;
+    r.SetAnchoredPosition(corner);
+    auto& text = o.AddComponent<Text>();
+    text.text = words;
+    text.fontSize = size;
+    text.color = {1, 0, 0, 1};
+    return &o;
+  };
+  label("Parked", "CLASSEMENT", 45, {100, -700}, {400, 65});
+  label("ParkedRight", "BOUTIQUE", 48, {1100, 900}, {350, 65});
+  SceneObject* big = label("Big", "0", 300, {100, -60}, {400, 40});  // its glyph rises past the top of the rect
+  const sdl::Pixels px = Render();
+  EXPECT_EQ(screen.drawer().text().size(), 1u) << "only the spilling line is rendered";
+  int lit = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) lit += (px.At(x, y) & 0x00FF0000) != 0;
+  EXPECT_GT(lit, 20) << "the large line shows above the bottom edge";
+
+  big->SetActive(false);
+  label("Paragraph", "Un texte assez long pour tenir sur plusieurs lignes dans ce cadre etroit", 40, {300, -70},
+        {200, 60});
+  const sdl::Pixels wrapped = Render();
+  lit = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) lit += (wrapped.At(x, y) & 0x00FF0000) != 0;
+  EXPECT_GT(lit, 20) << "the paragraph's upper lines show above the bottom edge";
+}

@@ -73,6 +73,38 @@ const TextTexture* TextCache::Get(const std::string& utf8, int px, int wrap, Tex
   return &entries_.front().value;
 }
 
+const TextExtent* TextCache::Extent(const std::string& utf8, int px, int wrap, Log* log) {
+  if (utf8.empty()) return nullptr;
+  px = std::clamp(px, kMinPixels, kMaxPixels);
+  wrap = std::max(wrap, 0);
+  const std::string key = MakeKey(utf8, px, wrap, TextAlign::Left);  // the size is the same for every alignment
+  if (auto it = extents_.find(key); it != extents_.end()) return &it->second;
+  TTF_Font* font = Font(px, log);
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return nullptr;
+  // Wrapped text is at most the wrap wide, and one line high when all of it
+  // fits the wrap in one measure (the test the wrapping itself starts with),
+  // else at most a line per character. Lines cut at line breaks are no wider
+  // than the whole string (a character's width of slack for kerning).
+  const bool breaks = utf8.find_first_of("\n\r") != std::string::npos;
+  const int characters =
+      static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  int lines = 1;
+  if (wrap > 0 && !breaks) {
+    int extent = 0, fitting = 0;
+    if (TTF_MeasureUTF8(font, utf8.c_str(), wrap, &extent, &fitting) != 0) return nullptr;
+    if (fitting < characters) lines = characters + 1;
+  } else if (breaks) {
+    lines = characters + 1;
+  }
+  const int skip = TTF_FontLineSkip(font);
+  TextExtent e;
+  e.width = wrap > 0 ? wrap : w + px;
+  e.height = std::max(h, skip) + skip * (lines - 1) + px;
+  if (extents_.size() >= 4 * capacity_) extents_.clear();
+  return &extents_.emplace(key, e).first->second;
+}
+
 TextTexture TextCache::Render(const std::string& utf8, int px, int wrap, TextAlign align, Log* log) {
   TTF_Font* font = Font(px, log);
   if (!font) return {};

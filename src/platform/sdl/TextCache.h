@@ -34,6 +34,12 @@ struct TextTexture {
   Picture picture() const { return {texture, pixels.get(), width, height, true}; }
 };
 
+/// The most room a string can take once rendered, in pixels.
+struct TextExtent {
+  int width = 0;
+  int height = 0;
+};
+
 class TextCache {
  public:
   /// Opens the font lazily; with no font every Get returns nullptr.
@@ -45,6 +51,10 @@ class TextCache {
   /// White text of `pixelSize`, wrapped at wrapWidth pixels (0: only at
   /// line breaks), lines aligned as asked. Null for empty text or no font.
   const TextTexture* Get(const std::string& utf8, int pixelSize, int wrapWidth, TextAlign align, Log* log);
+  /// At least the size Get would render the string at, found without
+  /// rendering it (a string off screen need not be drawn to know it stays
+  /// there); kept for the next ask. Null for empty text or no font.
+  const TextExtent* Extent(const std::string& utf8, int pixelSize, int wrapWidth, Log* log);
   bool hasFont();
   size_t size() const { return entries_.size(); }
   size_t capacity() const { return capacity_; }
@@ -68,6 +78,7 @@ class TextCache {
   int fontPixels_ = 0;        ///< the size font_ is set to
   std::list<Entry> entries_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  std::unordered_map<std::string, TextExtent> extents_;
 };
 
 }  // namespace zaz::sdl

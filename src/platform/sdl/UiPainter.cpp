@@ -88,7 +88,8 @@ void UiPainter::Visit(SceneObject& object, const Canvas& canvas) {
       DrawInputField(*field, rect, canvas);
     } else if (auto* text = object.GetComponent<Text>(); text && text->enabled()) {
       const float rel = std::fabs(object.transform().lossyScale().y) / std::max(canvas.scaleFactor(), 1e-6f);
-      DrawString(text->text, {text->fontSize, text->alignment, text->color}, rect, canvas, rel);
+      const Style style{text->fontSize, text->alignment, text->color};
+      if (!StaysOffScreen(text->text, style, rect, canvas, rel)) DrawString(text->text, style, rect, canvas, rel);
     }
   }
   for (Transform* child : object.transform().children()) Visit(child->gameObject(), canvas);
@@ -129,14 +130,32 @@ void UiPainter::DrawImage(const Image& image, const SDL_FRect& rect, const Canva
   }
 }
 
+// Rasterise at the canvas scale only; scale tweens on the element stretch
+// the cached texture instead of rendering a new size every frame.
+int UiPainter::TextPixels(const Style& style, const Canvas& canvas) {
+  return static_cast<int>(std::lround(static_cast<float>(style.fontSize) * canvas.scaleFactor()));
+}
+
+// A text's picture is placed inside its rect, or centred on it when larger,
+// so it lies within the rect grown by its overflow: when that is wholly off
+// screen (a panel parked outside), the text is neither rendered nor drawn.
+bool UiPainter::StaysOffScreen(const std::string& utf8, const Style& style, const SDL_FRect& rect, const Canvas& canvas,
+                               float rel) {
+  const bool rectOut = rect.x >= width_ || rect.y >= height_ || rect.x + rect.w <= 0 || rect.y + rect.h <= 0;
+  if (!rectOut || rel <= 0) return false;
+  const TextExtent* e = text_.Extent(utf8, TextPixels(style, canvas), static_cast<int>(rect.w / rel), &scene_->log);
+  if (!e) return false;
+  const float growX = std::max(0.0f, static_cast<float>(e->width) * rel - rect.w);
+  const float growY = std::max(0.0f, static_cast<float>(e->height) * rel - rect.h);
+  return rect.x - growX >= width_ || rect.y - growY >= height_ || rect.x + rect.w + growX <= 0 ||
+         rect.y + rect.h + growY <= 0;
+}
+
 SDL_FRect UiPainter::DrawString(const std::string& utf8, const Style& style, const SDL_FRect& rect,
                                 const Canvas& canvas, float rel) {
   const SDL_Color c = ToSdl(style.color);
   if (utf8.empty() || c.a == 0 || rel <= 0) return {rect.x, rect.y, 0, 0};
-  // Rasterise at the canvas scale only; scale tweens on the element stretch
-  // the cached texture instead of rendering a new size every frame.
-  const float scale = canvas.scaleFactor();
-  const int px = static_cast<int>(std::lround(static_cast<float>(style.fontSize) * scale));
+  const int px = TextPixels(style, canvas);
   const int wrap = static_cast<int>(rect.w / rel);
   const TextAlign align = Horizontal(style.alignment);
   const TextTexture* t = text_.Get(utf8, px, wrap, align, &scene_->log);

@@ -35,6 +35,9 @@ class UiPainter {
   /// Draws the string inside rect; returns the box it took (empty if nothing).
   SDL_FRect DrawString(const std::string& utf8, const Style& style, const SDL_FRect& rect, const Canvas& canvas,
                        float relativeScale);
+  bool StaysOffScreen(const std::string& utf8, const Style& style, const SDL_FRect& rect, const Canvas& canvas,
+                      float relativeScale);
+  static int TextPixels(const Style& style, const Canvas& canvas);
   Color ButtonTint(const Button* button) const;
 
   TextureCache& textures_;
