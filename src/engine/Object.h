@@ -189,6 +189,10 @@ class Component {
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
+  // Whether the type has a Start or an Update of its own (AddComponent knows):
+  // the frame skips the hooks that would do nothing.
+  bool hasStart_ = true;
+  bool hasUpdate_ = true;
   bool pendingDestroy_ = false;
   uint64_t serial_ = 0;
 };
@@ -219,6 +223,9 @@ class SceneObject {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the block cache aligns for ordinary types");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    // &T::Start names Component's own when T (and every class between) has none.
+    owned->hasStart_ = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    owned->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     Attach(std::move(owned));
     return ref;
   }
@@ -257,6 +264,15 @@ class SceneObject {
       out.insert(out.end(), sub.begin(), sub.end());
     }
     return out;
+  }
+  /// The same, appended to a list the caller gives (one from the block cache
+  /// costs no allocation).
+  template <class T, class List>
+  void GetComponentsInChildren(List& out) {
+    for (auto& c : components_)
+      if (!c->pendingDestroy_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_.children()) child->gameObject().GetComponentsInChildren<T>(out);
   }
   /// Searches this object, then its ancestors.
   template <class T>

@@ -152,7 +152,10 @@ std::vector<SceneObject*> Scene::Objects() const { return order_; }
 
 void Scene::RegisterComponent(Component& c) {
   c.serial_ = nextSerial_++;
-  unstarted_.push_back(&c);
+  if (c.hasStart_ || c.hasUpdate_)
+    unstarted_.push_back(&c);
+  else
+    c.started_ = true;  // nothing to start, nothing to update: it never waits in the list
   if (auto* col = dynamic_cast<Collider2D*>(&c)) colliderBySerial_[c.serial_] = col;
   if (auto* audio = dynamic_cast<AudioSource*>(&c)) audioBySerial_[c.serial_] = audio;
 }
@@ -231,10 +234,16 @@ void Scene::RunUpdates() {
   const size_t count = order_.size();
   for (size_t i = 0; i < count && i < order_.size(); ++i) {
     SceneObject* o = order_[i];
-    if (!o->activeInHierarchy()) continue;  // destroyed ones still run out their frame
+    // Looked up once per object, before its first Update (as if before the
+    // loop: the components skipped before it run nothing). Destroyed ones
+    // still run out their frame.
+    int active = -1;
     for (size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
-      if (c->started_ && c->enabled_ && !c->pendingDestroy_) c->Update();
+      if (!c->hasUpdate_ || !c->started_ || !c->enabled_ || c->pendingDestroy_) continue;
+      if (active < 0) active = o->activeInHierarchy() ? 1 : 0;
+      if (active == 0) break;
+      c->Update();
     }
   }
 }
