@@ -64,8 +64,14 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
   if (ImportantSpeaking && ToDoWhenFinished != "ShowGameOver") return;  // refused, action dropped
 
   AudioClipPtr clip = _clip ? _clip : (Reason ? PickRandom(scene(), *Reason) : nullptr);
-  spokenLines.push_back(clip ? clip->name : std::string("(silence)"));
-  if (spokenLines.size() > kKeptLines) spokenLines.erase(spokenLines.begin());
+  // The newest kKeptLines; once full, the oldest line's room takes the newest.
+  const std::string_view said = clip ? std::string_view(clip->name) : std::string_view("(silence)");
+  if (!spokenLines.empty() && spokenLines.size() >= kKeptLines) {
+    std::rotate(spokenLines.begin(), spokenLines.begin() + 1, spokenLines.end());
+    spokenLines.back().assign(said);
+  } else {
+    spokenLines.emplace_back(said);
+  }
   ++linesSaid;
   const float length = clip ? clip->length : kNoClipLength;
   Record({scene().time.unscaledTime, "line", OccasionOf(Reason, clip), clip ? clip->name : "", length});

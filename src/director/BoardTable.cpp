@@ -1,6 +1,7 @@
 // The laser slots around the board and the board table of unsafe cells.
 #include <algorithm>
-#include <sstream>
+#include <cstdio>
+#include <string_view>
 
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
@@ -79,7 +80,7 @@ void GameAlgorithm::ClearLaserMarks() {
 // dropping their marks would let a hazard's cell read as safe, and its later
 // removal would drive the count below zero.
 void GameAlgorithm::RecountStandingHazards() {
-  std::vector<ObjectHandle> standing;
+  CachedVector<ObjectHandle> standing;
   for (const ObjectHandle& h : CountedHazards) {
     SceneObject* tile = h.Get();
     if (!tile || !tile->GetComponent<Collider2D>()) continue;
@@ -87,7 +88,7 @@ void GameAlgorithm::RecountStandingHazards() {
     standing.push_back(h);
     AddToCell(tile->transform().position(), +1);
   }
-  CountedHazards = standing;
+  CountedHazards.assign(standing.begin(), standing.end());
   if (!LaserParent) return;
   for (Transform* child : LaserParent->children()) {
     auto* bomb = child->gameObject().GetComponent<BombTrigger>();
@@ -209,7 +210,7 @@ Vector2 GameAlgorithm::GetUnoccupiedPos() {
     const int b = scene().random.Range(0, n);
     if (isFree(a, b)) return {static_cast<float>(a), static_cast<float>(b)};
   }
-  std::vector<Vector2> free;
+  CachedVector<Vector2> free;
   for (int a = 0; a < n; ++a)
     for (int b = 0; b < n; ++b)
       if (isFree(a, b)) free.push_back({static_cast<float>(a), static_cast<float>(b)});
@@ -218,16 +219,22 @@ Vector2 GameAlgorithm::GetUnoccupiedPos() {
 }
 
 void GameAlgorithm::PrintBoard() {
-  auto cell = [&](int x, int y) -> std::string {
-    const int n = static_cast<int>(BoardTable.size());
-    if (x >= n || y >= n) return "-";
-    return std::to_string(BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)]);
-  };
-  std::ostringstream out;
-  out << cell(0, 2) << ' ' << cell(1, 2) << ' ' << cell(2, 2) << '\n'
-      << cell(0, 1) << ' ' << cell(1, 1) << ' ' << cell(2, 1) << '\n'
-      << cell(0, 0) << ' ' << cell(1, 0) << ' ' << cell(2, 0);
-  scene().log.Write(out.str());
+  // Written into buffers of its own: the board is printed at every hazard.
+  const int n = static_cast<int>(BoardTable.size());
+  char cells[9][12];
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      char* c = cells[(2 - y) * 3 + x];
+      if (x >= n || y >= n)
+        std::snprintf(c, sizeof cells[0], "-");
+      else
+        std::snprintf(c, sizeof cells[0], "%d", BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)]);
+    }
+  char out[128];
+  const int length = std::snprintf(out, sizeof out, "%s %s %s\n%s %s %s\n%s %s %s", cells[0], cells[1], cells[2],
+                                   cells[3], cells[4], cells[5], cells[6], cells[7], cells[8]);
+  scene().log.Write(
+      std::string_view(out, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof out) - 1))));
 }
 
 }  // namespace zaz

@@ -111,6 +111,7 @@ class GameAlgorithm : public Component {
   void ChangeSimulation();
   bool waveRoutineRunning = false;  ///< a GameCoroutine is alive (waiting or shooting)
   int waveRoutinesAlive = 0;        ///< never above one
+  std::vector<int> shotSlots_;      ///< room for a shot's slots, lent to the wave routine
 
   // Tile hazards and pickups ---------------------------------------------------
   SpritePtr BasicTileSprite, BasicOutlineSprite, WallTileSprite, BreakableTileSprite;  ///< scene

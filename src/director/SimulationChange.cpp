@@ -31,7 +31,7 @@ int HazardCount(Random& rng, int c) {
 // where it leaves a safe neighbour, judged on the hazards alone since the
 // lasers still standing will go.
 bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, bool bomb) {
-  std::vector<int> standing;
+  CachedVector<int> standing;
   for (size_t i = 0; i < LaserOccupedPos.size(); ++i)
     if (LaserOccupedPos[i]) standing.push_back(static_cast<int>(i));
   for (int slot : standing) SetLaserPos(slot, false);
@@ -65,7 +65,7 @@ void GameAlgorithm::ChangeSimulation() {
 
   // 3. Old hazards. Tiles under a standing bomb stay taken: nothing may be
   // laid under a bomb that has not gone off.
-  std::vector<ObjectHandle> oldElements = ElementOccupedPos;
+  const CachedVector<ObjectHandle> oldElements(ElementOccupedPos.begin(), ElementOccupedPos.end());
   ElementOccupedPos.clear();
   if (LaserParent && tileManager)
     for (Transform* child : LaserParent->children()) {
@@ -84,7 +84,7 @@ void GameAlgorithm::ChangeSimulation() {
   BonusPos.clear();
 
   // 5. New hazards.
-  std::vector<ObjectHandle> rebuilt;  // tiles made into a new wall or hole
+  CachedVector<ObjectHandle> rebuilt;  // tiles made into a new wall or hole
   const int hazards = HazardCount(rng, simulationCount);
   for (int i = 0; i < hazards; ++i) {
     const int a = rng.Range(1, 101);

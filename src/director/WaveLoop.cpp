@@ -62,10 +62,19 @@ struct WaveAlive {
   WaveAlive(int& c, bool& f) : count(c), flag(f) { flag = ++count > 0; }
   ~WaveAlive() { flag = --count > 0; }
 };
+// A list lent for a routine's life and handed back with its room, whichever
+// way the routine ends.
+struct LentList {
+  std::vector<int>& home;
+  std::vector<int> list;
+  explicit LentList(std::vector<int>& h) : home(h) { list.swap(home); }
+  ~LentList() { list.swap(home); }
+};
 }  // namespace
 
 Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
   WaveAlive alive(waveRoutinesAlive, waveRoutineRunning);
+  LentList shot(shotSlots_);
 
   co_await zaz::Wait(TimeBefore);
   Wait = false;
@@ -95,7 +104,7 @@ Routine GameAlgorithm::GameCoroutine(float TimeBefore, bool canSetNext) {
 
     // A board that refuses every quick draw thins the shot by one laser and
     // tries again, once each 0.2 s, until a shot leaves a safe move.
-    std::vector<int> picked;
+    std::vector<int>& picked = shot.list;
     int attempts = PickAcceptedShot(picked);
     bool skip = false;
     while (picked.empty()) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace zaz {
 
@@ -45,5 +46,9 @@ struct CachedAllocator {
     return true;
   }
 };
+
+/// A vector whose room comes from the block cache.
+template <class T>
+using CachedVector = std::vector<T, CachedAllocator<T>>;
 
 }  // namespace zaz

@@ -94,8 +94,8 @@ void GameManager::NewCommentary(const std::string& message, const std::vector<st
   tween::DOScale(popup.transform(), 0.0f, 0.3f)
       .SetEase(tween::Ease::InOutBack)
       .SetDelay(0.5f)
-      .OnComplete(*this, [this, h] {
-        if (SceneObject* o = h.Get()) scene().Destroy(*o);
+      .OnComplete(*this, [h] {  // the handle alone: held without an allocation
+        if (SceneObject* o = h.Get()) o->scene().Destroy(*o);
       });
 }
 

@@ -12,9 +12,9 @@ namespace zaz {
 void BombTrigger::Start() {
   tileManager = TileManager::Instance;
   if (exploding) return;  // a beam set it off on the frame it was laid
-  const ObjectHandle h = gameObject().handle();
-  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete(*this, [this, h] {
-    if (!h.Alive()) return;
+  // Written by this component: the tween drops the callback once it has gone
+  // (and a capture of `this` alone is held without an allocation).
+  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete(*this, [this] {
     tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.7f).SetLoops(-1, tween::LoopType::Yoyo);
   });
   ComputeCell();
@@ -51,7 +51,9 @@ Routine BombTrigger::Explosion() {
   tween::Kill(transform());
   if (ExplosionParticle) ExplosionParticle->SetActive(true);
   if (fragmetnParticle) fragmetnParticle->SetActive(true);
-  for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Play();
+  CachedVector<ParticleSystem*> bursts;
+  gameObject().GetComponentsInChildren<ParticleSystem>(bursts);
+  for (ParticleSystem* ps : bursts) ps->Play();
   if (auto* r = gameObject().GetComponent<SpriteRenderer>()) r->sprite = nullptr;
   if (PlayerIn && Player::instance) Player::instance->OnDammaged();
   // The board may have grown since the bomb landed, which moves its cell;

@@ -158,7 +158,9 @@ void Laser::HitWalls() {
     if (auto* breakable = wall->gameObject().GetComponent<BreakableTile>()) {
       breakable->Dammaged(damage);
       if (breakable->ProtectionLeft <= 0) {
-        for (ParticleSystem* ps : wall->gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Play();
+        CachedVector<ParticleSystem*> bursts;
+        wall->gameObject().GetComponentsInChildren<ParticleSystem>(bursts);
+        for (ParticleSystem* ps : bursts) ps->Play();
         if (zaz && BreakWallSounds.size() >= 2)
           zaz->PlaySound(BreakWallSounds[static_cast<size_t>(scene().random.Range(0, 2))]);
         continue;

@@ -10,9 +10,9 @@ namespace zaz {
 
 void ShieldTrigger::Start() {
   _renderer = gameObject().GetComponent<SpriteRenderer>();
-  const ObjectHandle h = gameObject().handle();
-  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete(*this, [this, h] {
-    if (!h.Alive()) return;
+  // Written by this component: the tween drops the callback once it has gone
+  // (and a capture of `this` alone is held without an allocation).
+  tween::DOScale(transform(), 1.0f, 0.2f).SetEase(tween::Ease::InOutBack).OnComplete(*this, [this] {
     tween::DOScale(transform(), transform().localScale.x + 0.2f, 0.7f).SetLoops(-1, tween::LoopType::Yoyo);
   });
 }

@@ -53,7 +53,7 @@ Vector3 TurnRandomly(Vector3 d, float degrees, Random& random) {
 }  // namespace
 
 void BuildShakeOffsets(Random& random, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
-                       ShakeRandomness mode, std::vector<Vector3>& out) {
+                       ShakeRandomness mode, CachedVector<Vector3>& out) {
   out.clear();
   out.push_back({});
   const long wanted = std::lround(static_cast<double>(vibrato) * duration);
@@ -82,7 +82,7 @@ void BuildShakeOffsets(Random& random, float duration, Vector3 strength, int vib
   out.push_back({});
 }
 
-Vector3 ShakeOffsetAt(const std::vector<Vector3>& offsets, float f) {
+Vector3 ShakeOffsetAt(const CachedVector<Vector3>& offsets, float f) {
   if (offsets.size() < 2 || f <= 0 || f >= 1) return {};
   const int segments = static_cast<int>(offsets.size()) - 1;
   const float x = f * static_cast<float>(segments);

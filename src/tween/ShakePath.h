@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/BlockCache.h"
 #include "engine/Math.h"
 #include "tween/Tween.h"
 
@@ -16,9 +17,9 @@ namespace zaz::tween {
 /// offset at each end so the shake leaves from and comes back to its start.
 /// A zero axis of `strength` never moves.
 void BuildShakeOffsets(Random& random, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
-                       ShakeRandomness mode, std::vector<Vector3>& out);
+                       ShakeRandomness mode, CachedVector<Vector3>& out);
 
 /// The offset at fraction f of the shake (straight lines between offsets).
-Vector3 ShakeOffsetAt(const std::vector<Vector3>& offsets, float f);
+Vector3 ShakeOffsetAt(const CachedVector<Vector3>& offsets, float f);
 
 }  // namespace zaz::tween

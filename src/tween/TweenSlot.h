@@ -70,7 +70,8 @@ struct alignas(64) TweenCold {
 
   // Shake: offsets from the start, first and last zero. Path: waypoints as
   // given, then (at start) the control points and the arc-length table.
-  std::vector<Vector3> points;
+  // Shakes come and go with every laser: their offsets' room is cached.
+  CachedVector<Vector3> points;
   std::vector<Vector3> controls;
   std::vector<float> lengths;
   float jumpPower = 0;
@@ -78,7 +79,7 @@ struct alignas(64) TweenCold {
   int resolution = 10;
 
   // Sequence timeline.
-  std::vector<SequenceEntry> entries;
+  CachedVector<SequenceEntry> entries;
   float lastPlacedAt = 0;
 };
 
