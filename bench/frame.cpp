@@ -11,14 +11,21 @@
 // off), so every run times the same game. The Late case first jumps to the
 // top of the difficulty tables: six lasers a shot, 1.1 s apart.
 //
-// Time is per frame (target: under 20 us). Counters, as means over the
-// timed frames:
+// The same game is played once before, untimed: a running game allocates
+// only when it holds more objects than this thread ever has (the memory of
+// removed objects, components and routines is kept for the next ones), and
+// the first game is where that happens. The timed game must then allocate
+// nothing at all: a heap allocation in its frames fails the benchmark.
+//
+// Time is per frame (targets: under 3 us, under 5 us late). Counters, as
+// means over the timed frames:
 //   objects     live scene objects (scene().objectCount())
 //   tweens      running tweens (tween::ActiveCount)
 //   lasers      laser slots taken by a standing laser
 //   moves       avatar moves made during the timed frames (a total)
 //   from_sim, to_sim  the simulation counts the timed frames began and
 //               ended on (about one change each 9 s of play)
+//   allocs_per_frame  heap allocations in the timed frames, per frame (0)
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +36,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "Bot.h"
 #include "app/Headless.h"
@@ -123,12 +131,9 @@ class Walker {
   int turn_ = 0;
 };
 
-void BM_Frame(benchmark::State& state, bool late) {
-  RunningGame g(1);
-  if (!PlayToNineByNine(g)) {
-    state.SkipWithError("the game never reached the 9 x 9 board");
-    return;
-  }
+// The game on the 9 x 9 board, at the late difficulty when asked.
+bool Prepare(RunningGame& g, bool late) {
+  if (!PlayToNineByNine(g)) return false;
   GameAlgorithm& algo = g.algo();
   if (late) {
     algo.simulationCount = 60;
@@ -137,6 +142,34 @@ void BM_Frame(benchmark::State& state, bool late) {
     algo.SetDifficultyOnTen();
   }
   g.player().canDie = false;
+  return true;
+}
+
+// One frame of the timed stretch; true when the avatar was sent a move.
+bool PlayFrame(RunningGame& g, Walker& walker, long frame, bool counted) {
+  const bool moved = frame % kMoveEvery == 0 && walker.Step();
+  gCounting.store(counted, std::memory_order_relaxed);
+  g.scene().Step(kFrame);
+  gCounting.store(false, std::memory_order_relaxed);
+  return moved;
+}
+
+void BM_Frame(benchmark::State& state, bool late) {
+  {
+    RunningGame warm(1);
+    if (!Prepare(warm, late)) {
+      state.SkipWithError("the game never reached the 9 x 9 board");
+      return;
+    }
+    Walker walker(warm);
+    for (long frame = 1; frame <= kFrames; ++frame) PlayFrame(warm, walker, frame, false);
+  }
+  RunningGame g(1);
+  if (!Prepare(g, late)) {
+    state.SkipWithError("the game never reached the 9 x 9 board");
+    return;
+  }
+  GameAlgorithm& algo = g.algo();
   const int startSimulation = algo.simulationCount;
   Walker walker(g);
   Scene& scene = g.scene();
@@ -144,10 +177,7 @@ void BM_Frame(benchmark::State& state, bool late) {
   gAllocations = 0;
   double objects = 0, tweens = 0, lasers = 0;
   for (auto _ : state) {
-    if (++frame % kMoveEvery == 0 && walker.Step()) ++moves;
-    gCounting.store(true, std::memory_order_relaxed);
-    scene.Step(kFrame);
-    gCounting.store(false, std::memory_order_relaxed);
+    if (PlayFrame(g, walker, ++frame, true)) ++moves;
     if (frame % kSampleEvery == 0) {
       ++samples;
       objects += static_cast<double>(scene.objectCount());
@@ -166,7 +196,12 @@ void BM_Frame(benchmark::State& state, bool late) {
   state.counters["moves"] = static_cast<double>(moves);
   state.counters["from_sim"] = startSimulation;
   state.counters["to_sim"] = algo.simulationCount;
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load()) / static_cast<double>(frame);
+  const long allocations = gAllocations.load();
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frame);
+  if (allocations > 0) {
+    const std::string why = std::to_string(allocations) + " heap allocations in the timed frames (goal: none)";
+    state.SkipWithError(why.c_str());
+  }
 }
 BENCHMARK_CAPTURE(BM_Frame, NineByNine, false)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, NineByNineLate, true)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);

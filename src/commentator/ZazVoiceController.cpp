@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "board/TileManager.h"
 #include "director/GameAlgorithm.h"
@@ -15,9 +16,23 @@ namespace zaz {
 ZazVoiceController* ZazVoiceController::instance = nullptr;
 Vector3 ZazVoiceController::BaseScale{0.5f, 0.5f, 1};
 
+namespace {
+constexpr size_t kEventText = 47;  // room for a clip's or an occasion's name
+}  // namespace
+
 void ZazVoiceController::Awake() {
   instance = this;
   actions_ = &gameObject().AddComponent<LineActions>();
+  // The event log's room, made once: an event then costs no allocation.
+  events.reserve(2 * kKeptEvents + 1);
+  droppedEvents_.resize(2 * kKeptEvents + 1);
+  for (Event& e : droppedEvents_) {
+    e.what.reserve(kEventText);
+    e.text.reserve(kEventText);
+  }
+  spokenLines.reserve(kKeptLines);
+  spareLines_.resize(kKeptLines);
+  for (std::string& line : spareLines_) line.reserve(kEventText);
 }
 
 void ZazVoiceController::OnDestroy() {
@@ -70,11 +85,13 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
     std::rotate(spokenLines.begin(), spokenLines.begin() + 1, spokenLines.end());
     spokenLines.back().assign(said);
   } else {
-    spokenLines.emplace_back(said);
+    spokenLines.push_back(spareLines_.empty() ? std::string() : std::move(spareLines_.back()));
+    if (!spareLines_.empty()) spareLines_.pop_back();
+    spokenLines.back().assign(said);
   }
   ++linesSaid;
   const float length = clip ? clip->length : kNoClipLength;
-  Record({scene().time.unscaledTime, "line", OccasionOf(Reason, clip), clip ? clip->name : "", length});
+  Record(scene().time.unscaledTime, "line", OccasionOf(Reason, clip), clip ? std::string_view(clip->name) : "", length);
 
   if (ZazTransform && ZazTransform->transform().localScale != BaseScale) ResetPose();
   if (ZazExpression && !(UI && UI->onMenu) && ZazTransform) {
@@ -105,12 +122,26 @@ void ZazVoiceController::Speak(const ClipList* Reason, const FaceList* ZazExpres
   actions_->StartRoutine(CheckIfSoundIsFinished(wait, ToDoWhenFinished));
 }
 
-void ZazVoiceController::Record(Event e) {
+void ZazVoiceController::Record(double time, std::string_view kind, std::string_view what, std::string_view text,
+                                float length) {
+  // A dropped event's strings take the new one's text: no allocation an event.
+  Event e;
+  if (!droppedEvents_.empty()) {
+    e = std::move(droppedEvents_.back());
+    droppedEvents_.pop_back();
+  }
+  e.time = time;
+  e.kind.assign(kind);
+  e.what.assign(what);
+  e.text.assign(text);
+  e.length = length;
   events.push_back(std::move(e));
   if (events.size() <= 2 * kKeptEvents) return;
   // Trimmed in halves, so the copy is rare.
   const size_t drop = events.size() - kKeptEvents;
-  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(drop));
+  const auto cut = events.begin() + static_cast<std::ptrdiff_t>(drop);
+  std::move(events.begin(), cut, std::back_inserter(droppedEvents_));
+  events.erase(events.begin(), cut);
   eventsDropped += drop;
 }
 
@@ -302,7 +333,7 @@ Routine ZazVoiceController::SetMusic(AudioSource* audio) {
 
 // Subtitles and the sound log ---------------------------------------------------
 
-std::string ZazVoiceController::OccasionOf(const ClipList* list, const AudioClipPtr& clip) const {
+std::string_view ZazVoiceController::OccasionOf(const ClipList* list, const AudioClipPtr& clip) const {
   for (const auto& [known, name] : listNames)
     if (list && known == list) return name;
   for (const auto& [known, name] : listNames)
@@ -344,7 +375,7 @@ void ZazVoiceController::WatchMusic() {
     if (started) {
       const char* what = !playing ? "stop" : (w.playing ? "restart" : "play");
       std::snprintf(buffer, sizeof buffer, "%s (volume %.2f)", what, static_cast<double>(s->volume));
-      Record({now, "music", names[i], buffer, 0});
+      Record(now, "music", names[i], buffer, 0);
     }
     w.playing = playing;
     w.serial = s->playSerial();
@@ -356,7 +387,7 @@ void ZazVoiceController::WatchMusic() {
     } else if (w.volumeMoving) {
       w.volumeMoving = false;
       std::snprintf(buffer, sizeof buffer, "volume %.2f", static_cast<double>(s->volume));
-      Record({now, "music", names[i], buffer, 0});
+      Record(now, "music", names[i], buffer, 0);
     }
     w.volume = s->volume;
   }
@@ -364,7 +395,7 @@ void ZazVoiceController::WatchMusic() {
     for (const AudioSource::Voice& v : soundSource->oneShots())
       if (v.clip == GlitchSound && v.id > watched_[0].glitches) {
         watched_[0].glitches = v.id;
-        Record({now, "music", "soundSource", "glitch", GlitchSound->length});
+        Record(now, "music", "soundSource", "glitch", GlitchSound->length);
       }
 }
 

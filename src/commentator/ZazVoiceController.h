@@ -3,6 +3,7 @@
 // after-speech actions the game relies on, and the game's audio sources.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commentator/Sound.h"
@@ -138,10 +139,12 @@ class ZazVoiceController : public Component {
   bool Voiced() const;
   void ResetPose();
   void StartSlide(const Slide& slide, float duration);
-  std::string OccasionOf(const ClipList* list, const AudioClipPtr& clip) const;
+  std::string_view OccasionOf(const ClipList* list, const AudioClipPtr& clip) const;
   void UpdateSubtitle();
   void WatchMusic();
-  void Record(Event e);
+  void Record(double time, std::string_view kind, std::string_view what, std::string_view text, float length);
+  std::vector<Event> droppedEvents_;     ///< dropped from the front, kept for their strings' room
+  std::vector<std::string> spareLines_;  ///< room for the first spoken lines
 
   struct Watched {
     bool playing = false;

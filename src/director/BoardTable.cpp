@@ -19,6 +19,7 @@ GameAlgorithm* GameAlgorithm::instance = nullptr;
 void GameAlgorithm::Awake() {
   instance = this;
   waveRunner_ = &gameObject().AddComponent<WaveRunner>();
+  AlreadyLaserPerShotCount.reserve(16);  // the shot sizes seen: a handful in a game
 }
 
 void GameAlgorithm::OnDestroy() {
@@ -63,6 +64,11 @@ void GameAlgorithm::ComputePos() {
     LaserOccupedPos.push_back(false);
   }
   BoardTable.assign(static_cast<size_t>(n), std::vector<int>(static_cast<size_t>(n), 0));
+  // Room for a hazard or coin on every cell and a laser in every slot, made
+  // with the board rather than in the middle of a wave.
+  ElementOccupedPos.reserve(static_cast<size_t>(n * n));
+  CountedHazards.reserve(static_cast<size_t>(n * n));
+  shotSlots_.reserve(LaserOccupedPos.size());
   offset = t / 2 - t * static_cast<float>(n) / 2;
   ++tableGeneration;
   RecountStandingHazards();

@@ -16,12 +16,17 @@ class MainThreadQueue {
   }
   /// Runs everything posted so far; work posted while running waits a frame.
   void Drain() {
+    // The two lists trade places and keep their room; a nested Drain starts
+    // a list of its own.
     std::vector<std::function<void()>> batch;
+    batch.swap(spare_);
     {
       std::lock_guard lock(mutex_);
       batch.swap(pending_);
     }
     for (auto& w : batch) w();
+    batch.clear();
+    spare_.swap(batch);
   }
   size_t size() const {
     std::lock_guard lock(mutex_);
@@ -31,6 +36,7 @@ class MainThreadQueue {
  private:
   mutable std::mutex mutex_;
   std::vector<std::function<void()>> pending_;
+  std::vector<std::function<void()>> spare_;  ///< the main thread's only
 };
 
 }  // namespace zaz

@@ -1,8 +1,8 @@
 #include "engine/Object.h"
 
-#include <cstring>
-
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/Physics.h"
@@ -107,11 +107,25 @@ int Transform::GetSiblingIndex() const {
   return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
-Matrix3 Transform::LocalLinear() const { return Matrix3::FromEuler(localEulerAngles) * Matrix3::FromScale(localScale); }
-
 namespace {
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool SameBits(const Vector3& a, const Vector3& b) {
+  using Bits = std::array<uint32_t, 3>;
+  static_assert(sizeof(Vector3) == sizeof(Bits));
+  return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+}
 }  // namespace
+
+const Matrix3& Transform::LocalRotation() const {
+  RotationCache& c = rotation_;
+  if (!c.valid || !SameBits(c.from, localEulerAngles)) {
+    c.rotation = Matrix3::FromEuler(localEulerAngles);
+    c.from = localEulerAngles;
+    c.valid = true;
+  }
+  return c.rotation;
+}
+
+Matrix3 Transform::LocalLinear() const { return LocalRotation() * Matrix3::FromScale(localScale); }
 
 // The same arithmetic, in the same order, as walking the chain on every read:
 // the cached floats are the ones a fresh computation would give.
@@ -145,7 +159,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const { return position() + Wor
 // axis at 0 instead of dividing by zero (objects are often flattened in z).
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = Matrix3::FromEuler(localEulerAngles).Transposed() * (p - localPosition);
+  p = LocalRotation().Transposed() * (p - localPosition);
   auto safeDiv = [](float v, float s) { return std::fabs(s) < 1e-12f ? 0.0f : v / s; };
   return {safeDiv(p.x, localScale.x), safeDiv(p.y, localScale.y), safeDiv(p.z, localScale.z)};
 }
@@ -228,23 +242,18 @@ void Component::StopAllRoutines() { scene().StopAllRoutines(*this); }
 SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
 
 SceneObject::SceneObject(Scene& scene, std::string_view n, Storage&& reuse)
-    : name(std::move(reuse.name)),
-      tag(std::move(reuse.tag)),
-      scene_(&scene),
-      transform_(*this),
-      components_(std::move(reuse.components)) {
+    : name(std::move(reuse.name)), tag(std::move(reuse.tag)), scene_(&scene), transform_(*this) {
+  if (n.size() > name.capacity()) name.reserve(std::max<size_t>(n.size(), kLongName));  // fits the long names to come
   name.assign(n);
   tag.clear();
-  transform_.children_ = std::move(reuse.children);
-  transform_.children_.clear();
-  components_.clear();
 }
 
-SceneObject::Storage SceneObject::TakeStorage() {
-  Storage s{std::move(name), std::move(tag), std::move(transform_.children_), std::move(components_)};
-  s.children.clear();
-  s.components.clear();
-  return s;
+SceneObject::Storage SceneObject::TakeStorage() { return Storage{std::move(name), std::move(tag)}; }
+
+void SceneObject::PutAside() {
+  components_.clear();  // the components go now, in order, as with the object
+  ComponentList().swap(components_);
+  ChildList().swap(transform_.children_);
 }
 
 SceneObject::~SceneObject() = default;

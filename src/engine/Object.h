@@ -138,11 +138,20 @@ class Transform {
     Vector3 position;
   };
   const WorldCache& World() const;
+  // FromEuler(localEulerAngles), kept while the angles stay the same bits:
+  // most moves change the position only.
+  struct RotationCache {
+    Vector3 from;
+    bool valid = false;
+    Matrix3 rotation;
+  };
+  const Matrix3& LocalRotation() const;
 
   SceneObject* object_;
   Transform* parent_ = nullptr;
   ChildList children_;
   mutable WorldCache world_;
+  mutable RotationCache rotation_;
 };
 
 /// Base of every behaviour attached to an object. Hooks run in the frame order
@@ -287,19 +296,21 @@ class SceneObject {
   friend class Scene;
   friend class Component;
   void Attach(std::unique_ptr<Component> c);
-  // The room a removed object leaves to the next one made in its scene: its
-  // strings' and lists' buffers, emptied.
+  // The room a removed object leaves to the next one made: its strings'
+  // buffers (its lists' go back to the block cache when it is put aside).
   struct Storage {
     std::string name, tag;
-    ChildList children;
-    ComponentList components;
   };
   SceneObject(Scene& scene, std::string_view name, Storage&& reuse);
+  static constexpr size_t kLongName = 31;  ///< the room a long name is given
   Storage TakeStorage();
+  /// Emptied for the spares: components gone, lists' room given back.
+  void PutAside();
 
   Scene* scene_;
   Transform transform_;
   ObjectHandle handle_;
+  uint64_t creationIndex_ = 0;  ///< its place in the scene's creation order
   bool active_ = true;
   bool pendingDestroy_ = false;
   ComponentList components_;

@@ -34,6 +34,16 @@ struct SceneSlot {
 };
 thread_local std::vector<SceneSlot> liveScenes;
 
+// Removed objects, emptied, kept with their strings' and lists' room for the
+// next object made on this thread, in whichever scene: a pure allocator cache
+// (a game's scenes follow one another on one thread). Bounded, so a scene of
+// many objects once does not hold their memory for good.
+// Shells whose name has room past the short-string buffer are kept apart,
+// for the long names.
+constexpr size_t kMaxSpareObjects = 4096;
+constexpr size_t kShortName = std::string().capacity();
+thread_local std::vector<std::unique_ptr<SceneObject>> spareObjects, roomySpareObjects;
+
 SceneRef RegisterScene(Scene* scene) {
   for (size_t i = 0; i < liveScenes.size(); ++i)
     if (!liveScenes[i].scene) {
@@ -51,6 +61,11 @@ void UnregisterScene(SceneRef ref) {
     liveScenes[ref.index()].scene = nullptr;
 }
 }  // namespace
+
+void Scene::KeepSpare(std::unique_ptr<SceneObject> shell) {
+  auto& spares = shell->name.capacity() > kShortName ? roomySpareObjects : spareObjects;
+  if (block_cache::kEnabled && spares.size() < kMaxSpareObjects) spares.push_back(std::move(shell));
+}
 
 Scene* SceneRef::Get() const {
   if (generation_ == 0 || index_ >= liveScenes.size()) return nullptr;
@@ -78,7 +93,12 @@ Scene::~Scene() {
   // objects, so walk by index.
   for (size_t i = 0; i < order_.size(); ++i)
     for (size_t k = 0; k < order_[i]->components_.size(); ++k) order_[i]->components_[k]->OnDestroy();
-  for (auto& s : slots_) s.object.reset();
+  for (auto& s : slots_)
+    if (s.object) {
+      std::unique_ptr<SceneObject> shell = std::move(s.object);
+      shell->PutAside();
+      KeepSpare(std::move(shell));
+    }
   systems_.clear();
   UnregisterScene(ref_);  // last: hooks above still resolve their handles
 }
@@ -95,18 +115,24 @@ SceneObject& Scene::CreateObject(std::string_view name, Transform* parent) {
     slots_.push_back({});
   }
   Slot& slot = slots_[index];
-  if (block_cache::kEnabled && !spareObjects_.empty()) {
-    // A fresh object built in a removed one's place, on its buffers.
-    SceneObject* shell = spareObjects_.back().release();
-    spareObjects_.pop_back();
+  auto& first = name.size() > kShortName ? roomySpareObjects : spareObjects;
+  auto& spares = !first.empty() ? first : (&first == &spareObjects ? roomySpareObjects : spareObjects);
+  if (block_cache::kEnabled && !spares.empty()) {
+    // A fresh object built in a removed one's place, on its name's buffer.
+    SceneObject* shell = spares.back().release();
+    spares.pop_back();
     SceneObject::Storage room = shell->TakeStorage();
     shell->~SceneObject();
     slot.object.reset(new (shell) SceneObject(*this, name, std::move(room)));
   } else {
-    slot.object = std::make_unique<SceneObject>(*this, std::string(name));
+    std::string owned;
+    if (name.size() > kShortName) owned.reserve(std::max(name.size(), SceneObject::kLongName));
+    owned.assign(name);
+    slot.object = std::make_unique<SceneObject>(*this, std::move(owned));
   }
   SceneObject& o = *slot.object;
   o.handle_ = ObjectHandle(ref_, index, slot.generation);
+  o.creationIndex_ = nextCreationIndex_++;
   order_.push_back(&o);
   ++liveCount_;
   if (parent) o.transform_.SetParent(parent, false);
@@ -152,6 +178,7 @@ std::vector<SceneObject*> Scene::Objects() const { return order_; }
 
 void Scene::RegisterComponent(Component& c) {
   c.serial_ = nextSerial_++;
+  if (c.hasUpdate_) AddUpdater(c);
   if (c.hasStart_ || c.hasUpdate_)
     unstarted_.push_back(&c);
   else
@@ -215,7 +242,7 @@ void Scene::RunStarts() {
   if (unstarted_.empty()) return;
   // Components that cannot start yet go back to the list; the two vectors
   // trade places each frame and keep their room.
-  std::vector<Component*>& batch = startBatch_;
+  CachedVector<Component*>& batch = startBatch_;
   batch.clear();
   batch.swap(unstarted_);
   for (size_t i = 0; i < batch.size(); ++i) {
@@ -230,22 +257,45 @@ void Scene::RunStarts() {
   }
 }
 
-void Scene::RunUpdates() {
-  const size_t count = order_.size();
-  for (size_t i = 0; i < count && i < order_.size(); ++i) {
-    SceneObject* o = order_[i];
-    // Looked up once per object, before its first Update (as if before the
-    // loop: the components skipped before it run nothing). Destroyed ones
-    // still run out their frame.
-    int active = -1;
-    for (size_t k = 0; k < o->components_.size(); ++k) {
-      Component* c = o->components_[k].get();
-      if (!c->hasUpdate_ || !c->started_ || !c->enabled_ || c->pendingDestroy_) continue;
-      if (active < 0) active = o->activeInHierarchy() ? 1 : 0;
-      if (active == 0) break;
-      c->Update();
-    }
+bool Scene::UpdateOrder(const Component* a, const Component* b) {
+  const uint64_t oa = a->object_->creationIndex_, ob = b->object_->creationIndex_;
+  return oa != ob ? oa < ob : a->serial_ < b->serial_;
+}
+
+void Scene::AddUpdater(Component& c) {
+  if (updating_) {
+    updatersJoining_.push_back(&c);
+    return;
   }
+  updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), &c, UpdateOrder), &c);
+}
+
+void Scene::RemoveUpdater(Component& c) {
+  if (!c.hasUpdate_) return;
+  auto it = std::lower_bound(updaters_.begin(), updaters_.end(), &c, UpdateOrder);
+  if (it != updaters_.end() && *it == &c) updaters_.erase(it);
+  updatersJoining_.erase(std::remove(updatersJoining_.begin(), updatersJoining_.end(), &c), updatersJoining_.end());
+}
+
+// Objects in creation order, each one's components in order: the order of
+// updaters_. An object's place in the hierarchy is looked at once, before its
+// first Update; destroyed ones still run out their frame.
+void Scene::RunUpdates() {
+  updating_ = true;
+  const SceneObject* object = nullptr;
+  bool active = false;
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
+    if (!c->started_ || !c->enabled_ || c->pendingDestroy_) continue;
+    if (c->object_ != object) {
+      object = c->object_;
+      active = object->activeInHierarchy();
+    }
+    if (active) c->Update();
+  }
+  updating_ = false;
+  for (Component* c : updatersJoining_) AddUpdater(*c);
+  updatersJoining_.clear();
 }
 
 // Routines ----------------------------------------------------------------------
@@ -347,7 +397,7 @@ void Scene::RetireRoutine(RoutineId id, bool finished) {
   const RoutineEntry e = it->second;
   routines_.erase(it);
   if (e.handle) e.handle.destroy();
-  std::vector<RoutineId> children;
+  CachedVector<RoutineId> children;
   children.swap(routineScratch_);
   children.clear();
   for (auto& [childId, c] : routines_)
@@ -362,7 +412,7 @@ void Scene::RetireRoutine(RoutineId id, bool finished) {
 }
 
 void Scene::KillRoutinesOf(uint64_t ownerSerial) {
-  std::vector<RoutineId> doomed;
+  CachedVector<RoutineId> doomed;
   doomed.swap(routineScratch_);
   doomed.clear();
   for (auto& [id, r] : routines_)
@@ -439,7 +489,7 @@ void Scene::EndContact(std::pair<uint64_t, uint64_t> pair) {
 void Scene::EndContacts(Collider2D& collider) {
   if (tearingDown_) return;
   const uint64_t s = collider.serial_;
-  std::vector<std::pair<uint64_t, uint64_t>> ended;
+  CachedVector<std::pair<uint64_t, uint64_t>> ended;
   ended.swap(endedScratch_);
   ended.clear();
   for (const auto& pair : contacts_)
@@ -451,7 +501,7 @@ void Scene::EndContacts(Collider2D& collider) {
 }
 
 void Scene::RunTriggers() {
-  std::vector<LiveCollider>& live = liveColliders_;
+  CachedVector<LiveCollider>& live = liveColliders_;
   live.clear();
   for (auto& [serial, col] : colliderBySerial_) {
     if (!ColliderLive(col)) continue;
@@ -461,7 +511,7 @@ void Scene::RunTriggers() {
   // Sort and sweep along x: only boxes whose x spans meet are compared.
   std::sort(live.begin(), live.end(),
             [](const LiveCollider& a, const LiveCollider& b) { return a.box.min.x < b.box.min.x; });
-  std::vector<std::pair<uint64_t, uint64_t>>& now = overlapsNow_;
+  CachedVector<std::pair<uint64_t, uint64_t>>& now = overlapsNow_;
   now.clear();
   for (size_t i = 0; i < live.size(); ++i)
     for (size_t j = i + 1; j < live.size() && live[j].box.min.x <= live[i].box.max.x; ++j)
@@ -473,8 +523,8 @@ void Scene::RunTriggers() {
   // the sweep met first.
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end()), now.end());
-  std::vector<std::pair<uint64_t, uint64_t>>& ended = contactsEnded_;
-  std::vector<std::pair<uint64_t, uint64_t>>& begun = contactsBegun_;
+  CachedVector<std::pair<uint64_t, uint64_t>>& ended = contactsEnded_;
+  CachedVector<std::pair<uint64_t, uint64_t>>& begun = contactsBegun_;
   ended.clear();
   begun.clear();
   for (const auto& p : contacts_)
@@ -540,7 +590,7 @@ Button* Scene::ButtonAt(Vector2 screenPoint) const {
 
 void Scene::DispatchInput() {
   if (inputQueue_.empty()) return;
-  std::vector<InputEvent>& events = inputBatch_;
+  CachedVector<InputEvent>& events = inputBatch_;
   events.clear();
   events.swap(inputQueue_);
   for (const InputEvent& e : events) {
@@ -565,7 +615,7 @@ void Scene::DispatchInput() {
       }
       default: {
         // On a copy: a handler may add handlers.
-        std::vector<std::function<void(const InputEvent&)>> handlers;
+        CachedVector<std::function<void(const InputEvent&)>> handlers;
         handlers.swap(handlerScratch_);
         handlers.assign(keyHandlers.begin(), keyHandlers.end());
         for (auto& handler : handlers) handler(e);
@@ -579,7 +629,7 @@ void Scene::DispatchInput() {
 
 // Removal ---------------------------------------------------------------------------
 
-void Scene::CollectForRemoval(SceneObject& o, std::vector<SceneObject*>& out) {
+void Scene::CollectForRemoval(SceneObject& o, CachedVector<SceneObject*>& out) {
   for (Transform* c : o.transform_.children()) CollectForRemoval(c->gameObject(), out);
   out.push_back(&o);
 }
@@ -599,7 +649,7 @@ bool Scene::RemovePending() {
   if (destroyQueued_) {
     destroyQueued_ = false;
     // Handles, not pointers: one tree's removal may take another root with it.
-    std::vector<ObjectHandle> roots;
+    CachedVector<ObjectHandle> roots;
     roots.swap(rootsScratch_);
     roots.clear();
     for (SceneObject* o : order_)
@@ -614,7 +664,7 @@ bool Scene::RemovePending() {
 }
 
 void Scene::RemoveComponents() {
-  std::vector<Component*>& batch = componentBatch_;  // a hook may queue more: they wait for the next round
+  CachedVector<Component*>& batch = componentBatch_;  // a hook may queue more: they wait for the next round
   batch.clear();
   batch.swap(componentDestroyQueue_);
   for (Component* c : batch) {
@@ -624,6 +674,7 @@ void Scene::RemoveComponents() {
     colliderBySerial_.erase(c->serial_);
     audioBySerial_.erase(c->serial_);
     unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c), unstarted_.end());
+    RemoveUpdater(*c);
     auto& comps = c->object_->components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }), comps.end());
   }
@@ -632,7 +683,7 @@ void Scene::RemoveComponents() {
 // Removes root and everything under it. Hooks run first, on the whole tree,
 // while every object of it still exists.
 void Scene::RemoveTree(SceneObject& root) {
-  std::vector<SceneObject*> doomed;
+  CachedVector<SceneObject*> doomed;
   doomed.swap(doomedScratch_);
   doomed.clear();
   CollectForRemoval(root, doomed);  // children before their parent
@@ -670,6 +721,7 @@ void Scene::RemoveObject(SceneObject& o) {
     colliderBySerial_.erase(c->serial_);
     audioBySerial_.erase(c->serial_);
     unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c), unstarted_.end());
+    RemoveUpdater(*c);
   }
   componentDestroyQueue_.erase(std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
                                               [&o](Component* c) { return c->object_ == &o; }),
@@ -683,8 +735,8 @@ void Scene::RemoveObject(SceneObject& o) {
   --liveCount_;
   // The components go now, as with the object; the rest is kept for its room.
   std::unique_ptr<SceneObject> shell = std::move(slot.object);
-  shell->components_.clear();
-  if (block_cache::kEnabled) spareObjects_.push_back(std::move(shell));
+  shell->PutAside();
+  KeepSpare(std::move(shell));
 }
 
 }  // namespace zaz

@@ -182,7 +182,7 @@ class Scene {
   void RemoveTree(SceneObject& root);
   void RunRemovalHooks(SceneObject& o);
   void RemoveObject(SceneObject& o);
-  void CollectForRemoval(SceneObject& o, std::vector<SceneObject*>& out);
+  void CollectForRemoval(SceneObject& o, CachedVector<SceneObject*>& out);
   void KillRoutinesOf(uint64_t ownerSerial);
   RoutineId LaunchRoutine(uint64_t ownerSerial, Routine routine, RoutineId parent);
   void RunRoutine(RoutineId id);
@@ -195,15 +195,25 @@ class Scene {
     uint32_t generation = 1;
   };
   std::vector<Slot> slots_;
-  std::vector<uint32_t> freeSlots_;
-  // Removed objects kept for their room (SceneObject::Storage).
-  std::vector<std::unique_ptr<SceneObject>> spareObjects_;
+  CachedVector<uint32_t> freeSlots_;
+  // A removed object's shell goes to the thread's spares (Scene.cpp).
+  static void KeepSpare(std::unique_ptr<SceneObject> shell);
   std::vector<SceneObject*> order_;  // creation order, compacted at removal
   size_t liveCount_ = 0;
   bool destroyQueued_ = false;
-  std::vector<Component*> componentDestroyQueue_;
-  std::vector<Component*> componentBatch_;  // the queue's other half (RemoveComponents)
-  std::vector<Component*> unstarted_;
+  CachedVector<Component*> componentDestroyQueue_;
+  CachedVector<Component*> componentBatch_;  // the queue's other half (RemoveComponents)
+  CachedVector<Component*> unstarted_;
+  // Every component whose type has an Update, in the order the frame calls
+  // them (its object's creation, then its own): a few dozen, where the
+  // objects number hundreds. Ones added while the frame calls them join
+  // after the pass (they have not started: none would run in it).
+  CachedVector<Component*> updaters_, updatersJoining_;
+  bool updating_ = false;
+  uint64_t nextCreationIndex_ = 1;
+  void AddUpdater(Component& c);
+  void RemoveUpdater(Component& c);
+  static bool UpdateOrder(const Component* a, const Component* b);
 
   struct RoutineEntry {
     Routine::Handle handle;
@@ -240,11 +250,11 @@ class Scene {
       return true;
     }
     void clear() { items_.clear(); }
-    std::vector<Pair>::const_iterator begin() const { return items_.begin(); }
-    std::vector<Pair>::const_iterator end() const { return items_.end(); }
+    CachedVector<Pair>::const_iterator begin() const { return items_.begin(); }
+    CachedVector<Pair>::const_iterator end() const { return items_.end(); }
 
    private:
-    std::vector<Pair> items_;
+    CachedVector<Pair> items_;
   };
   PairSet contacts_;
   // The trigger pass's working lists, kept so their room is reused.
@@ -252,10 +262,10 @@ class Scene {
     Collider2D* col;
     Rect2 box;
   };
-  std::vector<LiveCollider> liveColliders_;
-  std::vector<std::pair<uint64_t, uint64_t>> overlapsNow_, contactsEnded_, contactsBegun_;
-  std::vector<Component*> startBatch_;
-  std::vector<InputEvent> inputBatch_;
+  CachedVector<LiveCollider> liveColliders_;
+  CachedVector<std::pair<uint64_t, uint64_t>> overlapsNow_, contactsEnded_, contactsBegun_;
+  CachedVector<Component*> startBatch_;
+  CachedVector<InputEvent> inputBatch_;
   // The contact whose begin hooks are being sent: its first side has heard
   // it, the second not yet. Ending it then tells the first side only.
   std::pair<uint64_t, uint64_t> beginning_{0, 0};
@@ -265,13 +275,13 @@ class Scene {
   SerialMap<AudioSource> audioBySerial_;
   // Working lists of removals, routine ends and input, kept for their room;
   // taken (swapped out) while in use, so a nested call starts a list of its own.
-  std::vector<SceneObject*> doomedScratch_;
-  std::vector<ObjectHandle> rootsScratch_;
-  std::vector<RoutineId> routineScratch_;
-  std::vector<std::pair<uint64_t, uint64_t>> endedScratch_;
-  std::vector<std::function<void(const InputEvent&)>> handlerScratch_;
+  CachedVector<SceneObject*> doomedScratch_;
+  CachedVector<ObjectHandle> rootsScratch_;
+  CachedVector<RoutineId> routineScratch_;
+  CachedVector<std::pair<uint64_t, uint64_t>> endedScratch_;
+  CachedVector<std::function<void(const InputEvent&)>> handlerScratch_;
 
-  std::vector<InputEvent> inputQueue_;
+  CachedVector<InputEvent> inputQueue_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   uint64_t nextSerial_ = 1;
   bool tearingDown_ = false;

@@ -33,8 +33,8 @@ void ShieldTrigger::TakeShieldAnimation() {
   const ObjectHandle h = gameObject().handle();
   tween::DOPath(transform(), {s, {s.x - 4, (t.y + s.y) / 2, 0}, t}, 0.1f, 10)
       .SetEase(tween::Ease::InOutCubic)
-      .OnComplete(*this, [this, h] {
-        if (SceneObject* o = h.Get()) scene().Destroy(*o);
+      .OnComplete(*this, [h] {  // the handle alone: held without an allocation
+        if (SceneObject* o = h.Get()) o->scene().Destroy(*o);
       });
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // Beyond the ends the curve mirrors the end segment, so it starts and stops
 // heading along its first and last legs.
-Vector3 Control(const std::vector<Vector3>& c, int i) {
+Vector3 Control(const CachedVector<Vector3>& c, int i) {
   const int last = static_cast<int>(c.size()) - 1;
   if (i < 0) return c[0] * 2 - c[1];
   if (i > last) return c[static_cast<size_t>(last)] * 2 - c[static_cast<size_t>(last) - 1];
@@ -20,7 +20,7 @@ Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
   return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
 }
 
-Vector3 SegmentPoint(const std::vector<Vector3>& c, int segment, float t) {
+Vector3 SegmentPoint(const CachedVector<Vector3>& c, int segment, float t) {
   if (t <= 0) return c[static_cast<size_t>(segment)];
   if (t >= 1) return c[static_cast<size_t>(segment) + 1];
   return CatmullRom(Control(c, segment - 1), Control(c, segment), Control(c, segment + 1), Control(c, segment + 2), t);
@@ -28,7 +28,7 @@ Vector3 SegmentPoint(const std::vector<Vector3>& c, int segment, float t) {
 
 }  // namespace
 
-void BuildPathLengths(const std::vector<Vector3>& controls, int resolution, std::vector<float>& lengths) {
+void BuildPathLengths(const CachedVector<Vector3>& controls, int resolution, CachedVector<float>& lengths) {
   lengths.clear();
   lengths.push_back(0);
   if (controls.size() < 2) return;
@@ -45,7 +45,8 @@ void BuildPathLengths(const std::vector<Vector3>& controls, int resolution, std:
     }
 }
 
-Vector3 PathPointAt(const std::vector<Vector3>& controls, const std::vector<float>& lengths, int resolution, float f) {
+Vector3 PathPointAt(const CachedVector<Vector3>& controls, const CachedVector<float>& lengths, int resolution,
+                    float f) {
   if (controls.empty()) return {};
   if (controls.size() == 1 || f >= 1) return controls.back();
   if (f <= 0) return controls.front();

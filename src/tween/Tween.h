@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/Math.h"
@@ -209,6 +210,8 @@ Tween DOJump(Transform& t, Vector3 end, float jumpPower, int numJumps, float dur
 /// Catmull-Rom path from the position at start through `points` (world),
 /// walked at constant speed; a first point equal to the start is skipped.
 Tween DOPath(Transform& t, std::vector<Vector3> points, float duration, int resolution = 10);
+/// The same with the points written out in place (no list of their own).
+Tween DOPath(Transform& t, std::initializer_list<Vector3> points, float duration, int resolution = 10);
 
 // ---------------------------------------------------------------------------
 // Other targets.

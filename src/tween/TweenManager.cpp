@@ -84,7 +84,9 @@ inline float EaseAt(Ease ease, float t, float overshoot) {
 
 }  // namespace
 
-TweenManager::TweenManager(Scene& scene) : scene_(scene) {}
+TweenManager::TweenManager(Scene& scene) : scene_(scene) {
+  active_.reserve(256);  // a game's running tweens, with room to spare: no growth mid-game
+}
 
 TweenManager::~TweenManager() = default;
 
@@ -310,7 +312,7 @@ Tween TweenManager::Jump(const void* target, ObjectHandle owner, std::function<V
 }
 
 Tween TweenManager::Path(const void* target, ObjectHandle owner, std::function<Vector3()> get,
-                         std::function<void(Vector3)> set, std::vector<Vector3> points, float duration,
+                         std::function<void(Vector3)> set, std::span<const Vector3> points, float duration,
                          int resolution) {
   const uint32_t index = NewSlot(TweenKind::Path, ValueKind::Vector, target, owner, duration);
   TweenSlot& s = Slot(index);

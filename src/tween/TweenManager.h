@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -56,7 +57,7 @@ class TweenManager : public SceneSystem {
   Tween Jump(const void* target, ObjectHandle owner, std::function<Vector3()> get, std::function<void(Vector3)> set,
              Vector3 end, float jumpPower, int numJumps, float duration);
   Tween Path(const void* target, ObjectHandle owner, std::function<Vector3()> get, std::function<void(Vector3)> set,
-             std::vector<Vector3> points, float duration, int resolution);
+             std::span<const Vector3> points, float duration, int resolution);
   Sequence NewSequence(const void* target, ObjectHandle owner);
   /// Binds a tween to one component of its owner: it is dropped when the
   /// component goes, even if the object stays.

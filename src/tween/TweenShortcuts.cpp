@@ -232,8 +232,15 @@ Tween DOJump(Transform& t, Vector3 end, float jumpPower, int numJumps, float dur
 Tween DOPath(Transform& t, std::vector<Vector3> points, float duration, int resolution) {
   Transform* tr = &t;
   return Manager(t).Path(
-      tr, Owner(t), [tr] { return tr->position(); }, [tr](Vector3 v) { tr->SetPosition(v); }, std::move(points),
-      duration, resolution);
+      tr, Owner(t), [tr] { return tr->position(); }, [tr](Vector3 v) { tr->SetPosition(v); }, points, duration,
+      resolution);
+}
+
+Tween DOPath(Transform& t, std::initializer_list<Vector3> points, float duration, int resolution) {
+  Transform* tr = &t;
+  return Manager(t).Path(
+      tr, Owner(t), [tr] { return tr->position(); }, [tr](Vector3 v) { tr->SetPosition(v); },
+      std::span<const Vector3>(points.begin(), points.size()), duration, resolution);
 }
 
 // Other targets ------------------------------------------------------------------------

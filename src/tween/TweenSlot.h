@@ -72,8 +72,8 @@ struct alignas(64) TweenCold {
   // given, then (at start) the control points and the arc-length table.
   // Shakes come and go with every laser: their offsets' room is cached.
   CachedVector<Vector3> points;
-  std::vector<Vector3> controls;
-  std::vector<float> lengths;
+  CachedVector<Vector3> controls;
+  CachedVector<float> lengths;
   float jumpPower = 0;
   int numJumps = 1;
   int resolution = 10;

@@ -95,6 +95,41 @@ TEST_F(FrameOrder, ComponentAddedDuringUpdateStartsNextFrame) {
   EXPECT_EQ(j, (Journal{"N start", "M start", "H update", "N update", "M update"}));
 }
 
+// Updates go by object in creation order, then by component within it,
+// whenever each was added; removals and hooks that switch things off during
+// the pass are seen at each one's turn.
+TEST_F(FrameOrder, UpdatesGoByObjectThenComponentWhateverTheirAge) {
+  SceneObject& a = scene().CreateObject("A");
+  SceneObject& b = scene().CreateObject("B");
+  SceneObject& child = scene().CreateObject("C", &a.transform());
+  auto& b1 = b.AddComponent<Recorder>(j, "B1");
+  child.AddComponent<Recorder>(j, "C1");
+  auto& a1 = a.AddComponent<Recorder>(j, "A1");
+  a.AddComponent<Recorder>(j, "A2");
+  auto& b2 = b.AddComponent<Recorder>(j, "B2");
+  Step();
+  j.clear();
+  Step();
+  EXPECT_EQ(j, (Journal{"A1 update", "A2 update", "B1 update", "B2 update", "C1 update"}));
+
+  // A1 adds to B (it waits to start), B1 switches B2 off, A2 hides C's
+  // parent; then a removed component and a dead object leave their places.
+  a1.onceUpdate = [&] { b.AddComponent<Recorder>(j, "B3"); };
+  b1.onceUpdate = [&] { b2.SetEnabled(false); };
+  a.GetComponents<Recorder>()[1]->onceUpdate = [&] { a.SetActive(false); };
+  j.clear();
+  Step();
+  EXPECT_EQ(j, (Journal{"A1 update", "B3 awake", "A2 update", "B1 update"}));
+  a.SetActive(true);
+  b2.SetEnabled(true);
+  scene().Destroy(a1);
+  scene().Destroy(child);
+  Step();
+  j.clear();
+  Step();
+  EXPECT_EQ(j, (Journal{"A2 update", "B1 update", "B2 update", "B3 update"}));
+}
+
 TEST_F(FrameOrder, DisabledOrInactiveComponentStartsWhenItFirstRuns) {
   auto& c = scene().CreateObject("C").AddComponent<Recorder>(j, "C");
   c.SetEnabled(false);
