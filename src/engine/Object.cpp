@@ -1,7 +1,6 @@
 #include "engine/Object.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 
@@ -108,10 +107,9 @@ int Transform::GetSiblingIndex() const {
 }
 
 namespace {
-bool SameBits(const Vector3& a, const Vector3& b) {
-  using Bits = std::array<uint32_t, 3>;
-  static_assert(sizeof(Vector3) == sizeof(Bits));
-  return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
 }
 }  // namespace
 
@@ -153,7 +151,16 @@ Matrix3 Transform::WorldLinear() const { return World().linear; }
 
 Vector3 Transform::position() const { return World().position; }
 
-Vector3 Transform::TransformPoint(Vector3 local) const { return position() + WorldLinear() * local; }
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  const WorldCache& w = World();
+  return w.position + w.linear * local;
+}
+
+void Transform::GetWorld(Vector3& position, Matrix3& linear) const {
+  const WorldCache& w = World();
+  position = w.position;
+  linear = w.linear;
+}
 
 // Walks down the chain undoing each level; a zero scale on an axis leaves that
 // axis at 0 instead of dividing by zero (objects are often flattened in z).

@@ -117,6 +117,8 @@ class Transform {
   void SetEulerAngles(Vector3 worldEuler);
   Vector3 lossyScale() const;
   Matrix3 WorldLinear() const;  ///< rotation * scale of the whole chain
+  /// position() and WorldLinear() in one look at the chain.
+  void GetWorld(Vector3& position, Matrix3& linear) const;
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
   Matrix3 LocalLinear() const;

@@ -22,8 +22,9 @@ void BoxCollider2D::Awake() {
 
 Rect2 BoxCollider2D::WorldBounds() const {
   const Transform& t = transform();
-  const Vector3 origin = t.position();
-  const Matrix3 lin = t.WorldLinear();
+  Vector3 origin;
+  Matrix3 lin;
+  t.GetWorld(origin, lin);
   Rect2 r{{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
           {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
   const float hx = size.x * 0.5f, hy = size.y * 0.5f;

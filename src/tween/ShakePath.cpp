@@ -55,9 +55,10 @@ Vector3 TurnRandomly(Vector3 d, float degrees, Random& random) {
 void BuildShakeOffsets(Random& random, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
                        ShakeRandomness mode, CachedVector<Vector3>& out) {
   out.clear();
-  out.push_back({});
   const long wanted = std::lround(static_cast<double>(vibrato) * duration);
   const int count = wanted < 1 ? 1 : static_cast<int>(wanted > 100000 ? 100000 : wanted);
+  out.reserve(static_cast<size_t>(count) + 2);
+  out.push_back({});
   if (strength.x == 0 && strength.y == 0 && strength.z == 0) {
     out.push_back({});
     return;
