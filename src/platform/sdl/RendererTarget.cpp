@@ -19,6 +19,16 @@ void Tint(SDL_Texture* t, SDL_Color c) {
 void RendererTarget::Begin(int w, int h, SDL_Color bg) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  // A viewport over the whole target (no letterbox bars) is cleared, which
+  // renderers do without shading a pixel; the same opaque colour either way.
+  SDL_Rect viewport;
+  int outW = 0, outH = 0;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && viewport.x == 0 && viewport.y == 0 &&
+      viewport.w == w && viewport.h == h && w == outW && h == outH) {
+    SDL_RenderClear(renderer_);
+    return;
+  }
   const SDL_Rect all{0, 0, w, h};
   SDL_RenderFillRect(renderer_, &all);
 }
