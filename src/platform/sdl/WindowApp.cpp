@@ -36,11 +36,6 @@ bool WindowApp::Open() {
     return false;
   }
   sdlStarted_ = true;
-  // Game controllers are welcome, not needed: without the subsystem the
-  // game plays with keys, mouse and touch. Connected pads arrive as
-  // device-added events.
-  padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!padsStarted_) scene_.log.Write(std::string("pas de manettes : ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(options_.width, 1), std::max(options_.height, 1),
@@ -108,6 +103,7 @@ bool WindowApp::RunFrame() {
   if (mixer_ && mixer_->isOpen()) mixer_->Update(scene_);
   ++frames_;
   if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) quit_ = true;
+  if (frames_ == 1 && !quit_) StartPads();
   if (!overlay_.lastFrameDrawn() && !quit_) WaitForNextFrame(now);
   return !quit_;
 }
@@ -119,6 +115,15 @@ void WindowApp::WaitForNextFrame(Uint64 frameStart) {
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
   const int ms = static_cast<int>((1.0 / 60.0 - spent) * 1000.0);
   if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+// Game controllers are welcome, not needed: without the subsystem the game
+// plays with keys, mouse and touch. Started once the first frame is shown
+// (looking for pads takes a while); connected pads arrive as device-added
+// events.
+void WindowApp::StartPads() {
+  padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!padsStarted_) scene_.log.Write(std::string("pas de manettes : ") + SDL_GetError());
 }
 
 void WindowApp::OpenAudio() {

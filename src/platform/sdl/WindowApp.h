@@ -58,6 +58,7 @@ class WindowApp {
 
  private:
   void OpenAudio();
+  void StartPads();
   void PollEvents();
   void WaitForNextFrame(Uint64 frameStart);
   void Handle(const SDL_Event& e);
