@@ -138,7 +138,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
   wo.onQuit = [&refs] { refs.ui->EndGameForExit(); };
   wo.maxFrames = w.frames;
   wo.sounds = refs.clips;
-  wo.voiceFolder = options.voiceFolder;  // effects, music and Zaz's lines made before the first frame
+  wo.voiceFolder = options.voiceFolder;  // Zaz's lines read from there at their first play
   wo.tweenCount = [&scene] { return tween::ActiveCount(scene); };
   double clock = 0;
   bool shotTaken = w.shotAt < 0;

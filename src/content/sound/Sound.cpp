@@ -153,23 +153,49 @@ Pcm SoundBank::Make(const std::string& name, float seconds, Source& source) cons
   return Chirp(name, seconds);
 }
 
-void SoundBank::Keep(const std::string& name, Pcm pcm, Source source) {
+const Pcm& SoundBank::Keep(const std::string& name, Pcm pcm, Source source) {
+  const auto [it, fresh] = sounds_.try_emplace(name);
+  if (!fresh) return *it->second;
+  it->second = std::make_unique<Pcm>(std::move(pcm));
   if (source == Source::VoiceFile) ++voiceFiles_;
   if (source == Source::Chirp) ++chirps_;
-  sounds_.emplace(name, std::make_unique<Pcm>(std::move(pcm)));
+  return *it->second;
 }
 
 const Pcm& SoundBank::Prepare(const std::string& name, float seconds) {
-  if (auto it = sounds_.find(name); it != sounds_.end()) return *it->second;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = sounds_.find(name); it != sounds_.end()) return *it->second;
+  }
   const auto start = std::chrono::steady_clock::now();
   Source source = Source::Synth;
-  Pcm pcm = Make(name, seconds, source);
-  Keep(name, std::move(pcm), source);
+  Pcm pcm = Make(name, seconds, source);  // outside the lock: other sounds stay at hand meanwhile
+  std::lock_guard lock(mutex_);
   milliseconds_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return *sounds_.find(name)->second;
+  return Keep(name, std::move(pcm), source);
 }
 
-void SoundBank::PrepareAll(const std::vector<Request>& clips) {
+size_t SoundBank::size() const {
+  std::lock_guard lock(mutex_);
+  return sounds_.size();
+}
+
+size_t SoundBank::voiceFilesRead() const {
+  std::lock_guard lock(mutex_);
+  return voiceFiles_;
+}
+
+size_t SoundBank::chirps() const {
+  std::lock_guard lock(mutex_);
+  return chirps_;
+}
+
+double SoundBank::milliseconds() const {
+  std::lock_guard lock(mutex_);
+  return milliseconds_;
+}
+
+void SoundBank::PrepareAll(const std::vector<Request>& clips, const std::atomic<bool>* stop) {
   const auto start = std::chrono::steady_clock::now();
   struct Job {
     const Request* request;
@@ -177,18 +203,23 @@ void SoundBank::PrepareAll(const std::vector<Request>& clips) {
     Source source = Source::Synth;
   };
   std::vector<Job> jobs;
+  std::unique_lock lock(mutex_);
   for (const Request& r : clips) {
     const bool seen = sounds_.count(r.name) ||
                       std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.request->name == r.name; });
     if (!seen) jobs.push_back({&r, {}, {}});
   }
+  lock.unlock();
   // Longest first, so the music loops start at once and the rest fill in.
   std::stable_sort(jobs.begin(), jobs.end(),
                    [](const Job& a, const Job& b) { return a.request->seconds > b.request->seconds; });
   std::atomic<size_t> next{0};
+  std::vector<char> made(jobs.size(), 0);
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+    for (size_t i; (!stop || !stop->load()) && (i = next.fetch_add(1)) < jobs.size();) {
       jobs[i].pcm = Make(jobs[i].request->name, jobs[i].request->seconds, jobs[i].source);
+      made[i] = 1;
+    }
   };
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   std::vector<std::thread> pool;
@@ -199,11 +230,14 @@ void SoundBank::PrepareAll(const std::vector<Request>& clips) {
   }
   work();
   for (auto& thread : pool) thread.join();
-  for (Job& j : jobs) Keep(j.request->name, std::move(j.pcm), j.source);
+  lock.lock();
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (made[i]) Keep(jobs[i].request->name, std::move(jobs[i].pcm), jobs[i].source);
   milliseconds_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 const Pcm* SoundBank::Find(const std::string& name) const {
+  std::lock_guard lock(mutex_);
   auto it = sounds_.find(name);
   return it == sounds_.end() ? nullptr : it->second.get();
 }

@@ -8,10 +8,12 @@
 // Sound is mono float PCM at 48 kHz, samples in [-1, 1]. Making it is
 // deterministic: the same name and length give the same samples.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +45,8 @@ Pcm Chirp(std::string_view text, float seconds);
 /// Every clip's sound, made once and kept: effects and music by the
 /// synthesiser, lines from `<voiceFolder>/<VoiceFileName(text)>` or a chirp.
 /// Pcm references stay valid for the bank's life, so another thread may read
-/// them while the bank grows (Prepare itself is for one thread).
+/// them while the bank grows; any thread may prepare (a sound two threads
+/// make at once is kept once).
 class SoundBank {
  public:
   explicit SoundBank(std::string voiceFolder = {});
@@ -55,23 +58,26 @@ class SoundBank {
   };
   /// Prepares many clips at once, shared out among a few threads (each sound
   /// is made whole by one thread, so the samples are the same on any machine).
-  void PrepareAll(const std::vector<Request>& clips);
+  /// Once `stop` turns true no further clip is started.
+  void PrepareAll(const std::vector<Request>& clips, const std::atomic<bool>* stop = nullptr);
   /// Nullptr for a name not prepared yet.
   const Pcm* Find(const std::string& name) const;
 
   const std::string& voiceFolder() const { return voiceFolder_; }
-  size_t size() const { return sounds_.size(); }
-  size_t voiceFilesRead() const { return voiceFiles_; }
-  size_t chirps() const { return chirps_; }
+  size_t size() const;
+  size_t voiceFilesRead() const;
+  size_t chirps() const;
   /// Wall-clock time spent making sound so far.
-  double milliseconds() const { return milliseconds_; }
+  double milliseconds() const;
 
  private:
   enum class Source { Synth, VoiceFile, Chirp };
   Pcm Make(const std::string& name, float seconds, Source& source) const;
-  void Keep(const std::string& name, Pcm pcm, Source source);
+  /// The kept sound of that name: this one, or one another thread kept first.
+  const Pcm& Keep(const std::string& name, Pcm pcm, Source source);
 
   std::string voiceFolder_;
+  mutable std::mutex mutex_;  // guards what follows
   std::map<std::string, std::unique_ptr<Pcm>, std::less<>> sounds_;
   size_t voiceFiles_ = 0;
   size_t chirps_ = 0;

@@ -63,7 +63,8 @@ struct WindowOptions {
   /// device the window runs silent.
   bool audio = true;
   float masterVolume = 0.8f;
-  /// Clips whose sound is made before the first frame (others at first play).
+  /// Clips whose effects and music are made ahead on a thread of their own
+  /// (others, and spoken lines, at first play).
   std::vector<std::shared_ptr<const AudioClip>> sounds;
   /// Folder of the spoken lines (assets/voice); empty: found beside the build.
   std::string voiceFolder;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -119,6 +120,8 @@ bool Mixer::Open(Log& log) {
 }
 
 void Mixer::Close() {
+  stopMaking_ = true;  // a clip under way is finished, no other started
+  if (maker_.joinable()) maker_.join();
   if (device_) SDL_CloseAudioDevice(device_);  // waits for a callback under way
   device_ = 0;
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -126,19 +129,36 @@ void Mixer::Close() {
 }
 
 void Mixer::Prepare(const std::vector<std::shared_ptr<const AudioClip>>& clips, Log& log) {
-  if (!bank_) return;
+  if (!bank_ || maker_.joinable()) return;
   std::vector<content::sound::SoundBank::Request> requests;
   for (const auto& clip : clips)
-    if (clip) requests.push_back({clip->name, clip->length});
-  const double before = bank_->milliseconds();
-  bank_->PrepareAll(requests);
+    if (clip && content::sound::IsSynthName(clip->name)) requests.push_back({clip->name, clip->length});
+  makerLog_ = &log;
+  stopMaking_ = false;
+  made_ = false;
+  try {
+    maker_ = std::thread([this, requests = std::move(requests)] {
+      bank_->PrepareAll(requests, &stopMaking_);
+      made_ = true;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: each sound is made at its first play instead.
+    log.Write("sound: made at first play (no thread to make it ahead)");
+    makerLog_ = nullptr;
+  }
+}
+
+void Mixer::ReportMade() {
+  if (!makerLog_ || !made_) return;
   char line[160];
   std::snprintf(line, sizeof line, "sound: %zu clips ready in %.0f ms (%zu spoken lines, %zu chirps)", bank_->size(),
-                bank_->milliseconds() - before, bank_->voiceFilesRead(), bank_->chirps());
-  log.Write(line);
+                bank_->milliseconds(), bank_->voiceFilesRead(), bank_->chirps());
+  makerLog_->Write(line);
+  makerLog_ = nullptr;
 }
 
 void Mixer::Update(const Scene& scene) {
+  ReportMade();
   std::vector<Wanted> next;
   std::map<uint64_t, uint64_t> heard;
   for (const auto& [serial, source] : scene.audioSources()) {

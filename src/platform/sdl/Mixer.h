@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/sound/Sound.h"
@@ -65,8 +66,10 @@ class Mixer {
   void Close();
   bool isOpen() const { return device_ != 0; }
 
-  /// Makes the clips' sound now rather than at their first play (own bank
-  /// only) and logs how long it took.
+  /// Makes the effects' and music's sound on a thread of its own, so the
+  /// first frame does not wait for it nor a first play for a long loop
+  /// (own bank only); logs how long it took once done. Spoken lines are read
+  /// at their first play: most are never heard in a session.
   void Prepare(const std::vector<std::shared_ptr<const AudioClip>>& clips, Log& log);
 
   /// Main thread, after each frame: what the scene's sources want sounding.
@@ -106,6 +109,7 @@ class Mixer {
     bool done = false;
   };
 
+  void ReportMade();
   bool TakeHandOver();
   void Reconcile();
   void Render(Voice& v, float* out, int frames) const;
@@ -128,6 +132,11 @@ class Mixer {
   std::atomic<size_t> voiceCount_{0};
   uint32_t device_ = 0;
   bool audioStarted_ = false;
+
+  std::thread maker_;  // Prepare's
+  std::atomic<bool> stopMaking_{false};
+  std::atomic<bool> made_{false};
+  Log* makerLog_ = nullptr;  // told on the main thread once made_
 };
 
 }  // namespace zaz::sdl
