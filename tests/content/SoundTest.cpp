@@ -10,6 +10,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <thread>
 
 #include "content/sound/Sound.h"
 #include "content/sound/Synth.h"
@@ -218,6 +219,31 @@ TEST_F(Bank, SharedOutAmongThreadsGivesTheSameSound) {
   }
   EXPECT_EQ(together.voiceFilesRead(), 1u);
   EXPECT_EQ(together.chirps(), 1u);
+}
+
+// The window makes its effects and music on a thread of their own while the
+// game asks for sounds as they play: a sound both make is kept once, the
+// first one asked for stays the one handed out, and a stop ends the making.
+TEST_F(Bank, PreparedFromTwoThreadsAtOnceEachSoundIsKeptOnce) {
+  WriteLine("Joli costume.", Tone(22050, 0.6f, 200, 0.5f));
+  const std::vector<SoundBank::Request> clips{
+      {"music_game", 32}, {"laser_shot", 0.4f}, {"money", 0.3f}, {"Joli costume.", 1.2f}};
+  SoundBank shared(dir_.string()), alone(dir_.string());
+  std::thread maker([&] { shared.PrepareAll(clips); });
+  std::vector<const Pcm*> asked;
+  for (const auto& c : clips) asked.push_back(&shared.Prepare(c.name, c.seconds));
+  maker.join();
+  EXPECT_EQ(shared.size(), clips.size());
+  EXPECT_EQ(shared.voiceFilesRead(), 1u) << "a line read by both threads counts once";
+  for (size_t i = 0; i < clips.size(); ++i) {
+    SCOPED_TRACE(clips[i].name);
+    EXPECT_EQ(shared.Find(clips[i].name), asked[i]) << "the sound handed out is the one kept";
+    EXPECT_TRUE(SameSamples(*asked[i], alone.Prepare(clips[i].name, clips[i].seconds)));
+  }
+  const std::atomic<bool> stop{true};
+  SoundBank stopped(dir_.string());
+  stopped.PrepareAll(clips, &stop);
+  EXPECT_EQ(stopped.size(), 0u);
 }
 
 }  // namespace
