@@ -93,10 +93,15 @@ if [ -n "${WINDOW_ONLY:-}" ]; then
 fi
 
 headless=$(elapsed 9 "$zaz" headless --seed 1 --script "$root/data/scripts/demo.zaz")
-frame="$("$build/bench/bench_frame" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null | grep median)"
+frame_run="$("$build/bench/bench_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null)"
+frame="$(grep median <<<"$frame_run" || true)"
 f99=$(awk '/NineByNine\/iterations.*median/ { print $2 }' <<<"$frame")
 f99late=$(awk '/NineByNineLate.*median/ { print $2 }' <<<"$frame")
 allocs=$(grep -o 'allocs_per_frame=[0-9.]*' <<<"$frame" | head -n 1 | cut -d= -f2)
+# The benchmark fails its run when a timed frame allocates: say so.
+if failed=$(grep -m 1 -o "[0-9]* heap allocations in the timed frames" <<<"$frame_run"); then
+  allocs="failed: $failed"
+fi
 
 echo "| headless demo script, start to exit (ms, median of 9) | $headless | 15 (goal) | $(ratio "$headless" 15) |"
 echo "| simulated 9 x 9 frame (µs) | $f99 | 3 (goal) | $(ratio "$f99" 3) |"
