@@ -6,33 +6,21 @@
 // The rows run the real program. ZAZ_TEST_BINARY names another build to run
 // them against (an older one shows which rows it got wrong).
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 
 #include "GameFixture.h"
-
-extern char** environ;
+#include "ProgramRun.h"
 
 namespace zaz::testing {
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-  int exit = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using Outcome = ProgramOutcome;
 
 std::string Binary() {
   const char* other = std::getenv("ZAZ_TEST_BINARY");
@@ -45,27 +33,7 @@ Outcome RunZaz(std::vector<std::string> args, const std::string& script, const T
   std::ofstream(scriptPath, std::ios::binary) << script;
   for (std::string& a : args) a = std::regex_replace(a, std::regex("\\{script\\}"), scriptPath.string());
   for (std::string& a : args) a = std::regex_replace(a, std::regex("\\{dir\\}"), dir.path.string());
-  const auto outPath = dir.path / "out", errPath = dir.path / "err";
-  posix_spawn_file_actions_t io;
-  posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&io, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&io, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string binary = Binary();
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome o;
-  if (posix_spawn(&pid, binary.c_str(), &io, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&io);
-  o.out = Slurp(outPath);
-  o.err = Slurp(errPath);
-  return o;
+  return RunProgram(Binary(), std::move(args), dir.path);
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -185,7 +153,7 @@ TEST(StrictUsage, HelpNamesEveryOptionOnceAndAnUnknownArgumentNamesOnlyTheFirst)
 // The README's headless example, run as it stands: the demo script's moves
 // are timed for the seed it names, so the avatar lives through the waves.
 TEST(StrictUsage, TheReadmesHeadlessExampleRunsTheDemoWithTheSeedItWasTimedFor) {
-  const std::string readme = Slurp(std::filesystem::path(ZAZ_SOURCE_DIR) / "README.md");
+  const std::string readme = ReadWhole(std::filesystem::path(ZAZ_SOURCE_DIR) / "README.md");
   std::smatch line;
   ASSERT_TRUE(std::regex_search(readme, line, std::regex("build/zaz (headless [^\\n]*demo\\.zaz[^\\n]*)")));
   std::vector<std::string> args;
