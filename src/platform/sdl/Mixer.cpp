@@ -132,7 +132,10 @@ void Mixer::Prepare(const std::vector<std::shared_ptr<const AudioClip>>& clips, 
   if (!bank_ || maker_.joinable()) return;
   std::vector<content::sound::SoundBank::Request> requests;
   for (const auto& clip : clips)
-    if (clip && content::sound::IsSynthName(clip->name)) requests.push_back({clip->name, clip->length});
+    if (clip && content::sound::IsSynthName(clip->name)) {
+      requests.push_back({clip->name, clip->length});
+      making_.insert(clip->name);
+    }
   makerLog_ = &log;
   stopMaking_ = false;
   made_ = false;
@@ -145,7 +148,16 @@ void Mixer::Prepare(const std::vector<std::shared_ptr<const AudioClip>>& clips, 
     // No thread to be had: each sound is made at its first play instead.
     log.Write("sound: made at first play (no thread to make it ahead)");
     makerLog_ = nullptr;
+    making_.clear();
   }
+}
+
+// A sound the maker has yet to finish is left out for now rather than made a
+// second time here, holding the frame up: once made, it joins at the place
+// its clip has reached.
+const Pcm* Mixer::SoundOf(const AudioClip& clip) {
+  if (!made_ && making_.count(clip.name)) return bank_->Find(clip.name);
+  return sounds_(clip);
 }
 
 void Mixer::ReportMade() {
@@ -169,7 +181,7 @@ void Mixer::Update(const Scene& scene) {
       auto was = heardSerial_.find(serial);
       const bool held = s.isPaused() && was != heardSerial_.end() && was->second == s.playSerial();
       if (s.isPlaying() || held) {
-        if (const Pcm* pcm = sounds_(*s.clip)) {
+        if (const Pcm* pcm = SoundOf(*s.clip)) {
           next.push_back(
               {serial, 0, s.playSerial(), pcm, s.time(), s.clip->length, s.volume, pitch, s.loop, s.isPaused()});
           heard[serial] = s.playSerial();
@@ -178,7 +190,7 @@ void Mixer::Update(const Scene& scene) {
     }
     for (const AudioSource::Voice& shot : s.oneShots()) {
       if (!shot.clip) continue;
-      if (const Pcm* pcm = sounds_(*shot.clip))
+      if (const Pcm* pcm = SoundOf(*shot.clip))
         next.push_back({serial, shot.id, 0, pcm, shot.time, shot.clip->length, s.volume * shot.volumeScale, pitch,
                         false, s.isPaused()});
     }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +111,7 @@ class Mixer {
   };
 
   void ReportMade();
+  const content::sound::Pcm* SoundOf(const AudioClip& clip);
   bool TakeHandOver();
   void Reconcile();
   void Render(Voice& v, float* out, int frames) const;
@@ -136,7 +138,8 @@ class Mixer {
   std::thread maker_;  // Prepare's
   std::atomic<bool> stopMaking_{false};
   std::atomic<bool> made_{false};
-  Log* makerLog_ = nullptr;  // told on the main thread once made_
+  Log* makerLog_ = nullptr;                    // told on the main thread once made_
+  std::set<std::string, std::less<>> making_;  // what the maker was handed
 };
 
 }  // namespace zaz::sdl
