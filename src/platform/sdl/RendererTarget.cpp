@@ -19,13 +19,17 @@ void Tint(SDL_Texture* t, SDL_Color c) {
 void RendererTarget::Begin(int w, int h, SDL_Color bg) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  // A viewport over the whole target (no letterbox bars) is cleared, which
-  // renderers do without shading a pixel; the same opaque colour either way.
+  // A viewport over the whole target (no letterbox bars) and no narrower
+  // clip is cleared, which renderers do without shading a pixel; the same
+  // opaque colour either way.
   SDL_Rect viewport;
   int outW = 0, outH = 0;
+  SDL_Rect clip{0, 0, w, h};
   SDL_RenderGetViewport(renderer_, &viewport);
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipAll = clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= w && clip.y + clip.h >= h;
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && viewport.x == 0 && viewport.y == 0 &&
-      viewport.w == w && viewport.h == h && w == outW && h == outH) {
+      viewport.w == w && viewport.h == h && w == outW && h == outH && clipAll) {
     SDL_RenderClear(renderer_);
     return;
   }
