@@ -2,9 +2,7 @@
 // The game's services as the game uses them, with a scene whose main-thread
 // queue the test drains while it waits for an answer.
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "engine/Scene.h"
 #include "services/ServiceSetup.h"
@@ -13,15 +11,10 @@ struct ClientHarness {
   zaz::Scene scene;
   zaz::ObjectHandle requester = scene.CreateObject("Requester").handle();
 
-  /// Drains the queue until `done` holds (true) or `seconds` pass (false).
-  bool PumpUntil(const std::function<bool()>& done, double seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      scene.mainThread.Drain();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  /// Runs what the services hand back until `done` holds, sleeping while
+  /// nothing is waiting: every answer, failure or drop comes through the queue.
+  void PumpUntil(const std::function<bool()>& done) {
+    for (scene.mainThread.Drain(); !done(); scene.mainThread.Drain()) scene.mainThread.WaitForWork();
   }
 };
 

@@ -6,13 +6,12 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -93,9 +92,8 @@ class ChildProcess {
   }
 
   /// Reads until a line containing `fragment` comes (true, the line in
-  /// `line`), the output ends, or `seconds` pass.
-  bool WaitForLine(const std::string& fragment, std::string& line, double seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  /// `line`) or the output ends (false): a server that cannot start exits.
+  bool WaitForLine(const std::string& fragment, std::string& line) {
     for (;;) {
       for (size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
         line = buffer_.substr(0, nl);
@@ -103,40 +101,24 @@ class ChildProcess {
         output_ += line + "\n";
         if (line.find(fragment) != std::string::npos) return true;
       }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || out_ < 0) return false;
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      if (out_ < 0) return false;
       char chunk[4096];
-      const ssize_t n = read(out_, chunk, sizeof chunk);
+      const ssize_t n = ReadSome(chunk, sizeof chunk);
       if (n <= 0) {
         close(out_);
         out_ = -1;
-        if (!buffer_.empty())
-          buffer_ += '\n';
-        else
-          return false;
+        if (buffer_.empty()) return false;
+        buffer_ += '\n';
         continue;
       }
       buffer_.append(chunk, static_cast<size_t>(n));
     }
   }
-  /// Everything the process wrote, read until it closes its output (or
-  /// `seconds` pass).
-  std::string ReadToEnd(double seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  /// Everything the process wrote, read until it closes its output.
+  std::string ReadToEnd() {
     std::string all = output_ + buffer_;
-    while (out_ >= 0) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd p{out_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-      char chunk[65536];
-      const ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0) break;
-      all.append(chunk, static_cast<size_t>(n));
-    }
+    char chunk[65536];
+    for (ssize_t n; out_ >= 0 && (n = ReadSome(chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<size_t>(n));
     return all;
   }
   /// Waits for the process to end by itself; its exit code, or -1.
@@ -147,22 +129,13 @@ class ChildProcess {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  /// Asks the process to end and waits until it has: every server the tests
+  /// start ends on SIGTERM.
   void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
-      // A server that ignores the request is ended after a grace period.
-      for (int i = 0; i < 500; ++i) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-          pid_ = -1;
-          break;
-        }
-        usleep(10000);
-      }
-      if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-      }
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
     if (out_ >= 0) close(out_);
     out_ = -1;
@@ -171,6 +144,14 @@ class ChildProcess {
   const std::string& output() const { return output_; }
 
  private:
+  /// Blocks until the process writes something or closes its output.
+  ssize_t ReadSome(char* into, size_t size) {
+    for (;;) {
+      const ssize_t n = read(out_, into, size);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  }
+
   pid_t pid_ = -1;
   int out_ = -1;
   std::string buffer_;

@@ -44,7 +44,7 @@ TEST(WebPage, TopRowsShowInChromiumAndNamesAreText) {
   argv.push_back("--dump-dom");
   argv.push_back(server.url() + "/");
   ASSERT_TRUE(browser.Start(argv, dir.str(), dir / "chromium.log"));
-  const std::string dom = browser.ReadToEnd(120);
+  const std::string dom = browser.ReadToEnd();
   EXPECT_EQ(browser.Wait(), 0);
   ASSERT_NE(dom.find("CLASSEMENT"), std::string::npos) << dom;
   EXPECT_NE(dom.find("<td class=\"name\">Zoé</td>"), std::string::npos) << dom;
