@@ -98,7 +98,7 @@ class BoardServerTest : public ::testing::TestWithParam<std::string> {
     return json::parse(body, nullptr, false).value("token", "");
   }
 
-  BoardTempDir dir_;
+  TempDir dir_;
   std::unique_ptr<RedisServer> redis_;
   std::string store_;
   std::unique_ptr<BoardServerProcess> server_;

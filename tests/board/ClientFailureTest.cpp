@@ -88,7 +88,7 @@ class ClientFailureTest : public ::testing::Test {
     EXPECT_FALSE(harness_.scene.log.Contains(std::string(64, 'c'))) << "the token is never logged";
   }
 
-  BoardTempDir dir_;
+  TempDir dir_;
   ClientHarness harness_;
 };
 

@@ -41,7 +41,7 @@ class LocalBoardTest : public ::testing::Test {
     return out;
   }
 
-  BoardTempDir dir_;
+  TempDir dir_;
   ClientHarness harness_;
 };
 

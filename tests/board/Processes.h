@@ -18,25 +18,7 @@
 #include <string>
 #include <vector>
 
-/// A fresh folder under the system's temporary folder, removed at the end.
-class BoardTempDir {
- public:
-  BoardTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zaz-board-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  BoardTempDir(const BoardTempDir&) = delete;
-  BoardTempDir& operator=(const BoardTempDir&) = delete;
-  ~BoardTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string str() const { return path_.string(); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+#include "TempDir.h"
 
 /// A program found on PATH or in the usual places, or empty.
 inline std::string FindProgram(const std::string& name) {

@@ -25,7 +25,7 @@ std::vector<std::string> Chromium(const std::string& exe, const std::string& pro
 TEST(WebPage, TopRowsShowInChromiumAndNamesAreText) {
   const std::string chromium = FindProgram("chromium");
   ASSERT_FALSE(chromium.empty()) << "chromium is not installed (scripts/setup.sh installs it)";
-  BoardTempDir dir;
+  TempDir dir;
   {
     // A name the API would refuse, put straight into the store: the page
     // must still show it as text.

@@ -49,7 +49,7 @@ TEST(FuzzCorpus, KeptFindsLoadOrAreKeptAside) {
     if (!readable) {
       EXPECT_EQ(loaded, starting) << input;
     }
-    for (const fs::path& aside : FilesIn(dir.path())) fs::remove(aside);
+    for (const fs::path& aside : FilesIn(dir.path)) fs::remove(aside);
   }
 }
 

@@ -59,17 +59,17 @@ TEST(SaveFilePath, AppendsGDWithNoSeparator) {
 
 TEST_F(SaveFile, WithoutAFileTheStartingRecordIsUsedAndTheFirstSaveCreatesIt) {
   EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Starting());
-  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path));
   ASSERT_TRUE(zaz::SaveGameDataFile(path_, Progress(7), log_));
   EXPECT_TRUE(log_.Contains("on a save"));
   EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Progress(7));
-  EXPECT_EQ(FilesStartingWith(dir_.path(), ""), std::vector<std::string>{path_}) << "no temporary file is left behind";
+  EXPECT_EQ(FilesStartingWith(dir_.path, ""), std::vector<std::string>{path_}) << "no temporary file is left behind";
 }
 
 TEST_F(SaveFile, AnEmptyFileIsIgnoredAndLeftAlone) {
   WriteBytes(path_, {});
   EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Starting());
-  EXPECT_EQ(FilesStartingWith(dir_.path(), ""), std::vector<std::string>{path_});
+  EXPECT_EQ(FilesStartingWith(dir_.path, ""), std::vector<std::string>{path_});
 }
 
 // A player who never signed in has a null name in a .NET file: it must load
@@ -159,7 +159,7 @@ TEST_F(SaveFile, AnUnreadableFileIsKeptAsideAndTheStartingRecordIsUsed) {
     ASSERT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), Starting()) << corrupt.name;
     EXPECT_TRUE(log_.Contains("sauvegarde illisible")) << corrupt.name;
     EXPECT_FALSE(std::filesystem::exists(path_)) << corrupt.name;
-    std::vector<std::string> aside = FilesStartingWith(dir_.path(), "filesGD.corrupt-");
+    std::vector<std::string> aside = FilesStartingWith(dir_.path, "filesGD.corrupt-");
     ASSERT_EQ(aside.size(), 1u) << corrupt.name;
     EXPECT_EQ(ReadBytes(aside[0]), corrupt.bytes) << corrupt.name;
     std::filesystem::remove(aside[0]);
@@ -171,7 +171,7 @@ TEST_F(SaveFile, TwoBadFilesInOneSecondAreBothKept) {
     WriteBytes(path_, {0, 1, 2, static_cast<std::uint8_t>(i)});
     zaz::LoadGameDataFile(path_, Starting(), log_);
   }
-  EXPECT_EQ(FilesStartingWith(dir_.path(), "filesGD.corrupt-").size(), 2u);
+  EXPECT_EQ(FilesStartingWith(dir_.path, "filesGD.corrupt-").size(), 2u);
 }
 
 // Files read whole whose record is mended: the file as read is kept aside
@@ -208,14 +208,14 @@ TEST_F(SaveFile, AMendedRecordIsLoadedWrittenBackAndTheFileAsReadIsKept) {
     log_.Clear();
     EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), row.expected) << row.name;
     EXPECT_TRUE(log_.Contains(row.logged)) << row.name << ": " << ::testing::PrintToString(log_.Lines());
-    std::vector<std::string> aside = FilesStartingWith(dir_.path(), "filesGD.corrupt-");
+    std::vector<std::string> aside = FilesStartingWith(dir_.path, "filesGD.corrupt-");
     ASSERT_EQ(aside.size(), 1u) << row.name;
     EXPECT_EQ(ReadBytes(aside[0]), row.bytes) << row.name;
     EXPECT_EQ(ReadBytes(path_), zaz::EncodeGameData(row.expected)) << row.name;
     std::filesystem::remove(aside[0]);
     log_.Clear();
     EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), row.expected) << row.name;
-    EXPECT_TRUE(FilesStartingWith(dir_.path(), "filesGD.corrupt-").empty()) << row.name << ": mended once";
+    EXPECT_TRUE(FilesStartingWith(dir_.path, "filesGD.corrupt-").empty()) << row.name << ": mended once";
   }
 }
 
@@ -247,13 +247,13 @@ TEST_F(SaveFile, AnEmptyFileBesideATemporaryOneIsKeptAsideAndTheTemporaryRecordT
     log_.Clear();
     EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), row.expected) << row.name;
     EXPECT_TRUE(log_.Contains("fichier vide à côté d'une écriture inachevée")) << row.name;
-    EXPECT_EQ(FilesStartingWith(dir_.path(), "filesGD.corrupt-").size(), 1 + row.temporaries.size()) << row.name;
-    EXPECT_TRUE(FilesStartingWith(dir_.path(), "filesGD.tmp").empty()) << row.name;
+    EXPECT_EQ(FilesStartingWith(dir_.path, "filesGD.corrupt-").size(), 1 + row.temporaries.size()) << row.name;
+    EXPECT_TRUE(FilesStartingWith(dir_.path, "filesGD.tmp").empty()) << row.name;
     if (row.expected == Starting())
       EXPECT_FALSE(std::filesystem::exists(path_)) << row.name;
     else
       EXPECT_EQ(ReadBytes(path_), zaz::EncodeGameData(row.expected)) << row.name;
-    for (const std::string& file : FilesStartingWith(dir_.path(), "filesGD")) std::filesystem::remove(file);
+    for (const std::string& file : FilesStartingWith(dir_.path, "filesGD")) std::filesystem::remove(file);
   }
 }
 
@@ -301,7 +301,7 @@ TEST_F(SaveFile, AFailedSaveReturnsFalseLogsAndKeepsTheLastGoodFile) {
     EXPECT_TRUE(log_.Contains("échec de la sauvegarde")) << name;
     EXPECT_FALSE(log_.Contains("on a save")) << name;
     EXPECT_EQ(ReadBytes(path_), lastGood) << name;
-    EXPECT_TRUE(FilesStartingWith(dir_.path(), "filesGD.tmp").empty()) << name;
+    EXPECT_TRUE(FilesStartingWith(dir_.path, "filesGD.tmp").empty()) << name;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempDir.h"
 #include "app/Headless.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
@@ -118,24 +119,6 @@ class GameFixture : public ::testing::Test {
   }
 
   std::unique_ptr<ScriptedGame> game_;
-};
-
-/// A temporary folder removed at the end of the test.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("zaz-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  static int& counter() {
-    static int c = 0;
-    return c;
-  }
 };
 
 }  // namespace zaz::testing
