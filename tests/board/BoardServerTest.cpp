@@ -55,30 +55,17 @@ class BoardServerTest : public ::testing::TestWithParam<std::string> {
   }
 
   bool Upload(GameServices& s, const std::string& name, int score) {
-    Answer<int> a;
-    s.leaderboard->UploadEntry(
-        kBoard, name, score, harness_.requester, [&] { a.came = true; }, a.fail());
-    harness_.PumpUntil([&] { return a.came; });
-    return a.came && !a.failed;
+    return harness_.Upload(*s.leaderboard, kBoard, name, score);
   }
   LeaderboardEntry Own(GameServices& s) {
-    Answer<LeaderboardEntry> a;
-    s.leaderboard->GetPersonalEntry(kBoard, harness_.requester, a.ok(), a.fail());
-    harness_.PumpUntil([&] { return a.came; });
+    const auto a = harness_.Own(*s.leaderboard, kBoard);
     EXPECT_FALSE(a.failed) << a.error;
     return a.value;
   }
   std::vector<LeaderboardEntry> Top(GameServices& s) {
-    Answer<std::vector<LeaderboardEntry>> a;
-    s.leaderboard->GetEntries(kBoard, harness_.requester, a.ok(), a.fail());
-    harness_.PumpUntil([&] { return a.came; });
+    const auto a = harness_.Entries(*s.leaderboard, kBoard);
     EXPECT_FALSE(a.failed) << a.error;
     return a.value;
-  }
-  static std::string Rows(const std::vector<LeaderboardEntry>& list) {
-    std::string out;
-    for (const auto& e : list) out += std::to_string(e.rank) + ":" + e.userName + "=" + std::to_string(e.score) + " ";
-    return out;
   }
 
   // A raw request to the server: status and body.
@@ -128,7 +115,7 @@ TEST_P(BoardServerTest, GameClientRegistersUploadsKeepsTheHigherAndRanksTiesByAr
   EXPECT_EQ(Own(bob).rank, 2) << "Alice reached 50 first";
   GameServices carol = Client("Carol");
   EXPECT_TRUE(Upload(carol, "Carol", 70));
-  EXPECT_EQ(Rows(Top(carol)), "1:Carol=70 2:Alice=50 3:Bob=50 ");
+  EXPECT_EQ(RowsOf(Top(carol)), "1:Carol=70 2:Alice=50 3:Bob=50 ");
   EXPECT_EQ(Own(alice).rank, 2);
 }
 
@@ -235,8 +222,8 @@ TEST_P(BoardServerTest, TwoServersOnOneStoreGiveTheSameRanks) {
   GameServices viaFirst = Client("Viewer1", server_->url());
   GameServices viaSecond = Client("Viewer2", second->url());
   const std::string expected = "1:Ben=80 2:Eli=80 3:Dee=55 4:Ana=30 5:Cy=30 ";
-  EXPECT_EQ(Rows(Top(viaFirst)), expected);
-  EXPECT_EQ(Rows(Top(viaSecond)), expected);
+  EXPECT_EQ(RowsOf(Top(viaFirst)), expected);
+  EXPECT_EQ(RowsOf(Top(viaSecond)), expected);
   EXPECT_EQ(Own(players[2]).rank, 5);
   if (GetParam() != "redis") return;
   // Every key of the board carries it as a hash tag: one cluster slot a board.

@@ -24,21 +24,11 @@ class LocalBoardTest : public ::testing::Test {
     return zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
   }
   bool Upload(GameServices& s, const std::string& name, int score) {
-    Answer<int> a;
-    s.leaderboard->UploadEntry(
-        kBoard, name, score, harness_.requester, [&] { a.came = true; }, a.fail());
-    harness_.PumpUntil([&] { return a.came; });
-    return !a.failed;
+    return harness_.Upload(*s.leaderboard, kBoard, name, score);
   }
   std::string Rows(GameServices& s) {
-    Answer<std::vector<LeaderboardEntry>> a;
-    s.leaderboard->GetEntries(kBoard, harness_.requester, a.ok(), a.fail());
-    harness_.PumpUntil([&] { return a.came; });
-    if (a.failed) return "error";
-    std::string out;
-    for (const auto& e : a.value)
-      out += std::to_string(e.rank) + ":" + e.userName + "=" + std::to_string(e.score) + " ";
-    return out;
+    const auto a = harness_.Entries(*s.leaderboard, kBoard);
+    return a.failed ? "error" : RowsOf(a.value);
   }
 
   TempDir dir_;
