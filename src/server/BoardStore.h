@@ -39,6 +39,6 @@ class BoardStore {
 };
 
 /// "sqlite:PATH" or "redis://HOST:PORT"; throws StoreError when it cannot open.
-std::unique_ptr<BoardStore> OpenStore(const std::string& spec);
+std::unique_ptr<BoardStore> OpenStore(const std::string& address);
 
 }  // namespace zaz::server
