@@ -248,10 +248,14 @@ void BoardServer::Routes() {
   };
 
   s.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
-    if (store_->Ping())
+    // A store that answers reads but takes no write (a full disk, a replica,
+    // a cluster node that does not own the board) is not healthy.
+    const std::string probed = config_.boards.empty() ? std::string(boardapi::kBoardKeyLength, '0') : config_.boards[0];
+    const std::string why = store_->ProbeWrite(probed);
+    if (why.empty())
       Answer(res, 200, {{"status", "ok"}, {"store", store_->Kind()}});
     else
-      Answer(res, 503, {{"status", "store unavailable"}, {"store", store_->Kind()}});
+      Answer(res, 503, {{"status", "store unavailable"}, {"store", store_->Kind()}, {"reason", why}});
   });
 
   s.Post(R"(/v1/boards/([^/]+)/players)", [=, this](const httplib::Request& req, httplib::Response& res) {
@@ -276,8 +280,9 @@ void BoardServer::Routes() {
     std::string hash;
     auto id = player(*key, req, res, hash);
     if (!id) return;
+    // Before a first score there is no entry to show, only a name.
     auto entry = store_->Entry(*key, *id);
-    Answer(res, 200, {{"entry", entry ? ToJson(*entry) : json(nullptr)}});
+    Answer(res, 200, {{"entry", entry && entry->rank > 0 ? ToJson(*entry) : json(nullptr)}});
   });
 
   s.Post(R"(/v1/boards/([^/]+)/scores)", [=, this](const httplib::Request& req, httplib::Response& res) {

@@ -35,7 +35,9 @@ class BoardStore {
   virtual std::optional<BoardEntry> Entry(const std::string& board, int64_t player) = 0;
   /// Best first; equal scores by who reached them first.
   virtual std::vector<BoardEntry> Top(const std::string& board, int limit) = 0;
-  virtual bool Ping() = 0;
+  /// Writes a mark under the board's keys: empty when the store took it,
+  /// otherwise why not (a full disk, a read-only replica, nobody there).
+  virtual std::string ProbeWrite(const std::string& board) = 0;
 };
 
 /// "sqlite:PATH" or "redis://HOST:PORT"; throws StoreError when it cannot open.

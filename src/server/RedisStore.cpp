@@ -74,11 +74,13 @@ class RedisStore::Lease {
       if (!s.idle_.empty()) {
         c_ = s.idle_.back();
         s.idle_.pop_back();
+        reused_ = true;
       }
     }
     if (!c_) c_ = s.Connect();
   }
   ~Lease() {
+    if (!c_) return;
     // A connection that failed is dropped; the next lease dials again.
     if (c_->err) {
       redisFree(c_);
@@ -88,11 +90,34 @@ class RedisStore::Lease {
     store_.idle_.push_back(c_);
   }
   redisContext* get() const { return c_; }
+  /// A pooled connection that broke (Redis restarted since it was opened).
+  bool brokeWhilePooled() const { return reused_ && c_->err; }
+  void Redial() {
+    redisFree(c_);
+    c_ = nullptr;
+    reused_ = false;
+    c_ = store_.Connect();
+  }
 
  private:
   RedisStore& store_;
   redisContext* c_ = nullptr;
+  bool reused_ = false;
 };
+
+template <class Operation>
+auto RedisStore::WithConnection(Operation&& operation) {
+  Lease c(*this);
+  try {
+    return operation(c.get());
+  } catch (const StoreError&) {
+    if (!c.brokeWhilePooled()) throw;
+  }
+  // Every pooled connection dies with a Redis restart: one try on a fresh one
+  // instead of one failed request per connection in the pool.
+  c.Redial();
+  return operation(c.get());
+}
 
 RedisStore::RedisStore(std::string host, int port) : host_(std::move(host)), port_(port) {
   Lease first(*this);
@@ -151,83 +176,94 @@ RedisStore::Reply RedisStore::RunScript(redisContext* c, int script, const std::
 }
 
 int64_t RedisStore::AddPlayer(const std::string& board, const std::string& name, const std::string& tokenHash) {
-  Lease c(*this);
-  Reply r =
-      RunScript(c.get(), kAddPlayer, {Key(board, "tokens"), Key(board, "names"), Key(board, "ids")}, {tokenHash, name});
-  if (r->type != REDIS_REPLY_INTEGER || r->integer < 0) throw StoreError("redis: token already taken");
-  return r->integer;
+  return WithConnection([&](redisContext* c) {
+    Reply r =
+        RunScript(c, kAddPlayer, {Key(board, "tokens"), Key(board, "names"), Key(board, "ids")}, {tokenHash, name});
+    if (r->type != REDIS_REPLY_INTEGER || r->integer < 0) throw StoreError("redis: token already taken");
+    return r->integer;
+  });
 }
 
 std::optional<int64_t> RedisStore::FindPlayer(const std::string& board, const std::string& tokenHash) {
-  Lease c(*this);
-  const std::string key = Key(board, "tokens");
-  const char* argv[] = {"HGET", key.c_str(), tokenHash.c_str()};
-  const size_t lens[] = {4, key.size(), tokenHash.size()};
-  Reply r(redisCommandArgv(c.get(), 3, argv, lens));
-  if (!r.r) throw StoreError(std::string("redis: ") + c.get()->errstr);
-  if (r->type == REDIS_REPLY_NIL) return std::nullopt;
-  if (r->type != REDIS_REPLY_STRING) throw StoreError("redis: unexpected answer");
-  return std::strtoll(Text(r.r).c_str(), nullptr, 10);
+  return WithConnection([&](redisContext* c) -> std::optional<int64_t> {
+    const std::string key = Key(board, "tokens");
+    const char* argv[] = {"HGET", key.c_str(), tokenHash.c_str()};
+    const size_t lens[] = {4, key.size(), tokenHash.size()};
+    Reply r(redisCommandArgv(c, 3, argv, lens));
+    if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
+    if (r->type == REDIS_REPLY_NIL) return std::nullopt;
+    if (r->type != REDIS_REPLY_STRING) throw StoreError("redis: unexpected answer");
+    return std::strtoll(Text(r.r).c_str(), nullptr, 10);
+  });
 }
 
 BoardEntry RedisStore::Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) {
-  Lease c(*this);
-  Reply r = RunScript(c.get(), kSubmit, {Key(board, "scores"), Key(board, "names"), Key(board, "arrivals")},
-                      {std::to_string(player), name, std::to_string(score)});
-  if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[1]->type != REDIS_REPLY_INTEGER)
-    throw StoreError("redis: unexpected answer");
-  return {name, Unpacked(std::strtod(Text(r->element[0]).c_str(), nullptr)), r->element[1]->integer + 1};
+  return WithConnection([&](redisContext* c) {
+    Reply r = RunScript(c, kSubmit, {Key(board, "scores"), Key(board, "names"), Key(board, "arrivals")},
+                        {std::to_string(player), name, std::to_string(score)});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[1]->type != REDIS_REPLY_INTEGER)
+      throw StoreError("redis: unexpected answer");
+    return BoardEntry{name, Unpacked(std::strtod(Text(r->element[0]).c_str(), nullptr)), r->element[1]->integer + 1};
+  });
 }
 
 std::optional<BoardEntry> RedisStore::Entry(const std::string& board, int64_t player) {
-  Lease c(*this);
-  Reply r = RunScript(c.get(), kEntry, {Key(board, "scores"), Key(board, "names")}, {std::to_string(player)});
-  if (r->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer");
-  if (r->elements == 0) return std::nullopt;
-  BoardEntry e{Text(r->element[0]), 0, 0};
-  if (r->elements == 3) {
-    e.score = Unpacked(std::strtod(Text(r->element[1]).c_str(), nullptr));
-    e.rank = r->element[2]->integer + 1;
-  }
-  return e;
+  return WithConnection([&](redisContext* c) -> std::optional<BoardEntry> {
+    Reply r = RunScript(c, kEntry, {Key(board, "scores"), Key(board, "names")}, {std::to_string(player)});
+    if (r->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer");
+    if (r->elements == 0) return std::nullopt;
+    BoardEntry e{Text(r->element[0]), 0, 0};
+    if (r->elements == 3) {
+      e.score = Unpacked(std::strtod(Text(r->element[1]).c_str(), nullptr));
+      e.rank = r->element[2]->integer + 1;
+    }
+    return e;
+  });
 }
 
 std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
   // Two plain commands rather than a script: a script's hundred lookups cost
   // Redis more than the read itself. A rename landing in between shows late.
-  Lease c(*this);
-  const std::string scores = Key(board, "scores"), names = Key(board, "names"), stop = std::to_string(limit - 1);
-  const char* range[] = {"ZREVRANGE", scores.c_str(), "0", stop.c_str(), "WITHSCORES"};
-  const size_t rangeLens[] = {9, scores.size(), 1, stop.size(), 10};
-  Reply top(redisCommandArgv(c.get(), 5, range, rangeLens));
-  if (!top.r) throw StoreError(std::string("redis: ") + c.get()->errstr);
-  if (top->type != REDIS_REPLY_ARRAY || top->elements % 2 != 0) throw StoreError("redis: unexpected answer");
-  std::vector<BoardEntry> out;
-  if (top->elements == 0) return out;
-  std::vector<const char*> argv{"HMGET", names.c_str()};
-  std::vector<size_t> lens{5, names.size()};
-  for (size_t i = 0; i < top->elements; i += 2) {
-    argv.push_back(top->element[i]->str);
-    lens.push_back(top->element[i]->len);
-  }
-  Reply got(redisCommandArgv(c.get(), static_cast<int>(argv.size()), argv.data(), lens.data()));
-  if (!got.r) throw StoreError(std::string("redis: ") + c.get()->errstr);
-  if (got->type != REDIS_REPLY_ARRAY || got->elements != top->elements / 2)
-    throw StoreError("redis: unexpected answer");
-  out.reserve(got->elements);
-  for (size_t i = 0; i < got->elements; ++i)
-    out.push_back({Text(got->element[i]), Unpacked(std::strtod(Text(top->element[2 * i + 1]).c_str(), nullptr)),
-                   static_cast<int64_t>(i) + 1});
-  return out;
+  return WithConnection([&](redisContext* c) {
+    const std::string scores = Key(board, "scores"), names = Key(board, "names"), stop = std::to_string(limit - 1);
+    const char* range[] = {"ZREVRANGE", scores.c_str(), "0", stop.c_str(), "WITHSCORES"};
+    const size_t rangeLens[] = {9, scores.size(), 1, stop.size(), 10};
+    Reply top(redisCommandArgv(c, 5, range, rangeLens));
+    if (!top.r) throw StoreError(std::string("redis: ") + c->errstr);
+    if (top->type != REDIS_REPLY_ARRAY || top->elements % 2 != 0) throw StoreError("redis: unexpected answer");
+    std::vector<BoardEntry> out;
+    if (top->elements == 0) return out;
+    std::vector<const char*> argv{"HMGET", names.c_str()};
+    std::vector<size_t> lens{5, names.size()};
+    for (size_t i = 0; i < top->elements; i += 2) {
+      argv.push_back(top->element[i]->str);
+      lens.push_back(top->element[i]->len);
+    }
+    Reply got(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    if (!got.r) throw StoreError(std::string("redis: ") + c->errstr);
+    if (got->type != REDIS_REPLY_ARRAY || got->elements != top->elements / 2)
+      throw StoreError("redis: unexpected answer");
+    out.reserve(got->elements);
+    for (size_t i = 0; i < got->elements; ++i)
+      out.push_back({Text(got->element[i]), Unpacked(std::strtod(Text(top->element[2 * i + 1]).c_str(), nullptr)),
+                     static_cast<int64_t>(i) + 1});
+    return out;
+  });
 }
 
-bool RedisStore::Ping() {
+std::string RedisStore::ProbeWrite(const std::string& board) {
   try {
-    Lease c(*this);
-    Reply r(redisCommand(c.get(), "PING"));
-    return r.r && r->type == REDIS_REPLY_STATUS;
-  } catch (const StoreError&) {
-    return false;
+    return WithConnection([&](redisContext* c) -> std::string {
+      const std::string key = Key(board, "health");
+      const char* argv[] = {"INCR", key.c_str()};
+      const size_t lens[] = {4, key.size()};
+      Reply r(redisCommandArgv(c, 2, argv, lens));
+      if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
+      if (r->type == REDIS_REPLY_ERROR) return "redis: " + std::string(r->str, r->len);
+      return {};
+    });
+  } catch (const StoreError& e) {
+    return e.what();
   }
 }
 

@@ -28,7 +28,7 @@ class RedisStore : public BoardStore {
   BoardEntry Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) override;
   std::optional<BoardEntry> Entry(const std::string& board, int64_t player) override;
   std::vector<BoardEntry> Top(const std::string& board, int limit) override;
-  bool Ping() override;
+  std::string ProbeWrite(const std::string& board) override;
 
   /// The stored value of a score reached at a given arrival, and back.
   static double Packed(int64_t score, int64_t arrival);
@@ -40,6 +40,10 @@ class RedisStore : public BoardStore {
   Reply RunScript(redisContext* c, int script, const std::vector<std::string>& keys,
                   const std::vector<std::string>& args);
   redisContext* Connect();
+  /// Runs an operation on a pooled connection, once more on a fresh one
+  /// when the pooled one turns out broken.
+  template <class Operation>
+  auto WithConnection(Operation&& operation);
 
   std::string host_;
   int port_;

@@ -18,6 +18,7 @@ CREATE TABLE IF NOT EXISTS players(
 CREATE INDEX IF NOT EXISTS players_by_rank ON players(board, score DESC, reached ASC);
 CREATE TABLE IF NOT EXISTS arrivals(id INTEGER PRIMARY KEY CHECK (id = 1), next INTEGER NOT NULL);
 INSERT OR IGNORE INTO arrivals(id, next) VALUES (1, 0);
+CREATE TABLE IF NOT EXISTS health(board TEXT PRIMARY KEY, probes INTEGER NOT NULL);
 )sql";
 
 // Every statement the store runs; one prepared copy per connection.
@@ -33,6 +34,7 @@ enum Statement {
   kBegin,
   kCommit,
   kRollback,
+  kProbe,
   kStatementCount
 };
 const char* kStatements[kStatementCount] = {
@@ -48,6 +50,7 @@ const char* kStatements[kStatementCount] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    "INSERT INTO health(board, probes) VALUES (?1, 1) ON CONFLICT(board) DO UPDATE SET probes = probes + 1",
 };
 
 }  // namespace
@@ -247,12 +250,16 @@ std::vector<BoardEntry> SqliteStore::Top(const std::string& board, int limit) {
   return out;
 }
 
-bool SqliteStore::Ping() {
+std::string SqliteStore::ProbeWrite(const std::string& board) {
   try {
+    std::lock_guard writing(writeMutex_);
     Lease c(*this);
-    return sqlite3_exec(c->db, "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
-  } catch (const StoreError&) {
-    return false;
+    sqlite3_stmt* st = c->Use(kProbe);
+    c->Bind(st, 1, board);
+    c->Row(st);
+    return {};
+  } catch (const StoreError& e) {
+    return e.what();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "ClientHarness.h"
 #include "Processes.h"
@@ -261,6 +262,43 @@ TEST_P(BoardServerTest, HeadlessGameSignsInUploadsItsBestAndShowsTheList) {
   EXPECT_EQ(rows[0]["score"], "33");
   EXPECT_EQ(rows[0]["highlight"], true);
   EXPECT_FALSE(gm.isLoading);
+}
+
+TEST_P(BoardServerTest, MeBeforeAFirstScoreIsNullAndHealthProbesAWrite) {
+  const std::string token = Register("Alice");
+  EXPECT_EQ(Raw("GET", "/v1/boards/" + kKey + "/me", "", token), std::make_pair(200, std::string(R"({"entry":null})")));
+  EXPECT_EQ(Raw("GET", "/v1/health", "").first, 200);
+  if (GetParam() != "redis") return;
+  // A Redis that refuses writes (here: no replica to confirm them) still
+  // answers reads; health says so.
+  redisContext* c = redisConnect("127.0.0.1", redis_->port());
+  ASSERT_TRUE(c && !c->err);
+  freeReplyObject(redisCommand(c, "CONFIG SET min-replicas-to-write 1"));
+  auto [status, body] = Raw("GET", "/v1/health", "");
+  EXPECT_EQ(status, 503);
+  EXPECT_NE(body.find("NOREPLICAS"), std::string::npos) << body;
+  freeReplyObject(redisCommand(c, "CONFIG SET min-replicas-to-write 0"));
+  redisFree(c);
+  EXPECT_EQ(Raw("GET", "/v1/health", "").first, 200);
+}
+
+TEST_P(BoardServerTest, ARedisRestartCostsNoRequest) {
+  if (GetParam() != "redis") GTEST_SKIP() << "Redis only";
+  // Fill the pool with a few connections, then restart Redis under them.
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 4; ++i) readers.emplace_back([&] { Raw("GET", "/v1/boards/" + kKey + "/top", ""); });
+  for (auto& t : readers) t.join();
+  ASSERT_TRUE(redis_->Restart());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Raw("GET", "/v1/boards/" + kKey + "/top?limit=5", "").first, 200) << i;
+  EXPECT_EQ(Raw("GET", "/v1/health", "").first, 200);
+}
+
+TEST(BoardServerProgram, HelpAnswersTheUsage) {
+  ChildProcess p;
+  ASSERT_TRUE(p.Start({ZAZ_BOARD_SERVER, "--help"}, {}));
+  const std::string out = p.ReadToEnd();
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_NE(out.find("usage: zaz-board"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardServerTest, ::testing::Values("sqlite", "redis"),

@@ -165,18 +165,20 @@ class RedisServer {
       problem_ = "redis-server is not installed (scripts/setup.sh installs it)";
       return;
     }
+    exe_ = exe;
+    folder_ = folder;
     // A port freed just now may be taken by another suite before redis binds
     // it; then redis exits and the next port is tried.
     for (int attempt = 0; attempt < 5 && port_ < 0; ++attempt) {
       const int port = FreeLoopbackPort();
-      process_ = std::make_unique<ChildProcess>();
-      process_->Start({exe, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
-                       "--dir", folder, "--protected-mode", "yes"},
-                      folder);
-      std::string line;
-      if (process_->WaitForLine("Ready to accept connections", line)) port_ = port;
+      if (Launch(port)) port_ = port;
     }
     if (port_ < 0) problem_ = "redis-server did not start: " + (process_ ? process_->output() : std::string());
+  }
+  /// Stops Redis and starts it again on the same port (with nothing kept).
+  bool Restart() {
+    process_->Stop();
+    return Launch(port_);
   }
   bool ready() const { return port_ > 0; }
   const std::string& problem() const { return problem_; }
@@ -184,6 +186,16 @@ class RedisServer {
   std::string address() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
  private:
+  bool Launch(int port) {
+    process_ = std::make_unique<ChildProcess>();
+    process_->Start({exe_, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                     "--dir", folder_, "--protected-mode", "yes"},
+                    folder_);
+    std::string line;
+    return process_->WaitForLine("Ready to accept connections", line);
+  }
+
+  std::string exe_, folder_;
   std::unique_ptr<ChildProcess> process_;
   int port_ = -1;
   std::string problem_;

@@ -20,12 +20,12 @@
 
 namespace {
 
-void Usage() {
-  std::cerr << "usage: zaz-board --store sqlite:PATH|redis://HOST:PORT [--host H] [--port P (0: any)]\n"
-               "                 [--board KEY]... [--threads N] [--rate R] [--register-rate R] [--upload-rate R]\n"
-               "                 [--read-timeout S] [--max-body BYTES] [--top-cache-ms MS]\n"
-               "  rates are per second (0: no limit): --rate every request per address,\n"
-               "  --register-rate new players per address, --upload-rate uploads per token\n";
+void Usage(std::ostream& out) {
+  out << "usage: zaz-board --store sqlite:PATH|redis://HOST:PORT [--host H] [--port P (0: any)]\n"
+         "                 [--board KEY]... [--threads N] [--rate R] [--register-rate R] [--upload-rate R]\n"
+         "                 [--read-timeout S] [--max-body BYTES] [--top-cache-ms MS]\n"
+         "  rates are per second (0: no limit): --rate every request per address,\n"
+         "  --register-rate new players per address, --upload-rate uploads per token\n";
 }
 
 }  // namespace
@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string a = argv[i];
+      if (a == "--help" || a == "-h") {
+        Usage(std::cout);
+        return 0;
+      }
       if (i + 1 >= argc) throw std::invalid_argument(a);
       const std::string v = argv[++i];
       if (a == "--store")
@@ -65,11 +69,11 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     std::cerr << "zaz-board: bad argument " << e.what() << "\n";
-    Usage();
+    Usage(std::cerr);
     return 2;
   }
   if (store.empty()) {
-    Usage();
+    Usage(std::cerr);
     return 2;
   }
   if (config.boards.empty()) config.boards.push_back(ZAZ_LEADERBOARD_KEY);
