@@ -86,10 +86,19 @@ void BuildShop(Builder& b, Transform* canvas, SKinManager& skins) {
   skins.SkinNameText = &b.Label("SkinNameText", &name.transform(), {0.5f, 0.5f}, {0, 52}, {860, 120}, "", 88, kAccent);
   skins.SKinDescriptionText =
       &b.Label("SKinDescriptionText", &name.transform(), {0.5f, 0.5f}, {0, -62}, {840, 110}, "", 40, kSoftText);
+  // The worn skin's mark, on the panel's top edge.
+  Image& worn =
+      b.Picture("WornMark", &name.transform(), {0.5f, 0.5f}, {300, 140}, {250, 70}, "button", {1.0f, 0.8f, 0.3f, 1});
+  skins.WornText =
+      &b.Label("WornText", &worn.transform(), {0.5f, 0.5f}, {0, 0}, {230, 56}, "PORTÉ", 36, {0.08f, 0.06f, 0.02f, 1});
+  worn.gameObject().SetActive(false);
+  skins.WornText->gameObject().SetActive(true);
 
   SceneObject& zaz = b.UiObject("ShopZazFace", &panel.transform(), {0.5f, 0.5f}, {0, 560}, {260, 260});
   skins.ZazFace = &zaz.transform();
-  b.Picture("ShopZazFaceImage", &zaz.transform(), {0.5f, 0.5f}, {0, 0}, {238, 238}, "zaz_happy");
+  skins.ZazFaceImage = &b.Picture("ShopZazFaceImage", &zaz.transform(), {0.5f, 0.5f}, {0, 0}, {238, 238}, "zaz_happy");
+  skins.cheerFace = b.SpriteOf("zaz_happy");
+  skins.refusalFace = b.SpriteOf("zaz_gameover");
   b.Picture("ShopZazFrame", &zaz.transform(), {0.5f, 0.5f}, {0, 0}, {260, 260}, "zaz_body");
   // His line written under his face: the game's subtitle sits behind the shop.
   skins.ZazLineText = &b.Label("ShopZazLine", &zaz.transform(), {0.5f, 0.5f}, {0, -150}, {600, 60}, "", 30, kGoldText);
@@ -110,8 +119,8 @@ void BuildShop(Builder& b, Transform* canvas, SKinManager& skins) {
   // The buy group: the button with its label, the price beside it.
   SceneObject& buyGroup = b.UiObject("TransactionButton", &panel.transform(), {0.5f, 0.5f}, {0, -560}, {900, 190});
   skins.TransactionButton = &buyGroup;
-  Image& buy = b.Picture("SkinBuyButton", &buyGroup.transform(), {0.5f, 0.5f}, {-110, 0}, {560, 170}, "button",
-                         {0.25f, 0.9f, 0.6f, 1});
+  Image& buy =
+      b.Picture("SkinBuyButton", &buyGroup.transform(), {0.5f, 0.5f}, {-110, 0}, {560, 170}, "button", skins.buyColor);
   MakeButton(buy, [shop] { shop->OnCLickBuyButton(); });
   skins.BuyText = &b.Label("BuyText", &buy.transform(), {0.5f, 0.5f}, {0, 0}, {520, 120}, "POSSÉDER", 62);
   skins.PriceText =

@@ -18,6 +18,10 @@ namespace {
 
 constexpr float kMenuSlide = 0.5f;
 constexpr float kArmSlide = 0.2f;
+constexpr float kRefusalShown = 1.6f;  // seconds the face and its line stay up
+const Color kRefusalRed{1.0f, 0.25f, 0.3f, 1};
+
+std::string Coins(int64_t n) { return std::to_string(n) + (n > 1 ? " pièces" : " pièce"); }
 
 void StopSlidingSound() {
   if (ZazVoiceController* zaz = ZazVoiceController::instance) zaz->StopZazMoveSound();
@@ -123,11 +127,15 @@ void SKinManager::LoadSkin(SkinDataPtr data, int AnimationMultiplicator) {
     if (SKinDescriptionText) SKinDescriptionText->text = data->SkinDescription;
     ShowBuyGroup();
     SetOwnedBuyState();
+    MarkWorn();
     return;
   }
 
   const float m = static_cast<float>(AnimationMultiplicator);
   sliding_ = true;
+  ++answer_;  // the face belongs to the skin that was on show
+  refusal_.clear();
+  MarkWorn(false);
   if (Button* buy = BuyButton(); buy && buy->gameObject().activeInHierarchy()) buy->interactable = false;
   tween::Kill(*secondArm);
   tween::Kill(*FirstArm);
@@ -194,13 +202,11 @@ void SKinManager::ArmArrives(SkinDataPtr data) {
     if (PriceText) {
       PriceText->gameObject().SetActive(true);
       PriceText->text = std::to_string(data->Price);
-      // Grey when the purse is short: a cue, not a message.
-      if (GameManager)
-        PriceText->color =
-            GameManager->GD.MoneyCount >= data->Price ? GameManager->canBuyColor : GameManager->CantBuyColor;
     }
+    ShowAffordability(*data);
     buyState_ = BuyState::ForSale;
   }
+  MarkWorn();
   tween::DOShakePosition(*FirstArm, 10, Vector3{1, 5, 1}, 2, 90, false, false).SetLoops(-1, tween::LoopType::Restart);
   RefreshPurse();
 }
@@ -227,7 +233,15 @@ void SKinManager::OnCLickBuyButton() {
 void SKinManager::BuyShownSkin() {
   if (!GameManager || !actualSkinShowed) return;
   const SkinData& skin = *actualSkinShowed;
-  if (static_cast<int64_t>(GameManager->GD.MoneyCount) - skin.Price < 0) return;
+  const int64_t missing = static_cast<int64_t>(skin.Price) - static_cast<int64_t>(GameManager->GD.MoneyCount);
+  if (missing > 0) {
+    // Turned down, and told so: a press that does nothing reads as a broken button.
+    if (buyState_ == BuyState::Code)
+      Refuse("Bon code ! Il manque " + Coins(missing) + ".", CodeInput ? &CodeInput->transform() : nullptr, nullptr);
+    else
+      Refuse("Il te manque " + Coins(missing) + ".", PriceText ? &PriceText->transform() : nullptr, PriceText);
+    return;
+  }
   GameManager->GD.UnlockedSkinName.push_back(skin.SkinName);
   GameManager->UpdateSavedMoney(-skin.Price);
   if (player) player->BasicSkin = skin.SkinSPrite;
@@ -241,6 +255,9 @@ void SKinManager::BuyShownSkin() {
 }
 
 void SKinManager::Celebrate() {
+  const int answer = ++answer_;
+  refusal_.clear();
+  if (ZazFaceImage && cheerFace) ZazFaceImage->sprite = cheerFace;
   ZazVoiceController* zaz = ZazVoiceController::instance;
   AudioClipPtr clip;
   if (zaz && !zaz->NewSkinClip.empty()) {
@@ -253,14 +270,70 @@ void SKinManager::Celebrate() {
   if (NameText) tween::DOScale(*NameText, 0.0f, kArmSlide);
   if (ZazFace) ZazFace->localScale = {1.5f, 1.5f, 1};
   if (!FirstArm) return;
-  StartRoutine(CelebrationShake(clip ? clip->length : 1.0f));
+  StartRoutine(CelebrationShake(clip ? clip->length : 1.0f, answer));
 }
 
 // The arm trembles with joy for as long as Zaz talks, then the name comes back.
-Routine SKinManager::CelebrationShake(float length) {
+Routine SKinManager::CelebrationShake(float length, int answer) {
   co_await tween::DOShakeScale(*FirstArm, length, Vector3{0.2f, 0.05f, 0}, 10, 90, false);
+  if (answer != answer_) co_return;
   if (NameText) tween::DOScale(*NameText, 1.0f, kArmSlide);
   if (ZazFace) tween::DOScale(*ZazFace, 0.0f, kArmSlide);
+}
+
+// A refused press: what was asked for shakes (and the price flashes red),
+// and Zaz's face comes up with the reason in place of the skin's name.
+void SKinManager::Refuse(const std::string& line, Transform* shaken, Text* flashed) {
+  const int answer = ++answer_;
+  refusal_ = line;
+  scene().log.Write("boutique : achat refusé (" + line + ")");
+  if (shaken) {
+    tween::Kill(*shaken, true);  // a shake under way ends on its rest position first
+    tween::DOShakePosition(*shaken, 0.45f, Vector3{22, 0, 0}, 24, 0, false, true);
+  }
+  if (flashed) {
+    const Color rest = flashed->color;
+    tween::Kill(scene(), flashed, true);
+    flashed->color = kRefusalRed;
+    tween::DOColor(*flashed, rest, 0.6f).SetEase(tween::Ease::InQuad);
+  }
+  if (ZazFaceImage && refusalFace) ZazFaceImage->sprite = refusalFace;
+  if (ZazLineText) ZazLineText->text = line;
+  if (NameText) {
+    tween::Kill(*NameText);
+    tween::DOScale(*NameText, 0.0f, kArmSlide);
+  }
+  if (ZazFace) {
+    tween::Kill(*ZazFace);
+    ZazFace->localScale = {1.2f, 1.2f, 1};
+    tween::DOScale(*ZazFace, 1.5f, kArmSlide).SetEase(tween::Ease::OutBack);
+  }
+  StartRoutine(RefusalFades(answer));
+}
+
+Routine SKinManager::RefusalFades(int answer) {
+  co_await Wait(kRefusalShown);
+  if (answer != answer_) co_return;
+  refusal_.clear();
+  if (NameText) tween::DOScale(*NameText, 1.0f, kArmSlide);
+  if (ZazFace) tween::DOScale(*ZazFace, 0.0f, kArmSlide);
+}
+
+// A price out of reach looks it before any press: grey price, grey button.
+void SKinManager::ShowAffordability(const SkinData& skin) {
+  if (!GameManager) return;
+  const bool affordable = GameManager->GD.MoneyCount >= skin.Price;
+  if (PriceText) PriceText->color = affordable ? GameManager->canBuyColor : GameManager->CantBuyColor;
+  if (Button* buy = BuyButton())
+    if (Image* plate = buy->gameObject().GetComponent<Image>()) plate->color = affordable ? buyColor : buyShortColor;
+  if (BuyText) BuyText->color = affordable ? buyTextColor : buyTextShortColor;
+}
+
+void SKinManager::MarkWorn(bool maybe) {
+  Transform* badge = WornText ? WornText->transform().parent() : nullptr;
+  if (!badge) return;
+  const bool worn = maybe && GameManager && actualSkinShowed && actualSkinShowed == GameManager->ActualSkin;
+  badge->gameObject().SetActive(worn);
 }
 
 void SKinManager::UnlockAll() {
@@ -281,10 +354,12 @@ void SKinManager::OnClickValidatecode() {
     return;
   std::string typed = CodeInput->text;
   typed.erase(std::remove(typed.begin(), typed.end(), ' '), typed.end());
-  if (!unlockCode.empty() && typed == unlockCode)
+  if (!unlockCode.empty() && typed == unlockCode) {
     BuyShownSkin();
-  else
+  } else {
     CodeInput->text.clear();
+    Refuse(typed.empty() ? "Tape d'abord le code." : "Code inconnu. Essaie encore.", &CodeInput->transform(), nullptr);
+  }
 }
 
 Button* SKinManager::BuyButton() const {
@@ -292,7 +367,11 @@ Button* SKinManager::BuyButton() const {
 }
 
 void SKinManager::SetOwnedBuyState() {
-  if (Button* buy = BuyButton()) buy->interactable = false;
+  if (Button* buy = BuyButton()) {
+    buy->interactable = false;
+    if (Image* plate = buy->gameObject().GetComponent<Image>()) plate->color = buyColor;
+  }
+  if (BuyText) BuyText->color = buyTextColor;
   if (BuyText) BuyText->text = "POSSÉDER";
   if (PriceText) PriceText->gameObject().SetActive(false);
   buyState_ = BuyState::Owned;

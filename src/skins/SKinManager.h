@@ -56,6 +56,17 @@ class SKinManager : public Component {
   Text* ZazLineText = nullptr;
   /// scene (data): the code that unlocks the code-only skin; empty: no code works.
   std::string unlockCode;
+  /// scene: Zaz's picture inside ZazFace, and the looks it takes to cheer a
+  /// purchase and to turn a press down.
+  Image* ZazFaceImage = nullptr;
+  SpritePtr cheerFace, refusalFace;
+  /// scene: the buy button's tint and label colour, and what they take while the purse is short.
+  Color buyColor{0.25f, 0.9f, 0.6f, 1};
+  Color buyShortColor{0.3f, 0.3f, 0.34f, 1};
+  Color buyTextColor{1, 1, 1, 1};
+  Color buyTextShortColor{0.62f, 0.64f, 0.7f, 1};
+  /// scene: the mark on the skin the avatar wears; its parent is the badge shown and hidden.
+  Text* WornText = nullptr;
 
   void Initialiaze();
   /// The first skin named `name` (ordinal), or none.
@@ -77,6 +88,8 @@ class SKinManager : public Component {
   /// The arms are carrying a skin in: no purchase goes ahead until it lands.
   bool sliding() const { return sliding_; }
   bool Owned(const SkinData& skin) const;
+  /// The line of the last press the shop turned down (empty once it is gone).
+  const std::string& refusal() const { return refusal_; }
 
  private:
   Button* BuyButton() const;
@@ -91,10 +104,19 @@ class SKinManager : public Component {
   Routine SlideOut(Transform* mainMenu, float width);
   Routine SecondArmBringsIn(float width);
   Routine FirstArmMakesWay(SkinDataPtr data, float to);
-  Routine CelebrationShake(float length);
+  Routine CelebrationShake(float length, int answer);
+  void Refuse(const std::string& line, Transform* shaken, Text* flashed);
+  Routine RefusalFades(int answer);
+  void ShowAffordability(const SkinData& skin);
+  /// Shows the worn mark when the skin on show is the worn one (never while one slides in).
+  void MarkWorn(bool maybe = true);
 
   BuyState buyState_ = BuyState::Owned;
   bool sliding_ = false;
+  // Each answer (a cheer, a refusal, a new skin sliding in) takes the face
+  // over; an older one's ending leaves it alone.
+  int answer_ = 0;
+  std::string refusal_;
 };
 
 }  // namespace zaz

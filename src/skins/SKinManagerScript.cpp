@@ -88,6 +88,7 @@ void SKinManager::RegisterScript(Registry& r) {
       .Dump("SkinNameText", [](const SKinManager& shop) { return TextOf(shop.SkinNameText); })
       .Dump("SKinDescriptionText", [](const SKinManager& shop) { return TextOf(shop.SKinDescriptionText); })
       .Dump("PurseText", [](const SKinManager& shop) { return TextOf(shop.PurseText); })
+      .Dump("refusal", [](const SKinManager& shop) { return shop.refusal(); })
       .Dump("skinMenu",
             [](const SKinManager& shop) { return Position(shop.skinMenu ? &shop.skinMenu->transform() : nullptr); })
       .Dump("FirstArm", [](const SKinManager& shop) { return Position(shop.FirstArm); })

@@ -223,20 +223,72 @@ TEST_F(SkinShop, ClosingWearsAnOwnedSkinOnceAndKeepsTheWornOneOtherwise) {
   }
 }
 
-TEST_F(SkinShop, NotEnoughCoinsDoesNothingAndSaysNothing) {
-  gm().GD.MoneyCount = skins().AllSkins[1]->Price - 1;
+// A press the shop turns down used to do nothing at all: every refusal now
+// buys nothing, saves nothing, and is answered at once (Zaz's face and the
+// reason, the price or the field shaking), then the skin's name comes back.
+TEST_F(SkinShop, EveryRefusedPressBuysNothingAndIsAnsweredAtOnce) {
+  struct Case {
+    const char* name;
+    bool code;
+    std::string typed;
+    std::string answer;
+  } cases[] = {{"too few coins", false, "", "Il te manque 1 pièce."},
+               {"a wrong code", true, "ZEVU", "Code inconnu. Essaie encore."},
+               {"an empty field", true, "", "Tape d'abord le code."},
+               {"the right code, too few coins", true, skins().unlockCode, "Bon code ! Il manque 1 pièce."}};
+  for (const Case& c : cases) {
+    Fresh();
+    const SkinData& skin = c.code ? Skin(SKinManager::kCodeSkinName) : *skins().AllSkins[1];
+    gm().GD.MoneyCount = skin.Price - 1;
+    Open();
+    ShowSkin(skin.SkinName);
+    const int saves = Saves();
+    const size_t lines = zaz().linesSaid;
+    Transform& shaken = c.code ? skins().CodeInput->transform() : skins().PriceText->transform();
+    const Vector3 rest = shaken.localPosition;
+    if (c.code) {
+      TypeCode(c.typed);
+      skins().OnClickValidatecode();
+    } else {
+      skins().OnCLickBuyButton();
+    }
+    EXPECT_EQ(skins().refusal(), c.answer) << c.name;
+    Wait(0.1);
+    EXPECT_GT(skins().ZazFace->localScale.x, 1) << c.name << ": Zaz's face comes up";
+    EXPECT_EQ(skins().ZazLineText->text, c.answer) << c.name;
+    EXPECT_TRUE(tween::IsTweening(shaken)) << c.name << ": what was asked for shakes";
+    Wait(2);
+    EXPECT_EQ(skins().refusal(), "") << c.name;
+    EXPECT_NEAR(skins().ZazFace->localScale.x, 0, 1e-4) << c.name;
+    EXPECT_NEAR(skins().NameText->localScale.x, 1, 1e-4) << c.name;
+    EXPECT_EQ(shaken.localPosition, rest) << c.name;
+    EXPECT_EQ(gm().GD.MoneyCount, skin.Price - 1) << c.name;
+    EXPECT_EQ(Owned(skin.SkinName), 0) << c.name;
+    EXPECT_EQ(Saves(), saves) << c.name;
+    EXPECT_EQ(zaz().linesSaid, lines) << c.name;
+  }
+}
+
+// Before any press the buy area tells a price in reach from one out of it,
+// and the skin the avatar wears carries its mark.
+TEST_F(SkinShop, APriceOutOfReachLooksItAndTheWornSkinIsMarked) {
+  const SkinData& minou = *skins().AllSkins[1];
+  gm().GD.MoneyCount = minou.Price;
   Open();
+  Transform* badge = skins().WornText->transform().parent();
+  EXPECT_TRUE(badge->gameObject().activeSelf()) << "the worn skin on opening";
+  ShowSkin(minou.SkinName);
+  EXPECT_FALSE(badge->gameObject().activeSelf());
+  Image& plate = *skins().BuyText->gameObject().GetComponentInParent<Button>()->gameObject().GetComponent<Image>();
+  EXPECT_EQ(plate.color, skins().buyColor);
+  EXPECT_EQ(skins().PriceText->color, gm().canBuyColor);
+  gm().GD.MoneyCount = minou.Price - 1;
+  Browse(true);
+  EXPECT_TRUE(badge->gameObject().activeSelf()) << "back on the worn skin";
   Browse(false);
-  const int saves = Saves();
-  const size_t lines = zaz().linesSaid;
-  skins().OnCLickBuyButton();
-  Wait(0.5);
-  EXPECT_EQ(gm().GD.MoneyCount, skins().AllSkins[1]->Price - 1);
-  EXPECT_EQ(Owned(skins().AllSkins[1]->SkinName), 0);
-  EXPECT_EQ(Saves(), saves);
-  EXPECT_EQ(zaz().linesSaid, lines);
-  EXPECT_EQ(skins().buyState(), SKinManager::BuyState::ForSale);
-  EXPECT_NEAR(skins().ZazFace->localScale.x, 0, 1e-4);
+  EXPECT_EQ(plate.color, skins().buyShortColor);
+  EXPECT_EQ(skins().BuyText->color, skins().buyTextShortColor);
+  EXPECT_EQ(skins().PriceText->color, gm().CantBuyColor);
 }
 
 TEST_F(SkinShop, TheCodeMatchesWithSpacesAnywhereButNotInAnotherCase) {
