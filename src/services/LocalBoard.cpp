@@ -60,31 +60,42 @@ void LocalSignIn::Authenticate(ObjectHandle requester, std::function<void(SignIn
   Deliver(queue_, requester, [onResult] { onResult(SignInStatus::Success); });
 }
 
-LocalBoard::LocalBoard(MainThreadQueue& queue, Log& log, const std::string& path) : queue_(queue), log_(log) {
-  const std::string file = path.empty() ? ":memory:" : path;
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    openError_ = "classement local illisible : " + file + " (" + Why(db_) + ")";
-    log_.Write(openError_);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return;
-  }
-  sqlite3_busy_timeout(db_, 1000);
+LocalBoard::LocalBoard(MainThreadQueue& queue, Log& log, const std::string& path)
+    : queue_(queue), log_(log), path_(path) {
   if (path.empty()) log_.Write("classement local en memoire (pas de dossier de fichiers)");
 }
 
-LocalBoard::~LocalBoard() { sqlite3_close(db_); }
+LocalBoard::~LocalBoard() { Close(); }
+
+void LocalBoard::Close() {
+  // Statements still alive (those of a failed request, finalized as it
+  // returns) keep the handle until the last of them goes.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
 
 void LocalBoard::Fail(ObjectHandle requester, const ErrorCallback& onError, const std::string& why) {
   log_.Write(why);
   if (onError) Deliver(queue_, requester, [onError, why] { onError(why); });
 }
 
+void LocalBoard::Broken(ObjectHandle requester, const ErrorCallback& onError, const std::string& why) {
+  if (!path_.empty()) Close();  // a board in memory would lose its rows
+  Fail(requester, onError, why);
+}
+
 bool LocalBoard::Ready(ObjectHandle requester, const ErrorCallback& onError) {
   if (db_) return true;
-  Fail(requester, onError, openError_);
-  return false;
+  const std::string file = path_.empty() ? ":memory:" : path_;
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string why = "classement local illisible : " + file + " (" + Why(db_) + ")";
+    Close();
+    Fail(requester, onError, why);
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 1000);
+  return true;
 }
 
 void LocalBoard::GetPersonalEntry(const Leaderboard& board, ObjectHandle requester,
@@ -104,9 +115,9 @@ void LocalBoard::GetPersonalEntry(const Leaderboard& board, ObjectHandle request
       e.score = static_cast<int>(row.Int(0));
       e.rank = static_cast<int>(row.Int(1));
     }
-    if (!row.ok()) return Fail(requester, onError, "classement local : " + Why(db_));
+    if (!row.ok()) return Broken(requester, onError, "classement local : " + Why(db_));
   }
-  if (!own.ok()) return Fail(requester, onError, "classement local : " + Why(db_));
+  if (!own.ok()) return Broken(requester, onError, "classement local : " + Why(db_));
   Deliver(queue_, requester, [onEntry, e] { onEntry(e); });
 }
 
@@ -128,7 +139,7 @@ void LocalBoard::UploadEntry(const Leaderboard& board, const std::string& userNa
                 "INSERT INTO own(board, name) VALUES (?1, ?2) ON CONFLICT(board) DO UPDATE SET name = excluded.name");
   own.Bind(1, board.publicKey).Bind(2, *name);
   own.Step();
-  if (!put.ok() || !own.ok()) return Fail(requester, onError, "classement local : " + Why(db_));
+  if (!put.ok() || !own.ok()) return Broken(requester, onError, "classement local : " + Why(db_));
   if (onDone) Deliver(queue_, requester, onDone);
 }
 
@@ -140,7 +151,7 @@ void LocalBoard::GetEntries(const Leaderboard& board, ObjectHandle requester,
   top.Bind(1, board.publicKey).Bind(2, static_cast<int64_t>(boardapi::kTopLimit));
   std::vector<LeaderboardEntry> list;
   while (top.Step()) list.push_back({top.Text(0), static_cast<int>(top.Int(1)), static_cast<int>(list.size()) + 1});
-  if (!top.ok()) return Fail(requester, onError, "classement local : " + Why(db_));
+  if (!top.ok()) return Broken(requester, onError, "classement local : " + Why(db_));
   Deliver(queue_, requester, [onEntries, list] { onEntries(list); });
 }
 

@@ -3,6 +3,9 @@
 // one machine in a SQLite file in the files folder, beside the save. Work is
 // a few rows in a small file, so it runs at once and only the answer waits
 // for the next frame. The sign-in answers with the system account's name.
+// The file is opened at the first request, not when the scene is built: on a
+// first launch the files folder is made only when the save is loaded. A
+// request that fails closes it, so the next one opens it afresh.
 
 #include <functional>
 #include <memory>
@@ -45,11 +48,15 @@ class LocalBoard : public LeaderboardService {
  private:
   bool Ready(ObjectHandle requester, const ErrorCallback& onError);
   void Fail(ObjectHandle requester, const ErrorCallback& onError, const std::string& why);
+  /// A database error: as Fail, and the file is closed so that the next
+  /// request opens it afresh.
+  void Broken(ObjectHandle requester, const ErrorCallback& onError, const std::string& why);
+  void Close();
 
   MainThreadQueue& queue_;
   Log& log_;
+  const std::string path_;
   sqlite3* db_ = nullptr;
-  std::string openError_;
 };
 
 }  // namespace zaz::services

@@ -69,6 +69,25 @@ TEST_F(LocalBoardTest, UnreadableFileAnswersErrorsAndNoFolderKeepsTheBoardInMemo
   EXPECT_EQ(Rows(memory), "1:Alice=3 ");
 }
 
+// On a first launch the files folder is made after the scene is built: the
+// board opens at its first request, and a failed open is tried again at the
+// next one.
+TEST_F(LocalBoardTest, AFolderMadeAfterTheBoardAndAFileMendedBetweenRequestsServeTheNextRequest) {
+  const std::filesystem::path later = dir_ / "made-later";
+  GameServices s = Board(later.string() + "/");
+  EXPECT_EQ(Rows(s), "error") << "no folder yet";
+  std::filesystem::create_directory(later);
+  EXPECT_TRUE(Upload(s, "Alice", 7));
+  EXPECT_EQ(Rows(s), "1:Alice=7 ");
+
+  std::ofstream(dir_ / zaz::services::LocalBoard::kFileName) << std::string(4096, 'x');
+  GameServices broken = Board(dir_.str() + "/");
+  EXPECT_FALSE(Upload(broken, "Alice", 3));
+  std::filesystem::remove(dir_ / zaz::services::LocalBoard::kFileName);
+  EXPECT_TRUE(Upload(broken, "Alice", 3));
+  EXPECT_EQ(Rows(broken), "1:Alice=3 ");
+}
+
 TEST_F(LocalBoardTest, ServerAddressFromTheSettingsFileAndRefusedAddressesFallBackToTheLocalBoard) {
   using zaz::services::CleanServerAddress;
   EXPECT_EQ(CleanServerAddress("https://board.example.org/"), "https://board.example.org");

@@ -349,5 +349,24 @@ TEST(LeaderboardEmbedded, SignInNewBestUploadAndList) {
   EXPECT_TRUE(std::filesystem::exists(dir.path / "LeaderBoard.sqlite"));
 }
 
+// A first launch: the files folder does not exist until the save is loaded,
+// after the scene (and its board) was built.
+TEST(LeaderboardEmbedded, AFilesFolderMadeAtTheFirstLaunchHoldsTheBoard) {
+  TempDir dir;
+  HeadlessOptions o;
+  o.dataDir = (dir.path / "not" / "made" / "yet").string();
+  o.playerName = "Alice";
+  ScriptedGame game(o);
+  game.Wait(0.1);
+  GameManager& gm = *game.refs().gameManager;
+  ASSERT_EQ(gm.GD.PlayerName.value_or(""), "Alice");
+  EXPECT_EQ(gm.InfoText->text, "0 : record sync");
+  gm.GD.BestScore = 9;
+  gm.CheckLeaderBoardUpdate();
+  game.Wait(0.1);
+  EXPECT_EQ(gm.InfoText->text, "New record uploaded") << "a new best is recorded";
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "not/made/yet/LeaderBoard.sqlite"));
+}
+
 }  // namespace
 }  // namespace zaz::testing
