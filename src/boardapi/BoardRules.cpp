@@ -68,9 +68,14 @@ bool IsLetter(char32_t cp) {
   return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
 }
 
+// The apostrophe belongs to names (O'Brien, N'Diaye, d'Artagnan).
 bool Allowed(char32_t cp) {
-  return IsLetter(cp) || (cp >= '0' && cp <= '9') || cp == ' ' || cp == '-' || cp == '_' || cp == '.';
+  return IsLetter(cp) || (cp >= '0' && cp <= '9') || cp == ' ' || cp == '-' || cp == '_' || cp == '.' || cp == '\'';
 }
+
+// What keyboards type for an apostrophe besides ': the right single quotation
+// mark and the modifier letter apostrophe.
+bool IsApostrophe(char32_t cp) { return cp == 0x2019 || cp == 0x02BC; }
 
 std::vector<char32_t> Decode(const std::string& s, bool& valid) {
   std::vector<char32_t> out;
@@ -112,6 +117,7 @@ std::string CleanName(const std::string& raw) {
   std::vector<char32_t> kept;
   for (char32_t cp : Decode(raw, valid)) {
     if (cp == '\t' || cp == 0xA0) cp = ' ';
+    if (IsApostrophe(cp)) cp = '\'';
     if (!Allowed(cp)) continue;
     if (cp == ' ' && (kept.empty() || kept.back() == ' ')) continue;
     kept.push_back(cp);

@@ -15,12 +15,13 @@ inline constexpr int kTokenLength = 64;     ///< hexadecimal characters (32 byte
 inline constexpr int kTopLimit = 100;       ///< longest list a request may ask for
 
 /// The name trimmed of spaces at both ends when it is 1 to 20 code points of
-/// valid UTF-8 made of letters, digits, space and - _ . only; otherwise none.
+/// valid UTF-8 made of letters, digits, space and - _ . ' only; otherwise none.
 std::optional<std::string> ValidName(const std::string& raw);
 
-/// Makes a name out of any text (an account's full name, say): invalid bytes
-/// and refused characters are dropped, runs of spaces folded, the ends
-/// trimmed and the rest cut to 20 code points. May come out empty.
+/// The fair form of any text (a sign-in's display name, an account's full
+/// name): invalid bytes and refused characters are dropped, typographic
+/// apostrophes become ', runs of spaces are folded, the ends trimmed and the
+/// rest cut to 20 code points, never inside a character. May come out empty.
 std::string CleanName(const std::string& raw);
 
 bool ValidScore(int64_t score);

@@ -160,6 +160,9 @@ class GameManager : public Component {
 
  private:
   void OnSignIn(services::SignInStatus status);
+  /// The stored name in the form a board takes (see boardapi::CleanName);
+  /// empty when there is none or it has no fair form.
+  std::string BoardName() const;
   void SetInfoText(const std::string& text);
   void ShowEntries(const std::vector<services::LeaderboardEntry>& entries);
   // Each list request has a number; an answer to an older one is dropped.

@@ -51,12 +51,17 @@ void GameManager::LoginGameServices() {
 void GameManager::OnSignIn(SignInStatus status) {
   // A name once stored is never replaced.
   if (status != SignInStatus::Success || !GD.PlayerName.value_or("").empty() || !signInService) return;
-  const auto name = boardapi::ValidName(signInService->DisplayName());
-  if (!name) return;
-  GD.PlayerName = *name;
+  // The record keeps the name as the sign-in gave it; the boards get its fair form.
+  const std::string name = signInService->DisplayName();
+  if (name.empty()) return;
+  GD.PlayerName = name;
+  if (BoardName().empty())
+    scene().log.Write("nom de connexion sans forme admise au classement, rien n'y sera envoye : " + name);
   SaveGameData();
   CheckLeaderBoardUpdate();
 }
+
+std::string GameManager::BoardName() const { return boardapi::CleanName(GD.PlayerName.value_or("")); }
 
 void GameManager::CheckLeaderBoardUpdate() {
   ++leaderboardChecks;
@@ -75,8 +80,12 @@ void GameManager::CheckLeaderBoardUpdate() {
 }
 
 void GameManager::UploadEntry(const services::Leaderboard& board, int score) {
-  const std::string player = GD.PlayerName.value_or("");
-  if (player.empty() || !leaderboardService) return;
+  if (GD.PlayerName.value_or("").empty() || !leaderboardService) return;
+  const std::string player = BoardName();
+  if (player.empty()) {
+    scene().log.Write("record non envoye : le nom " + *GD.PlayerName + " n'a pas de forme admise au classement");
+    return;
+  }
   // "New record uploaded" only once the service has confirmed it.
   leaderboardService->UploadEntry(
       board, player, score, gameObject().handle(), [this] { SetInfoText("New record uploaded"); },
@@ -114,6 +123,7 @@ void GameManager::LoadEntries(const services::Leaderboard& leaderBoard) {
 
 void GameManager::ShowEntries(const std::vector<LeaderboardEntry>& entries) {
   const size_t n = std::min(entries.size(), _entryTextObjects.size());
+  const std::string own = BoardName();  // the rows hold the names the boards took
   for (Transform* row : _entryTextObjects) {
     if (!row) continue;
     row->gameObject().SetActive(false);
@@ -128,7 +138,7 @@ void GameManager::ShowEntries(const std::vector<LeaderboardEntry>& entries) {
       if (Text* rank = RowText(row, 1)) rank->text = std::to_string(e.rank);
     if (Text* name = RowText(row, 2)) name->text = CutToRow(e.userName);
     if (Text* score = RowText(row, 3)) score->text = std::to_string(e.score);
-    if (GD.PlayerName && e.userName == *GD.PlayerName)
+    if (!own.empty() && e.userName == own)
       if (Transform* highlight = row->GetChild(0)) highlight->gameObject().SetActive(true);
   }
   // An empty board still opens, with its one line, instead of leaving the

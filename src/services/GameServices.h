@@ -34,7 +34,8 @@ class SignInService {
  public:
   virtual ~SignInService() = default;
   virtual void Authenticate(ObjectHandle requester, std::function<void(SignInStatus)> onResult) = 0;
-  /// The signed-in player's name (already cleaned to the name rules); may be empty.
+  /// The signed-in player's name as the sign-in gives it; may be empty. What
+  /// goes to a board is its fair form (boardapi::CleanName).
   virtual std::string DisplayName() const = 0;
   /// Waits for the answers in flight to be queued. Headless runs call it each
   /// frame, so a script sees the network as instant and runs the same each time.

@@ -69,11 +69,16 @@ void OnlineSignIn::Authenticate(ObjectHandle requester, std::function<void(SignI
   s->Post([s, requester, onResult] {
     const std::string boardUrl = s->BoardUrl(s->config.boardKey);
     bool ok = s->Token(boardUrl).has_value();
-    if (!ok && !s->config.displayName.empty()) {
+    // The board takes the name's fair form; the game keeps the name as given.
+    const std::string name = boardapi::CleanName(s->config.displayName);
+    if (!ok && !name.empty()) {
       std::string why;
-      ok = s->Register(boardUrl, s->config.displayName, why);
-    } else if (!ok) {
+      ok = s->Register(boardUrl, name, why);
+    } else if (!ok && s->config.displayName.empty()) {
       s->log.Write("classement en ligne : pas de nom de compte pour s'inscrire");
+    } else if (!ok) {
+      s->log.Write("classement en ligne : le nom " + s->config.displayName +
+                   " n'a pas de forme admise au classement, pas d'inscription");
     }
     s->Answer(requester, [onResult, ok] { onResult(ok ? SignInStatus::Success : SignInStatus::Failure); });
   });

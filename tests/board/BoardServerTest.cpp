@@ -120,6 +120,22 @@ TEST_P(BoardServerTest, GameClientRegistersUploadsKeepsTheHigherAndRanksTiesByAr
   EXPECT_EQ(Own(alice).rank, 2);
 }
 
+// A sign-in name beyond the board's rules signs up, and goes up, in its fair form.
+TEST_P(BoardServerTest, LongAndApostrophedNamesSignUpInTheirFairForm) {
+  const std::vector<std::pair<std::string, std::string>> names{{"Jean-Baptiste de La Fontaine", "Jean-Baptiste de La"},
+                                                               {"Zoé O'Brien", "Zoé O'Brien"}};
+  std::vector<GameServices> players;
+  for (const auto& [given, onBoard] : names) {
+    players.push_back(Client(given));
+    Answer<SignInStatus> signedIn;
+    players.back().signIn->Authenticate(harness_.requester, signedIn.ok());
+    harness_.PumpUntil([&] { return signedIn.came; });
+    EXPECT_EQ(signedIn.value, SignInStatus::Success) << given;
+    EXPECT_TRUE(Upload(players.back(), onBoard, 40)) << given;
+  }
+  EXPECT_EQ(RowsOf(Top(players[0])), "1:Jean-Baptiste de La=40 2:Zoé O'Brien=40 ");
+}
+
 TEST_P(BoardServerTest, HostileRequestsAreRefusedAndChangeNothing) {
   const std::string token = Register("Alice");
   const std::string scores = "/v1/boards/" + kKey + "/scores";

@@ -134,13 +134,22 @@ TEST(NameRules, ValidAndCleanNames) {
                                 {"Al\xff", std::nullopt},
                                 {"\xc0\xaf", std::nullopt},
                                 {"smile 😀", std::nullopt},
-                                {"a;DROP", std::nullopt}};
+                                {"a;DROP", std::nullopt},
+                                {"Zoé O'Brien", "Zoé O'Brien"},
+                                {"N'Diaye d'Artagnan", "N'Diaye d'Artagnan"},
+                                {"O\u2019Brien", std::nullopt},
+                                {"\"quoted\"", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ValidName(c.raw), c.valid) << c.raw;
   EXPECT_EQ(CleanName("Jean  Dupont (12)"), "Jean Dupont 12");
   EXPECT_EQ(CleanName("<script>alert(1)</script>"), "scriptalert1script");
   EXPECT_EQ(CleanName("  \xff Émile \t "), "Émile");
   EXPECT_EQ(CleanName("abcdefghij klmnopqrstuvwxyz"), "abcdefghij klmnopqrs");
   EXPECT_EQ(CleanName("???"), "");
+  EXPECT_EQ(CleanName("Zoé O\u2019Brien"), "Zoé O'Brien") << "one apostrophe, however it was typed";
+  // Long names are cut at 20 characters, whatever their bytes.
+  EXPECT_EQ(CleanName("Jean-Baptiste de La Fontaine"), "Jean-Baptiste de La");
+  EXPECT_EQ(CleanName("Hélène Marie-Thérèse Dupré"), "Hélène Marie-Thérèse");
+  EXPECT_EQ(CleanName("ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ"), "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ");
   for (const Case& c : cases) {
     const std::string cleaned = CleanName(c.raw);
     EXPECT_TRUE(cleaned.empty() || ValidName(cleaned) == cleaned) << "a cleaned name is always valid: " << c.raw;

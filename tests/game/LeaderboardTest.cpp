@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 #include "ads/AdHandles.h"
 #include "ads/AdsManager.h"
+#include "boardapi/BoardRules.h"
 #include "services/GameServices.h"
 
 namespace zaz::testing {
@@ -216,7 +217,7 @@ TEST_F(LeaderboardTest, SignInStoresANameOnceAndOnlyANonEmptyOne) {
       {"no name yet (null)", SignInStatus::Success, std::nullopt, "Alice", "Alice", 1},
       {"a name is kept", SignInStatus::Success, "Bob", "Alice", "Bob", 0},
       {"an empty display name", SignInStatus::Success, std::string(), "", "", 0},
-      {"a refused name", SignInStatus::Success, std::string(), "<b>", "", 0},
+      {"a name the boards refuse is kept as given", SignInStatus::Success, std::string(), "<b>", "<b>", 1},
       {"a failed sign-in", SignInStatus::Failure, std::string(), "Alice", "", 0},
   };
   for (const Case& c : cases) {
@@ -229,6 +230,53 @@ TEST_F(LeaderboardTest, SignInStoresANameOnceAndOnlyANonEmptyOne) {
     EXPECT_EQ(gm().GD.PlayerName.value_or(""), c.expected) << c.what;
     EXPECT_EQ(board_->own.size(), c.checks) << c.what;
     EXPECT_TRUE(board_->uploads.empty()) << c.what;
+  }
+}
+
+// The record keeps the sign-in's name; the board gets its fair form, and
+// the player's row is found by it.
+TEST_F(LeaderboardTest, TheRecordKeepsTheSignInNameAndTheBoardGetsItsFairForm) {
+  struct Case {
+    std::string display;
+    std::string onBoard;  ///< empty: nothing goes up, and the log says why
+  };
+  const std::vector<Case> cases{
+      {"Zoé O'Brien", "Zoé O'Brien"},
+      {"Zoé O\u2019Brien", "Zoé O'Brien"},
+      {"Jean-Baptiste de La Fontaine", "Jean-Baptiste de La"},
+      {"Hélène Marie-Thérèse Dupré", "Hélène Marie-Thérèse"},
+      {"  Łukasz <b>  ", "Łukasz b"},
+      {"\U0001F600\U0001F600", ""},
+      {"???", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    gm().GD.PlayerName = std::string();
+    gm().GD.BestScore = 5;
+    signIn_->name = c.display;
+    gm().LoginGameServices();
+    signIn_->Answer(SignInStatus::Success);
+    Wait(0.05);
+    EXPECT_EQ(gm().GD.PlayerName.value_or(""), c.display) << "the record keeps the name as given";
+    ASSERT_EQ(board_->own.size(), 1u) << c.display;
+    board_->AnswerOwn(0, 0);
+    Wait(0.05);
+    const bool said = scene().log.Contains("pas de forme admise au classement");
+    if (c.onBoard.empty()) {
+      EXPECT_TRUE(board_->uploads.empty()) << c.display;
+      EXPECT_TRUE(said) << c.display << ": a name that cannot go up is said";
+      continue;
+    }
+    EXPECT_FALSE(said) << c.display;
+    ASSERT_EQ(board_->uploads.size(), 1u) << c.display;
+    EXPECT_EQ(std::get<0>(board_->uploads[0]), c.onBoard);
+    EXPECT_EQ(boardapi::ValidName(c.onBoard), c.onBoard) << "the boards' own rules take it";
+    gm().OpenLeaderBoard();
+    board_->AnswerList(0, {{"Autre", 9, 1}, {c.onBoard, 5, 2}});
+    Wait(0.05);
+    ASSERT_EQ(Rows().size(), 2u) << c.display;
+    EXPECT_EQ(Rows()[0]["highlight"], false) << c.display;
+    EXPECT_EQ(Rows()[1]["highlight"], true) << c.display << ": the player's row is found by the board's form";
   }
 }
 
@@ -321,32 +369,37 @@ TEST_F(LeaderboardTest, RespawnLoadingGivesUpAfterFiveSecondsUnlessAnAdIsReadyOr
 namespace zaz::testing {
 namespace {
 
-// The whole road on the embedded board: sign-in, a new best, the upload, the list.
+// The whole road on the embedded board: sign-in, a new best, the upload, the
+// list; under the sign-in's name, or the fair form of it that the board takes.
 TEST(LeaderboardEmbedded, SignInNewBestUploadAndList) {
-  TempDir dir;
-  HeadlessOptions o;
-  o.dataDir = dir.path.string();
-  o.playerName = "Alice";
-  ScriptedGame game(o);
-  game.Wait(0.1);
-  GameManager& gm = *game.refs().gameManager;
-  ASSERT_EQ(gm.GD.PlayerName.value_or(""), "Alice") << "the sign-in's name is stored";
-  EXPECT_EQ(gm.InfoText->text, "0 : record sync");
-  gm.GD.BestScore = 12;
-  gm.CheckLeaderBoardUpdate();
-  game.Wait(0.1);
-  EXPECT_EQ(gm.InfoText->text, "New record uploaded");
-  gm.CheckLeaderBoardUpdate();
-  game.Wait(0.1);
-  EXPECT_EQ(gm.InfoText->text, "12 : record sync");
-  gm.OpenLeaderBoard();
-  game.Wait(1);
-  const auto rows = game.Dump()["GameManager"]["leaderboardRows"];
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]["name"], "Alice");
-  EXPECT_EQ(rows[0]["score"], "12");
-  EXPECT_EQ(rows[0]["highlight"], true);
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "LeaderBoard.sqlite"));
+  const std::vector<std::pair<std::string, std::string>> names{
+      {"Alice", "Alice"}, {"Zoé O'Brien", "Zoé O'Brien"}, {"Jean-Baptiste de La Fontaine", "Jean-Baptiste de La"}};
+  for (const auto& [given, onBoard] : names) {
+    TempDir dir;
+    HeadlessOptions o;
+    o.dataDir = dir.path.string();
+    o.playerName = given;
+    ScriptedGame game(o);
+    game.Wait(0.1);
+    GameManager& gm = *game.refs().gameManager;
+    ASSERT_EQ(gm.GD.PlayerName.value_or(""), given) << "the sign-in's name is stored";
+    EXPECT_EQ(gm.InfoText->text, "0 : record sync");
+    gm.GD.BestScore = 12;
+    gm.CheckLeaderBoardUpdate();
+    game.Wait(0.1);
+    EXPECT_EQ(gm.InfoText->text, "New record uploaded") << given;
+    gm.CheckLeaderBoardUpdate();
+    game.Wait(0.1);
+    EXPECT_EQ(gm.InfoText->text, "12 : record sync") << given;
+    gm.OpenLeaderBoard();
+    game.Wait(1);
+    const auto rows = game.Dump()["GameManager"]["leaderboardRows"];
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["name"], onBoard);
+    EXPECT_EQ(rows[0]["score"], "12");
+    EXPECT_EQ(rows[0]["highlight"], true);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "LeaderBoard.sqlite"));
+  }
 }
 
 // A first launch: the files folder does not exist until the save is loaded,
