@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Load benchmark of zaz-board with wrk: top-100 reads and uploads, on SQLite
 # and on Redis, 64 connections each, everything on loopback. Prints a table.
+# Then the attacks (scripts/board-attack.py, all bounded): slow-drip and idle
+# connections while wrk reads, many ranges, an endless chunked body, a flood
+# of headers, registrations from rotating addresses and a flood through the
+# shipped nginx front (when nginx is installed), each on a fresh server whose
+# peak memory is read from /proc. ZAZ_BOARD_BEFORE=PATH runs the attacks
+# against another zaz-board too (an older build), for before and after.
 #   scripts/bench-board.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,11 +36,14 @@ redis-server --port "$redis_port" --bind 127.0.0.1 --save '' --appendonly no --d
 pids+=($!)
 wait_for "$work/redis.log" "Ready to accept connections"
 
-start_server() {  # name store
-  "$server" --store "$2" --port 0 --threads 96 --rate 0 --register-rate 0 --upload-rate 0 >"$work/$1.out" 2>"$work/$1.err" &
+supports() { "$1" --help 2>&1 | grep -q -- "$2"; }
+start_server() {  # binary name store
+  local extra=(--rate 0 --register-rate 0 --upload-rate 0)
+  supports "$1" --register-per-day && extra+=(--register-per-day 0)
+  "$1" --store "$3" --port 0 "${extra[@]}" >"$work/$2.out" 2>"$work/$2.err" &
   pids+=($!)
-  wait_for "$work/$1.out" "listening on"
-  grep -o 'http://[0-9.:]*' "$work/$1.out"
+  wait_for "$work/$2.out" "listening on"
+  grep -o 'http://[0-9.:]*' "$work/$2.out"
 }
 
 # 200 players with a score each, and their tokens for the upload script.
@@ -74,18 +83,123 @@ run() {  # url [script]
   echo "$rps|$p99|${errors:-0}"
 }
 
-sqlite_url="$(start_server sqlite "sqlite:$work/board.db")"
-redis_url="$(start_server redis "redis://127.0.0.1:$redis_port")"
-seed "$sqlite_url" sqlite
-seed "$redis_url" redis
+labels=(now)
+binaries=("$server")
+if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then labels=(before now) binaries=("$ZAZ_BOARD_BEFORE" "$server"); fi
+declare -A urls
+for i in "${!labels[@]}"; do
+  l="${labels[$i]}"
+  urls[$l-sqlite]="$(start_server "${binaries[$i]}" "$l-sqlite" "sqlite:$work/$l-board.db")"
+  urls[$l-redis]="$(start_server "${binaries[$i]}" "$l-redis" "redis://127.0.0.1:$redis_port")"
+  seed "${urls[$l-sqlite]}" "$l-sqlite"
+  seed "${urls[$l-redis]}" "$l-redis"
+done
 
-printf '\n| store | request | connections | requests/s | p99 latency | non-2xx |\n|---|---|---|---|---|---|\n'
+printf '\n| server | store | request | connections | requests/s | p99 latency | non-2xx |\n|---|---|---|---|---|---|---|\n'
 for store in sqlite redis; do
-  url="${store}_url"
-  url="${!url}"
-  IFS='|' read -r rps p99 err < <(run "$url/v1/boards/$key/top?limit=100")
-  printf '| %s | top 100 | 64 | %s | %s | %s |\n' "$store" "$rps" "$p99" "$err"
-  IFS='|' read -r rps p99 err < <(run "$url" "$work/$store-upload.lua")
-  printf '| %s | upload | 64 | %s | %s | %s |\n' "$store" "$rps" "$p99" "$err"
+  for l in "${labels[@]}"; do
+    url="${urls[$l-$store]}"
+    IFS='|' read -r rps p99 err < <(run "$url/v1/boards/$key/top?limit=100")
+    printf '| %s | %s | top 100 | 64 | %s | %s | %s |\n' "$l" "$store" "$rps" "$p99" "$err"
+  done
+  for l in "${labels[@]}"; do
+    url="${urls[$l-$store]}"
+    IFS='|' read -r rps p99 err < <(run "$url" "$work/$l-$store-upload.lua")
+    printf '| %s | %s | upload | 64 | %s | %s | %s |\n' "$l" "$store" "$rps" "$p99" "$err"
+  done
 done
 echo "($(nproc) cores, ${seconds} s a run, wrk -t4 -c64 on the same machine)"
+
+attack="$root/scripts/board-attack.py"
+start_attacked() {  # binary name extra...: sets a_pid a_port
+  local bin="$1" name="$2"
+  shift 2
+  "$bin" --store "sqlite:$work/$name.db" --port 0 "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  a_pid=$!
+  pids+=("$a_pid")
+  wait_for "$work/$name.out" "listening on"
+  a_port="$(grep -o 'http://[0-9.:]*' "$work/$name.out" | sed 's/.*://')"
+}
+peak_mb() { awk '/VmHWM/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
+stop_attacked() { kill "$a_pid" 2>/dev/null || true; wait "$a_pid" 2>/dev/null || true; }
+field() { python3 -c "import json,sys; print(json.loads(sys.argv[1]).get(sys.argv[2], ''))" "$1" "$2"; }
+
+attacks() {  # label binary extra...
+  local label="$1" bin="$2" out hold
+  shift 2
+  start_attacked "$bin" "$label-slow" --rate 0 "$@"
+  python3 "$attack" hold "$a_port" 2000 500 $((seconds + 8)) >"$work/hold.json" 2>"$work/hold.err" &
+  hold=$!
+  wait_for "$work/hold.err" "holding"
+  IFS='|' read -r rps p99 err < <(run "http://127.0.0.1:$a_port/v1/boards/$key/top?limit=100")
+  local mem
+  mem="$(peak_mb "$a_pid")"
+  wait "$hold" || true
+  out="$(cat "$work/hold.json")"
+  printf '| %s | 2,000 slow-drip + 500 idle kept-alive, wrk reading top 100 | %s req/s, p99 %s, non-2xx %s; drips cut at their deadline %s times, %s of %s idle answered | %s MB |\n' \
+    "$label" "${rps:-0}" "${p99:-none}" "${err:-0}" "$(field "$out" drips_cut)" "$(field "$out" idle_answered)" "$(field "$out" idle)" "$mem"
+  stop_attacked
+
+  start_attacked "$bin" "$label-ranges" --rate 0 "$@"
+  out="$(python3 "$attack" ranges "$a_port" 8)"
+  printf '| %s | Range with 2,700 parts on / (one read, 8 left unread) | %s bytes asked, %s bytes answered | %s MB |\n' \
+    "$label" "$(field "$out" request_bytes)" "$(field "$out" answer_bytes)" "$(peak_mb "$a_pid")"
+  stop_attacked
+
+  start_attacked "$bin" "$label-chunked" --rate 0 --register-rate 0 "$@"
+  out="$(python3 "$attack" chunked "$a_port" "$key" 64)"
+  printf '| %s | 64 MB chunked registration | status %s after %s MB sent | %s MB |\n' \
+    "$label" "$(field "$out" status)" "$(field "$out" megabytes_sent)" "$(peak_mb "$a_pid")"
+  stop_attacked
+
+  start_attacked "$bin" "$label-headers" --rate 0 "$@"
+  out="$(python3 "$attack" headers "$a_port" 50000)"
+  printf '| %s | 50,000 headers | status %s | %s MB |\n' "$label" "$(field "$out" status)" "$(peak_mb "$a_pid")"
+  stop_attacked
+
+  start_attacked "$bin" "$label-rotating" "$@"
+  out="$(python3 "$attack" register "$a_port" "$key" 3000)"
+  printf '| %s | registrations from 3,000 addresses (12 /24s) | %s made | %s MB |\n' \
+    "$label" "$(field "$out" registered)" "$(peak_mb "$a_pid")"
+  stop_attacked
+
+  command -v nginx >/dev/null || { echo "| $label | flood through nginx | nginx not installed | |"; return; }
+  local proxy_args=()
+  "$bin" --help 2>&1 | grep -q -- --trusted-proxy && proxy_args=(--trusted-proxy 127.0.0.1/32)
+  start_attacked "$bin" "$label-proxy" "${proxy_args[@]}" "$@"
+  local front="$work/nginx-$label" nport
+  mkdir -p "$front"
+  nport="$(free_port)"
+  sed -e "s/server 127.0.0.1:8080;/server 127.0.0.1:$a_port;/" -e "s/listen 80;/listen 127.0.0.1:$nport;/" \
+    "$root/packaging/nginx/zaz-board.conf" >"$front/site.conf"
+  {
+    [ "$(id -u)" = 0 ] && echo "user root;"
+    echo "daemon off; worker_processes 1; pid $front/nginx.pid; error_log stderr notice;"
+    echo "events { worker_connections 1024; }"
+    echo "http { access_log off;"
+    for t in client_body proxy fastcgi uwsgi scgi; do echo "  ${t}_temp_path $front/$t;"; done
+    echo "  include $front/site.conf; }"
+  } >"$front/nginx.conf"
+  nginx -p "$front" -c "$front/nginx.conf" 2>"$front/err.log" &
+  local npid=$!
+  pids+=("$npid")
+  wait_for "$front/err.log" "start worker process"
+  python3 "$attack" flood "$nport" 5 127.0.7.1 >"$work/flood.json" &
+  local flooder=$! honest=0
+  for _ in $(seq 10); do
+    [ "$(curl -s -o /dev/null -w '%{http_code}' --interface 127.0.7.2 "http://127.0.0.1:$nport/v1/health")" = 200 ] && honest=$((honest + 1))
+    sleep 0.3
+  done
+  wait "$flooder" || true
+  out="$(cat "$work/flood.json")"
+  printf '| %s | flood through nginx from one address (5 s) | flooder %s of %s refused; honest client %s of 10 answered | %s MB |\n' \
+    "$label" "$(field "$out" refused)" "$(field "$out" requests)" "$honest" "$(peak_mb "$a_pid")"
+  kill "$npid" 2>/dev/null || true
+  wait "$npid" 2>/dev/null || true
+  stop_attacked
+}
+
+printf '\n| server | attack | what the honest side and the attacker saw | server peak memory |\n|---|---|---|---|\n'
+if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then attacks before "$ZAZ_BOARD_BEFORE"; fi
+attacks now "$server"
+echo "(every attack on loopback from 127.1.0.0/16 and 127.0.7.0/24, the honest side from 127.0.0.1)"

@@ -1,13 +1,6 @@
 #include "server/BoardServer.h"
 
-#include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -24,12 +17,14 @@ namespace {
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-void Answer(httplib::Response& res, int status, const json& body) {
-  res.status = status;
-  res.set_content(Dump(body), "application/json");
-}
+HttpResponse Answer(int status, const json& body) { return {status, "application/json", Dump(body), {}}; }
 
-void Refuse(httplib::Response& res, int status, const std::string& why) { Answer(res, status, {{"error", why}}); }
+HttpResponse Refuse(int status, const std::string& why) { return Answer(status, {{"error", why}}); }
+
+HttpResponse WithHeader(HttpResponse r, std::string name, std::string value) {
+  r.headers.emplace_back(std::move(name), std::move(value));
+  return r;
+}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -37,8 +32,8 @@ std::string Lower(std::string s) {
 }
 
 // The bearer token of a request, when it has the right shape.
-std::optional<std::string> Bearer(const httplib::Request& req) {
-  const std::string h = req.get_header_value("Authorization");
+std::optional<std::string> Bearer(const HttpRequest& req) {
+  const std::string& h = req.Header("authorization");
   const std::string prefix = "Bearer ";
   if (h.size() != prefix.size() + boardapi::kTokenLength || h.compare(0, prefix.size(), prefix) != 0)
     return std::nullopt;
@@ -48,7 +43,7 @@ std::optional<std::string> Bearer(const httplib::Request& req) {
 }
 
 // The JSON object of a request's body, or none.
-std::optional<json> BodyObject(const httplib::Request& req) {
+std::optional<json> BodyObject(const HttpRequest& req) {
   json j = json::parse(req.body, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
@@ -60,71 +55,180 @@ std::optional<std::string> NameField(const json& body) {
   return boardapi::ValidName(it->get<std::string>());
 }
 
+// The wider block a day's registrations are counted on: an IPv4 /24, an
+// IPv6 /48 (what one site is usually given).
+std::string WideBlockOf(const std::string& address) { return BlockOf(address, 24, 48); }
+
 }  // namespace
 
 BoardServer::BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store)
     : config_(std::move(config)),
       store_(std::move(store)),
-      http_(std::make_unique<httplib::Server>()),
+      log_(std::cerr, std::chrono::seconds(std::max(1, config_.logIntervalSeconds))),
       perAddress_(config_.addressRate, config_.addressBurst),
       registrations_(config_.registerRate, config_.registerBurst),
+      dailyRegistrations_(config_.registerPerDay / 86400.0, config_.registerPerDay),
       uploads_(config_.uploadRate, config_.uploadBurst) {
   for (auto& b : config_.boards) b = Lower(b);
-  const int threads = std::max(4, config_.threads);
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http_->set_keep_alive_max_count(1000000);
-  http_->set_tcp_nodelay(true);
-  http_->set_read_timeout(config_.readTimeoutSeconds, 0);
-  http_->set_write_timeout(5, 0);
-  http_->set_payload_max_length(config_.maxBodyBytes);
-  Routes();
+  http_ = std::make_unique<HttpServer>(
+      config_.http, config_.trustedProxies, [this](const HttpRequest& req) { return Route(req); }, log_);
 }
 
 BoardServer::~BoardServer() = default;
 
-void BoardServer::LogLine(const std::string& line) {
-  std::lock_guard lock(logMutex_);
-  std::cerr << "zaz-board: " << line << std::endl;
+int BoardServer::Bind() { return http_->Bind(config_.host, config_.port); }
+
+bool BoardServer::Run() { return http_->Run(); }
+
+void BoardServer::Stop() { http_->Stop(); }
+
+std::optional<std::string> BoardServer::Board(const std::string& rawKey) const {
+  std::string key = Lower(rawKey);
+  if (!boardapi::IsHexKey(key) || std::find(config_.boards.begin(), config_.boards.end(), key) == config_.boards.end())
+    return std::nullopt;
+  return key;
+}
+
+HttpResponse BoardServer::Route(const HttpRequest& req) {
+  const std::string client = BlockOf(req.client);
+  HttpResponse res;
+  if (!perAddress_.Allow(client)) {
+    res = WithHeader(Refuse(429, "too many requests"), "Retry-After", "1");
+  } else {
+    try {
+      const bool get = req.method == "GET", post = req.method == "POST";
+      const std::string boards = "/v1/boards/";
+      if (get && req.path == "/v1/health") {
+        res = Health();
+      } else if (get && req.path == "/") {
+        res = Page();
+      } else if ((get || post) && req.path.rfind(boards, 0) == 0) {
+        const std::string rest = req.path.substr(boards.size());
+        const size_t slash = rest.find('/');
+        const std::string action = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        const auto board = Board(rest.substr(0, slash == std::string::npos ? rest.size() : slash));
+        if (!board)
+          res = Refuse(404, "no such board");
+        else if (post && action == "players")
+          res = Register(*board, req);
+        else if (get && action == "me")
+          res = Me(*board, req);
+        else if (post && action == "scores")
+          res = Upload(*board, req);
+        else if (get && action == "top")
+          res = TopList(*board, req);
+        else
+          res = Refuse(404, "not found");
+      } else {
+        res = Refuse(404, "not found");
+      }
+    } catch (const StoreError& e) {
+      log_.Note("store unavailable", req.client, e.what());
+      res = Refuse(503, "store unavailable");
+    }
+  }
+  // Failures only, and never a body or a header: they may hold a token. The
+  // path is the client's text: escaped, and a sample only.
+  if (res.status >= 400) log_.Note(req.method.substr(0, 8) + " " + std::to_string(res.status), req.client, req.path);
+  return res;
+}
+
+HttpResponse BoardServer::Health() {
+  // A store that answers reads but takes no write (a full disk, a replica,
+  // a cluster node that does not own the board) is not healthy.
+  const std::string probed = config_.boards.empty() ? std::string(boardapi::kBoardKeyLength, '0') : config_.boards[0];
+  const std::string why = store_->ProbeWrite(probed);
+  if (why.empty()) return Answer(200, {{"status", "ok"}, {"store", store_->Kind()}});
+  return Answer(503, {{"status", "store unavailable"}, {"store", store_->Kind()}, {"reason", why}});
+}
+
+HttpResponse BoardServer::Register(const std::string& board, const HttpRequest& req) {
+  auto body = BodyObject(req);
+  if (!body) return Refuse(400, "body must be a JSON object");
+  auto name = NameField(*body);
+  if (!name) return Refuse(400, "bad name");
+  if (!registrations_.Allow(BlockOf(req.client)))
+    return WithHeader(Refuse(429, "too many new players"), "Retry-After", "5");
+  if (!dailyRegistrations_.Allow(WideBlockOf(req.client)))
+    return WithHeader(Refuse(429, "too many new players today"), "Retry-After", "3600");
+  const std::string token = NewToken();
+  store_->AddPlayer(board, *name, HashToken(token));
+  return Answer(201, {{"token", token}, {"name", *name}});
 }
 
 namespace {
-
-// The HTTP library listens with a backlog of 5, so a burst of new connections
-// (a load balancer's pool, a benchmark's 64) waits a second for SYN retries.
-// Linux lets a listening socket be given a longer queue by listening again.
-void WidenBacklog(int port) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-    int fd = -1;
-    try {
-      fd = std::stoi(entry.path().filename().string());
-    } catch (...) {
-      continue;
-    }
-    int listening = 0;
-    socklen_t len = sizeof listening;
-    sockaddr_storage addr{};
-    socklen_t addrLen = sizeof addr;
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0) continue;
-    const int bound = addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
-                                                 : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-    if (bound == port) listen(fd, 1024);
+// The player behind the request's token, or the 401 to answer.
+std::optional<int64_t> PlayerOf(BoardStore& store, const std::string& board, const HttpRequest& req,
+                                std::string& tokenHash, HttpResponse& refusal) {
+  auto token = Bearer(req);
+  if (!token) {
+    refusal = WithHeader(Refuse(401, "missing or malformed token"), "WWW-Authenticate", "Bearer");
+    return std::nullopt;
   }
+  tokenHash = HashToken(*token);
+  auto id = store.FindPlayer(board, tokenHash);
+  if (!id) refusal = WithHeader(Refuse(401, "unknown token"), "WWW-Authenticate", "Bearer");
+  return id;
 }
-
 }  // namespace
 
-int BoardServer::Bind() {
-  const int port = config_.port == 0 ? http_->bind_to_any_port(config_.host)
-                                     : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
-  if (port > 0) WidenBacklog(port);
-  return port;
+HttpResponse BoardServer::Me(const std::string& board, const HttpRequest& req) {
+  std::string hash;
+  HttpResponse refusal;
+  auto id = PlayerOf(*store_, board, req, hash, refusal);
+  if (!id) return refusal;
+  // Before a first score there is no entry to show, only a name.
+  auto entry = store_->Entry(board, *id);
+  return Answer(200, {{"entry", entry && entry->rank > 0 ? ToJson(*entry) : json(nullptr)}});
 }
 
-bool BoardServer::Run() { return http_->listen_after_bind(); }
+HttpResponse BoardServer::Upload(const std::string& board, const HttpRequest& req) {
+  std::string hash;
+  HttpResponse refusal;
+  auto id = PlayerOf(*store_, board, req, hash, refusal);
+  if (!id) return refusal;
+  auto body = BodyObject(req);
+  if (!body) return Refuse(400, "body must be a JSON object");
+  auto name = NameField(*body);
+  if (!name) return Refuse(400, "bad name");
+  auto score = body->find("score");
+  if (score == body->end() || !score->is_number_integer()) return Refuse(400, "score must be a whole number");
+  // Out-of-range values (negative, huge, past 64 bits) all land here.
+  const bool inRange = score->is_number_unsigned()
+                           ? score->get<uint64_t>() <= static_cast<uint64_t>(boardapi::kMaxScore)
+                           : boardapi::ValidScore(score->get<int64_t>());
+  if (!inRange) return Refuse(400, "score out of range");
+  if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
+  const BoardEntry kept = store_->Submit(board, *id, *name, score->get<int64_t>());
+  DropTop(board);
+  return Answer(200, {{"entry", ToJson(kept)}});
+}
 
-void BoardServer::Stop() { http_->stop(); }
+HttpResponse BoardServer::TopList(const std::string& board, const HttpRequest& req) {
+  int limit = boardapi::kTopLimit;
+  std::string v;
+  if (req.Param("limit", v)) {
+    if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos)
+      return Refuse(400, "limit must be 1 to 100");
+    limit = std::stoi(v);
+    if (limit < 1 || limit > boardapi::kTopLimit) return Refuse(400, "limit must be 1 to 100");
+  }
+  if (limit == boardapi::kTopLimit) return {200, "application/json", Top100Json(board), {}};
+  json entries = json::array();
+  const std::vector<BoardEntry> top = Top100(board);
+  for (size_t i = 0; i < top.size() && i < static_cast<size_t>(limit); ++i) entries.push_back(ToJson(top[i]));
+  return Answer(200, {{"entries", std::move(entries)}});
+}
+
+HttpResponse BoardServer::Page() {
+  std::vector<BoardEntry> top;
+  if (!config_.boards.empty()) top = Top100(config_.boards.front());
+  return {200,
+          "text/html; charset=utf-8",
+          TopPage(top),
+          {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"},
+           {"X-Content-Type-Options", "nosniff"}}};
+}
 
 std::vector<BoardEntry> BoardServer::Top100(const std::string& board) {
   if (config_.topCacheMs <= 0) return store_->Top(board, boardapi::kTopLimit);
@@ -171,174 +275,6 @@ std::string BoardServer::Top100Json(const std::string& board) {
 void BoardServer::DropTop(const std::string& board) {
   std::lock_guard lock(topMutex_);
   topCache_.erase(board);
-}
-
-void BoardServer::Routes() {
-  httplib::Server& s = *http_;
-
-  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (!perAddress_.Allow(req.remote_addr)) {
-      res.set_header("Retry-After", "1");
-      Refuse(res, 429, "too many requests");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    switch (res.status) {
-      case 400:
-        return Refuse(res, 400, "bad request");
-      case 404:
-        return Refuse(res, 404, "not found");
-      case 413:
-        return Refuse(res, 413, "body too large");
-      case 414:
-        return Refuse(res, 414, "address too long");
-      default:
-        return Refuse(res, res.status, "error");
-    }
-  });
-  s.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    std::string why = "unknown";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const StoreError& e) {
-      LogLine("store: " + std::string(e.what()) + " (" + req.method + " " + req.path + ")");
-      Refuse(res, 503, "store unavailable");
-      return;
-    } catch (const std::exception& e) {
-      why = e.what();
-    } catch (...) {
-    }
-    LogLine("internal error: " + why + " (" + req.method + " " + req.path + ")");
-    Refuse(res, 500, "internal error");
-  });
-  // Failures only, and never a body or a header: they may hold a token.
-  s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    if (res.status >= 400)
-      LogLine(req.method + " " + req.path + " " + std::to_string(res.status) + " from " + req.remote_addr);
-  });
-
-  auto board = [this](const httplib::Request& req, httplib::Response& res) -> std::optional<std::string> {
-    std::string key = Lower(req.matches[1].str());
-    if (!boardapi::IsHexKey(key) ||
-        std::find(config_.boards.begin(), config_.boards.end(), key) == config_.boards.end()) {
-      Refuse(res, 404, "no such board");
-      return std::nullopt;
-    }
-    return key;
-  };
-  // The player behind the request's token, or a 401 answered.
-  auto player = [this](const std::string& key, const httplib::Request& req, httplib::Response& res,
-                       std::string& tokenHash) -> std::optional<int64_t> {
-    auto token = Bearer(req);
-    if (!token) {
-      res.set_header("WWW-Authenticate", "Bearer");
-      Refuse(res, 401, "missing or malformed token");
-      return std::nullopt;
-    }
-    tokenHash = HashToken(*token);
-    auto id = store_->FindPlayer(key, tokenHash);
-    if (!id) {
-      res.set_header("WWW-Authenticate", "Bearer");
-      Refuse(res, 401, "unknown token");
-    }
-    return id;
-  };
-
-  s.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
-    // A store that answers reads but takes no write (a full disk, a replica,
-    // a cluster node that does not own the board) is not healthy.
-    const std::string probed = config_.boards.empty() ? std::string(boardapi::kBoardKeyLength, '0') : config_.boards[0];
-    const std::string why = store_->ProbeWrite(probed);
-    if (why.empty())
-      Answer(res, 200, {{"status", "ok"}, {"store", store_->Kind()}});
-    else
-      Answer(res, 503, {{"status", "store unavailable"}, {"store", store_->Kind()}, {"reason", why}});
-  });
-
-  s.Post(R"(/v1/boards/([^/]+)/players)", [=, this](const httplib::Request& req, httplib::Response& res) {
-    auto key = board(req, res);
-    if (!key) return;
-    auto body = BodyObject(req);
-    if (!body) return Refuse(res, 400, "body must be a JSON object");
-    auto name = NameField(*body);
-    if (!name) return Refuse(res, 400, "bad name");
-    if (!registrations_.Allow(req.remote_addr)) {
-      res.set_header("Retry-After", "5");
-      return Refuse(res, 429, "too many new players");
-    }
-    const std::string token = NewToken();
-    store_->AddPlayer(*key, *name, HashToken(token));
-    Answer(res, 201, {{"token", token}, {"name", *name}});
-  });
-
-  s.Get(R"(/v1/boards/([^/]+)/me)", [=, this](const httplib::Request& req, httplib::Response& res) {
-    auto key = board(req, res);
-    if (!key) return;
-    std::string hash;
-    auto id = player(*key, req, res, hash);
-    if (!id) return;
-    // Before a first score there is no entry to show, only a name.
-    auto entry = store_->Entry(*key, *id);
-    Answer(res, 200, {{"entry", entry && entry->rank > 0 ? ToJson(*entry) : json(nullptr)}});
-  });
-
-  s.Post(R"(/v1/boards/([^/]+)/scores)", [=, this](const httplib::Request& req, httplib::Response& res) {
-    auto key = board(req, res);
-    if (!key) return;
-    std::string hash;
-    auto id = player(*key, req, res, hash);
-    if (!id) return;
-    auto body = BodyObject(req);
-    if (!body) return Refuse(res, 400, "body must be a JSON object");
-    auto name = NameField(*body);
-    if (!name) return Refuse(res, 400, "bad name");
-    auto score = body->find("score");
-    if (score == body->end() || !score->is_number_integer()) return Refuse(res, 400, "score must be a whole number");
-    // Out-of-range values (negative, huge, past 64 bits) all land here.
-    const bool inRange = score->is_number_unsigned()
-                             ? score->get<uint64_t>() <= static_cast<uint64_t>(boardapi::kMaxScore)
-                             : boardapi::ValidScore(score->get<int64_t>());
-    if (!inRange) return Refuse(res, 400, "score out of range");
-    if (!uploads_.Allow(hash)) {
-      res.set_header("Retry-After", "1");
-      return Refuse(res, 429, "too many uploads");
-    }
-    const BoardEntry kept = store_->Submit(*key, *id, *name, score->get<int64_t>());
-    DropTop(*key);
-    Answer(res, 200, {{"entry", ToJson(kept)}});
-  });
-
-  s.Get(R"(/v1/boards/([^/]+)/top)", [=, this](const httplib::Request& req, httplib::Response& res) {
-    auto key = board(req, res);
-    if (!key) return;
-    int limit = boardapi::kTopLimit;
-    if (req.has_param("limit")) {
-      const std::string v = req.get_param_value("limit");
-      if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos)
-        return Refuse(res, 400, "limit must be 1 to 100");
-      limit = std::stoi(v);
-      if (limit < 1 || limit > boardapi::kTopLimit) return Refuse(res, 400, "limit must be 1 to 100");
-    }
-    if (limit == boardapi::kTopLimit) {
-      res.set_content(Top100Json(*key), "application/json");
-      return;
-    }
-    json entries = json::array();
-    const std::vector<BoardEntry> top = Top100(*key);
-    for (size_t i = 0; i < top.size() && i < static_cast<size_t>(limit); ++i) entries.push_back(ToJson(top[i]));
-    Answer(res, 200, {{"entries", std::move(entries)}});
-  });
-
-  s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-    std::vector<BoardEntry> top;
-    if (!config_.boards.empty()) top = Top100(config_.boards.front());
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(TopPage(top), "text/html; charset=utf-8");
-  });
 }
 
 }  // namespace zaz::server

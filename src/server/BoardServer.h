@@ -1,10 +1,10 @@
 #pragma once
-// zaz-board's HTTP side: a small versioned JSON API over one BoardStore, and
-// the public page of the top 100.
+// zaz-board's routes: a small versioned JSON API over one BoardStore, and
+// the public page of the top 100, on the event-driven HTTP layer.
 //
 //   GET  /v1/health                  {"status":"ok","store":"sqlite"}
 //   POST /v1/boards/KEY/players      {"name":N}            -> 201 {"token":T,"name":N}
-//   GET  /v1/boards/KEY/me           Bearer T               -> {"entry":E}
+//   GET  /v1/boards/KEY/me           Bearer T               -> {"entry":E or null}
 //   POST /v1/boards/KEY/scores       Bearer T {"name":N,"score":S} -> {"entry":E}
 //   GET  /v1/boards/KEY/top?limit=L  (1..100, default 100)  -> {"entries":[E...]}
 //   GET  /                           the default board's top 100 as HTML
@@ -21,24 +21,23 @@
 #include <vector>
 
 #include "server/BoardStore.h"
+#include "server/HttpServer.h"
+#include "server/LogBook.h"
 #include "server/RateLimiter.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace zaz::server {
 
 struct ServerConfig {
   std::string host = "127.0.0.1";
-  int port = 8080;                               ///< 0: any free port
-  std::vector<std::string> boards;               ///< the boards served; the first is the page's
-  int threads = 96;                              ///< each open connection holds one
-  double addressRate = 20, addressBurst = 60;    ///< every request, per address; 0: off
-  double registerRate = 0.2, registerBurst = 5;  ///< new players, per address
+  int port = 8080;                           ///< 0: any free port
+  std::vector<std::string> boards;           ///< the boards served; the first is the page's
+  std::vector<AddressBlock> trustedProxies;  ///< peers whose X-Forwarded-For is believed
+  HttpLimits http;
+  double addressRate = 20, addressBurst = 60;    ///< every request, per client block; 0: off
+  double registerRate = 0.2, registerBurst = 5;  ///< new players, per client block
+  double registerPerDay = 100;                   ///< new players a day, per wider block; 0: off
   double uploadRate = 1, uploadBurst = 5;        ///< uploads, per token
-  int readTimeoutSeconds = 5;
-  size_t maxBodyBytes = 4096;
+  int logIntervalSeconds = 10;                   ///< refusals: one line per cause this often
   /// How long an instance reuses a board's top list it read (0: never). An
   /// upload through this instance drops its copy at once.
   int topCacheMs = 250;
@@ -55,8 +54,16 @@ class BoardServer {
   void Stop();
 
  private:
-  void Routes();
-  void LogLine(const std::string& line);
+  HttpResponse Route(const HttpRequest& req);
+  HttpResponse Health();
+  HttpResponse Register(const std::string& board, const HttpRequest& req);
+  HttpResponse Me(const std::string& board, const HttpRequest& req);
+  HttpResponse Upload(const std::string& board, const HttpRequest& req);
+  HttpResponse TopList(const std::string& board, const HttpRequest& req);
+  HttpResponse Page();
+  /// The board a request's key names, if served here.
+  std::optional<std::string> Board(const std::string& key) const;
+
   /// The board's top 100, from this instance's short-lived copy when fresh.
   std::vector<BoardEntry> Top100(const std::string& board);
   /// The answer to a top-100 request, kept with the list it was made from.
@@ -74,9 +81,9 @@ class BoardServer {
 
   ServerConfig config_;
   std::unique_ptr<BoardStore> store_;
-  std::unique_ptr<httplib::Server> http_;
-  RateLimiter perAddress_, registrations_, uploads_;
-  std::mutex logMutex_;  // keeps log lines whole
+  LogBook log_;
+  RateLimiter perAddress_, registrations_, dailyRegistrations_, uploads_;
+  std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace zaz::server

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,4 +229,51 @@ class BoardServerProcess {
   std::string url_;
   std::string log_;
   int port_ = -1;
+};
+
+/// nginx on a loopback port in front of one zaz-board, with the front the
+/// package ships (packaging/nginx/zaz-board.conf), pointed at the test's ports.
+class NginxFront {
+ public:
+  NginxFront(const std::string& folder, int boardPort) {
+    const std::string exe = FindProgram("nginx");
+    if (exe.empty()) {
+      problem_ = "nginx is not installed (scripts/setup.sh installs nginx-light)";
+      return;
+    }
+    std::ifstream shipped(ZAZ_SOURCE_DIR "/packaging/nginx/zaz-board.conf");
+    std::string site((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    for (int attempt = 0; attempt < 5 && port_ < 0; ++attempt) {
+      const int port = FreeLoopbackPort();
+      std::string mine =
+          Replaced(site, "server 127.0.0.1:8080;", "server 127.0.0.1:" + std::to_string(boardPort) + ";");
+      mine = Replaced(mine, "listen 80;", "listen 127.0.0.1:" + std::to_string(port) + ";");
+      std::ofstream(folder + "/zaz-board.conf") << mine;
+      std::ofstream main(folder + "/nginx.conf");
+      main << (geteuid() == 0 ? "user root;\n" : "") << "daemon off;\nworker_processes 1;\npid " << folder
+           << "/nginx.pid;\nerror_log stderr notice;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n";
+      for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+        main << "  " << temp << "_temp_path " << folder << "/" << temp << ";\n";
+      main << "  include " << folder << "/zaz-board.conf;\n}\n";
+      main.close();
+      process_ = std::make_unique<ChildProcess>();
+      process_->Start({exe, "-p", folder, "-c", folder + "/nginx.conf"}, folder);
+      std::string line;
+      if (process_->WaitForLine("start worker process", line)) port_ = port;
+    }
+    if (port_ < 0) problem_ = "nginx did not start: " + (process_ ? process_->output() : std::string());
+  }
+  bool ready() const { return port_ > 0; }
+  int port() const { return port_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  }
+  std::unique_ptr<ChildProcess> process_;
+  int port_ = -1;
+  std::string problem_;
 };

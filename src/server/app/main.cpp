@@ -7,8 +7,10 @@
 // cleanly on SIGINT or SIGTERM.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -22,10 +24,14 @@ namespace {
 
 void Usage(std::ostream& out) {
   out << "usage: zaz-board --store sqlite:PATH|redis://HOST:PORT [--host H] [--port P (0: any)]\n"
-         "                 [--board KEY]... [--threads N] [--rate R] [--register-rate R] [--upload-rate R]\n"
-         "                 [--read-timeout S] [--max-body BYTES] [--top-cache-ms MS]\n"
-         "  rates are per second (0: no limit): --rate every request per address,\n"
-         "  --register-rate new players per address, --upload-rate uploads per token\n";
+         "                 [--board KEY]... [--trusted-proxy ADDR/PREFIX]... [--threads N]\n"
+         "                 [--rate R] [--register-rate R] [--register-per-day N] [--upload-rate R]\n"
+         "                 [--read-timeout S] [--idle-timeout S] [--max-body BYTES]\n"
+         "                 [--max-connections N] [--max-per-address N] [--top-cache-ms MS] [--log-interval S]\n"
+         "  rates are per second (0: no limit): --rate every request per client, --register-rate\n"
+         "  new players per client, --upload-rate uploads per token; a client is an IPv4 address\n"
+         "  or an IPv6 /64, taken from X-Forwarded-For only when the peer is a trusted proxy.\n"
+         "  --read-timeout is the whole request's deadline, headers and body.\n";
 }
 
 }  // namespace
@@ -51,7 +57,21 @@ int main(int argc, char** argv) {
       else if (a == "--board")
         config.boards.push_back(v);
       else if (a == "--threads")
-        config.threads = std::stoi(v);
+        config.http.threads = std::stoi(v);
+      else if (a == "--trusted-proxy") {
+        auto block = zaz::server::AddressBlock::Parse(v);
+        if (!block) throw std::invalid_argument(a + " " + v);
+        config.trustedProxies.push_back(*block);
+      } else if (a == "--register-per-day")
+        config.registerPerDay = std::stod(v);
+      else if (a == "--idle-timeout")
+        config.http.idleTimeout = std::chrono::milliseconds(std::lround(std::stod(v) * 1000));
+      else if (a == "--max-connections")
+        config.http.maxConnections = std::stoi(v);
+      else if (a == "--max-per-address")
+        config.http.maxPerAddress = std::stoi(v);
+      else if (a == "--log-interval")
+        config.logIntervalSeconds = std::stoi(v);
       else if (a == "--rate")
         config.addressRate = std::stod(v), config.addressBurst = std::max(3 * config.addressRate, 10.0);
       else if (a == "--register-rate")
@@ -59,9 +79,9 @@ int main(int argc, char** argv) {
       else if (a == "--upload-rate")
         config.uploadRate = std::stod(v), config.uploadBurst = std::max(5 * config.uploadRate, 5.0);
       else if (a == "--read-timeout")
-        config.readTimeoutSeconds = std::stoi(v);
+        config.http.requestDeadline = std::chrono::milliseconds(std::lround(std::stod(v) * 1000));
       else if (a == "--max-body")
-        config.maxBodyBytes = std::stoul(v);
+        config.http.maxBodyBytes = std::stoul(v);
       else if (a == "--top-cache-ms")
         config.topCacheMs = std::stoi(v);
       else
@@ -82,6 +102,12 @@ int main(int argc, char** argv) {
       std::cerr << "zaz-board: a board key is 64 hexadecimal characters: " << b << "\n";
       return 2;
     }
+  // Thousands of connections need as many descriptors as the system lets us have.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   if (!zaz::server::InitTokens()) {
     std::cerr << "zaz-board: libsodium cannot start\n";
     return 1;
