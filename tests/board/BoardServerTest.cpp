@@ -194,10 +194,11 @@ TEST_P(BoardServerTest, SlowClientIsCutOffWhileOthersAreServed) {
   ASSERT_EQ(send(fd, partial.data(), partial.size(), 0), static_cast<ssize_t>(partial.size()));
   EXPECT_EQ(Raw("GET", "/v1/health", "").first, 200) << "the stalled client holds no one else up";
 
-  // The server gives up on the stalled body: an error status, then the end.
+  // The server gives up on the stalled body: an error status or the end,
+  // whichever comes first (a kept-alive socket closes only much later).
   std::string answer;
   char chunk[4096];
-  for (;;) {
+  while (answer.find("\r\n") == std::string::npos) {
     pollfd p{fd, POLLIN, 0};
     ASSERT_GT(poll(&p, 1, 30000), 0) << "the server never let go of a stalled client";
     const ssize_t n = recv(fd, chunk, sizeof chunk, 0);

@@ -106,7 +106,8 @@ TEST_F(ClientFailureTest, DeadServer) {
 TEST_F(ClientFailureTest, ServerThatNeverAnswersTimesOut) {
   SilentServer silent;
   ASSERT_GT(silent.port, 0);
-  GameServices s = Client(silent.port, true);
+  // The three requests wait one after another: a short timeout proves as much.
+  GameServices s = Client(silent.port, true, 250);
   ExpectEveryRequestFails(s, "silent server");
   EXPECT_TRUE(harness_.scene.log.Contains("timed out") || harness_.scene.log.Contains("Timeout"));
 }

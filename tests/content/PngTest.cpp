@@ -113,50 +113,74 @@ class PngDecode : public ::testing::Test {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  int Check(const std::string& mode, const std::vector<uint8_t>& encoded, const std::vector<uint8_t>& raw) {
-    Write(dir_ / "encoded", encoded);
-    Write(dir_ / "raw", raw);
-    std::string command = "python3 '" + (dir_ / "check.py").string() + "' " + mode + " '" +
-                          (dir_ / "encoded").string() + "' '" + (dir_ / "raw").string() + "'";
-    return std::system(command.c_str());
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> encoded, raw;
+  };
+  /// One Python run checks every case and stops at the first that does not
+  /// decode to its raw bytes: that case's name, or empty when all do.
+  std::string FirstMismatch(const std::string& mode, const std::vector<Case>& cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      Write(dir_ / (std::to_string(i) + ".encoded"), cases[i].encoded);
+      Write(dir_ / (std::to_string(i) + ".raw"), cases[i].raw);
+    }
+    const std::string command = "python3 '" + (dir_ / "check.py").string() + "' " + mode + " '" + dir_.string() + "' " +
+                                std::to_string(cases.size()) + " > '" + (dir_ / "answer").string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream answer(dir_ / "answer");
+    std::string first;
+    std::getline(answer, first);
+    if (status == 0 && first.empty()) return {};
+    if (first.empty()) return "the checker failed (status " + std::to_string(status) + ")";
+    const size_t index = std::stoul(first);
+    return index < cases.size() ? cases[index].name : "case " + first;
   }
   fs::path dir_;
   static constexpr const char* kScript = R"PY(
-import sys, zlib, struct
-mode, encoded, raw = sys.argv[1], open(sys.argv[2], 'rb').read(), open(sys.argv[3], 'rb').read()
-if mode == 'zlib':
-    sys.exit(0 if zlib.decompress(encoded) == raw else 1)
-at, data, w, h = 8, b'', 0, 0
-while at < len(encoded):
-    n = struct.unpack('>I', encoded[at:at+4])[0]
-    kind, body = encoded[at+4:at+8], encoded[at+8:at+8+n]
-    if kind == b'IHDR': w, h = struct.unpack('>II', body[:8])
-    if kind == b'IDAT': data += body
-    at += 12 + n
-rows, stride, prev, out = zlib.decompress(data), w * 4, bytearray(w * 4), bytearray()
-for y in range(h):
-    kind = rows[y * (stride + 1)]
-    line = bytearray(rows[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for x in range(stride):
-        a = line[x - 4] if x >= 4 else 0
-        b = prev[x]
-        c = prev[x - 4] if x >= 4 else 0
-        if kind == 1: line[x] = (line[x] + a) & 255
-        elif kind == 2: line[x] = (line[x] + b) & 255
-        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    out += line
-    prev = line
-sys.exit(0 if bytes(out) == raw else 1)
+import os, sys, zlib, struct
+def png(encoded):
+    at, data, w, h = 8, b'', 0, 0
+    while at < len(encoded):
+        n = struct.unpack('>I', encoded[at:at+4])[0]
+        kind, body = encoded[at+4:at+8], encoded[at+8:at+8+n]
+        if kind == b'IHDR': w, h = struct.unpack('>II', body[:8])
+        if kind == b'IDAT': data += body
+        at += 12 + n
+    rows, stride, prev, out = zlib.decompress(data), w * 4, bytearray(w * 4), bytearray()
+    for y in range(h):
+        kind = rows[y * (stride + 1)]
+        line = bytearray(rows[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 4] if x >= 4 else 0
+            b = prev[x]
+            c = prev[x - 4] if x >= 4 else 0
+            if kind == 1: line[x] = (line[x] + a) & 255
+            elif kind == 2: line[x] = (line[x] + b) & 255
+            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += line
+        prev = line
+    return bytes(out)
+mode, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for i in range(count):
+    encoded = open(os.path.join(folder, '%d.encoded' % i), 'rb').read()
+    raw = open(os.path.join(folder, '%d.raw' % i), 'rb').read()
+    try:
+        decoded = zlib.decompress(encoded) if mode == 'zlib' else png(encoded)
+    except Exception:
+        decoded = None
+    if decoded != raw:
+        print(i)
+        sys.exit(1)
 )PY";
 };
 
 TEST_F(PngDecode, ZlibStreamsInflateToTheirInput) {
   std::mt19937 random(7);
-  std::vector<std::pair<const char*, std::vector<uint8_t>>> cases;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
   cases.push_back({"empty", {}});
   cases.push_back({"one byte", {42}});
   std::vector<uint8_t> noise(70000);
@@ -170,13 +194,17 @@ TEST_F(PngDecode, ZlibStreamsInflateToTheirInput) {
   beyond.insert(beyond.end(), noise.begin(), noise.begin() + 5000);
   cases.push_back({"distance 32768", far});
   cases.push_back({"distance 32769", beyond});
-  for (const auto& [name, data] : cases) EXPECT_EQ(Check("zlib", ZlibCompress(data), data), 0) << name;
+  std::vector<Case> checks;
+  for (const auto& [name, data] : cases) checks.push_back({name, ZlibCompress(data), data});
+  EXPECT_EQ(FirstMismatch("zlib", checks), "");
 }
 
 TEST_F(PngDecode, PngPixelsRoundTrip) {
   std::vector<std::pair<std::string, Image>> cases{{"noise", Noise(33, 17, 5)}, {"single pixel", Noise(1, 1, 6)}};
   for (const char* name : {"coin", "avatar_skin1", "laser_beam"}) cases.push_back({name, *FindImage(name)});
-  for (const auto& [name, image] : cases) EXPECT_EQ(Check("png", EncodePng(image), image.pixels), 0) << name;
+  std::vector<Case> checks;
+  for (const auto& [name, image] : cases) checks.push_back({name, EncodePng(image), image.pixels});
+  EXPECT_EQ(FirstMismatch("png", checks), "");
 }
 
 TEST(Png, WritePngWritesTheEncodedBytes) {

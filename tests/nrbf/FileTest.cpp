@@ -402,9 +402,15 @@ TEST_F(SaveFile, TwoProcessesSavingAtOnceNeverLeaveAnEmptyOrTornFile) {
     }
     writers.push_back(child);
   }
+  // Reads until it has seen enough saves of each writer, however slowly a
+  // busy machine runs them; the deadline only ends a test that would hang.
+  constexpr size_t kSavesOfEach = 25;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   int bad = 0;
-  std::set<int> seen;
-  for (int snapshot = 0; snapshot < 20000; ++snapshot) {
+  std::set<int> seen[2];  // by writer: odd and even purses
+  int snapshot = 0;
+  for (; seen[0].size() < kSavesOfEach || seen[1].size() < kSavesOfEach; ++snapshot) {
+    if (std::chrono::steady_clock::now() > deadline) break;
     Bytes bytes = ReadBytes(path_);
     zaz::GameDataDecodeResult result = zaz::DecodeGameData(bytes);
     if (!result.ok() || result.endMarkerMissing || *result.data != Progress(result.data->MoneyCount)) {
@@ -413,14 +419,15 @@ TEST_F(SaveFile, TwoProcessesSavingAtOnceNeverLeaveAnEmptyOrTornFile) {
       if (bad > 3) break;
       continue;
     }
-    seen.insert(result.data->MoneyCount);
+    if (result.data->MoneyCount > 0) seen[result.data->MoneyCount % 2].insert(result.data->MoneyCount);
   }
   for (pid_t child : writers) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
   }
   EXPECT_EQ(bad, 0);
-  EXPECT_GT(seen.size(), 10u) << "the writers hardly wrote";
+  EXPECT_GE(seen[0].size(), kSavesOfEach) << "the second writer hardly wrote in " << snapshot << " reads";
+  EXPECT_GE(seen[1].size(), kSavesOfEach) << "the first writer hardly wrote in " << snapshot << " reads";
 }
 
 }  // namespace
