@@ -1,4 +1,6 @@
 // Lasers: charge, path, walls, hits on the avatar, bombs, and the score.
+#include <cmath>
+
 #include "GameFixture.h"
 #include "board/BreakableTile.h"
 #include "hazards/BombTrigger.h"
@@ -245,6 +247,119 @@ TEST_F(Lasers, SteppingOntoABombSetsItOffAndCostsAShield) {
   EXPECT_FALSE(player().dead);
   EXPECT_TRUE(Dump()["bombs"][0]["exploding"].get<bool>());
 }
+
+// Beams with no wall in the way, on every board the game grows to and on
+// phone and tablet screens: each must run past the edge of the view along its
+// own direction, whichever side it is fired from, so the whole line it marks
+// in the board table is really swept.
+struct BeamCase {
+  int boardSize;
+  int screenWidth;
+  int screenHeight;
+};
+void PrintTo(const BeamCase& c, std::ostream* os) {
+  *os << c.boardSize << " x " << c.boardSize << " on " << c.screenWidth << " x " << c.screenHeight;
+}
+
+class BeamsWithoutAWall : public GameFixture, public ::testing::WithParamInterface<BeamCase> {
+ protected:
+  void SetUp() override {
+    const BeamCase& c = GetParam();
+    BuildArriving(1, "", c.screenWidth, c.screenHeight);
+    gm().GD.AlreadyPlayed = true;
+    ASSERT_TRUE(RunUntil([&] { return ui().onMenu; }, 2));
+    StartQuietGame();
+    for (int size = 5; size <= c.boardSize; size += 2) {
+      tiles().PlaceAllTiles(size, 0);
+      ASSERT_TRUE(
+          RunUntil([&] { return !tiles().ChangingGrid && !tween::IsTweening(scene(), scene().mainCamera); }, 5));
+    }
+    ASSERT_EQ(tiles().actualLevelSize, c.boardSize);
+  }
+  int n() const { return GetParam().boardSize; }
+  int SlotAboveColumn(int x) const { return 2 * x; }
+  int SlotRightOfRow(int y) const { return 2 * n() + 2 * y + 1; }
+};
+
+TEST_P(BeamsWithoutAWall, EveryBeamRunsPastTheEdgeOfTheViewAlongItsOwnDirection) {
+  player().shieldCount = 3;
+  const int slots = 4 * n();
+  for (int slot = 0; slot < slots; ++slot) Fire(slot, slot == 0);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (Transform* c : algo().LaserParent->children())
+          if (auto* l = c->gameObject().GetComponent<Laser>(); l && l->state == Laser::State::Charging) return false;
+        return true;
+      },
+      1.2));
+
+  const Camera& cam = *scene().mainCamera;
+  const Vector3 centre = cam.transform().position();
+  const float halfH = cam.orthographicSize;
+  const float halfW = halfH * static_cast<float>(scene().screenWidth) / static_cast<float>(scene().screenHeight);
+  const float boardEdge = tiles().tileSize * static_cast<float>(n()) / 2;
+  int measured = 0;
+  for (Transform* c : algo().LaserParent->children()) {
+    auto* laser = c->gameObject().GetComponent<Laser>();
+    if (!laser) continue;
+    ++measured;
+    const int slot = laser->_index;
+    const Vector2 from = algo().GetLaserPos(slot);
+    const float rad = static_cast<float>(algo().GetLaserRot(slot)) * 0.017453292f;
+    const Vector2 d{std::cos(rad), std::sin(rad)};
+    const Vector2 end{from.x + d.x * laser->pos.x, from.y + d.y * laser->pos.x};
+    SCOPED_TRACE("slot " + std::to_string(slot) + " from (" + std::to_string(from.x) + ", " + std::to_string(from.y) +
+                 ") ends at (" + std::to_string(end.x) + ", " + std::to_string(end.y) + ")");
+    EXPECT_TRUE(laser->wallEncountered.empty());
+    // The far edge of the board, then the edge of the view, a unit beyond.
+    if (d.y < -0.5f) {
+      EXPECT_LT(end.y, -boardEdge);
+      EXPECT_LT(end.y, centre.y - halfH - 1);
+    } else if (d.y > 0.5f) {
+      EXPECT_GT(end.y, boardEdge);
+      EXPECT_GT(end.y, centre.y + halfH + 1);
+    } else if (d.x < -0.5f) {
+      EXPECT_LT(end.x, -boardEdge);
+      EXPECT_LT(end.x, centre.x - halfW - 1);
+    } else {
+      EXPECT_GT(end.x, boardEdge);
+      EXPECT_GT(end.x, centre.x + halfW + 1);
+    }
+  }
+  EXPECT_EQ(measured, slots);
+}
+
+// The cells at the far end of a line are swept too: a beam fired down the
+// last column meets the avatar in the bottom corner, one fired left along the
+// row below the top meets it at the left edge.
+TEST_P(BeamsWithoutAWall, TheBeamMeetsTheAvatarAtTheFarEndOfItsLine) {
+  struct Far {
+    int slot, x, y;
+  };
+  for (const Far& far : {Far{SlotAboveColumn(n() - 1), n() - 1, 0}, Far{SlotRightOfRow(n() - 2), 0, n() - 2}}) {
+    SCOPED_TRACE("slot " + std::to_string(far.slot));
+    ASSERT_TRUE(RunUntil([&] { return player().canDie && LiveLasers() == 0; }, 4));
+    PlaceAvatar(far.x, far.y);
+    player().shieldCount = 1;
+    Fire(far.slot);
+    EXPECT_TRUE(RunUntil([&] { return player().shieldCount == 0; }, 3)) << "the beam never reached the avatar";
+    EXPECT_FALSE(player().dead);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardsAndScreens, BeamsWithoutAWall,
+                         ::testing::ValuesIn(std::vector<BeamCase>{{3, 1080, 1920},
+                                                                   {5, 1080, 1920},
+                                                                   {7, 1080, 1920},
+                                                                   {9, 1080, 1920},
+                                                                   {9, 540, 960},
+                                                                   {9, 1440, 3200},
+                                                                   {9, 1536, 2048},
+                                                                   {7, 1920, 1080}}),
+                         [](const ::testing::TestParamInfo<BeamCase>& row) {
+                           return "Board" + std::to_string(row.param.boardSize) + "On" +
+                                  std::to_string(row.param.screenWidth) + "x" + std::to_string(row.param.screenHeight);
+                         });
 
 }  // namespace
 }  // namespace zaz::testing
