@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "director/GameAlgorithm.h"
 #include "game/GameManager.h"
@@ -19,13 +20,27 @@ void TileManager::Awake() {
   MeasureOffscreen(0);
 }
 
-// Measured with the camera as the scene sets it up, then widened to the view
-// of the largest board: a distance off a 3 x 3 board's view is in plain sight
-// once the camera has zoomed out for a 9 x 9.
-Vector2 TileManager::OffscreenOfView() const {
-  if (!mainCam) return {MaxX, MaxY};
-  const Vector3 corner = mainCam->ScreenToWorldPoint({scene().screenWidth, scene().screenHeight, 0});
-  return {corner.x + 1 + tileSize, corner.y + 1 + tileSize};
+// Along the firing direction, not toward a corner: a corner lies behind a
+// beam fired down or to the left, and such a beam stopped in mid-air on the
+// larger boards. The view is the camera's box; its shakes (half a unit, a
+// degree) stay well inside the margin.
+float TileManager::DistanceOffView(Vector2 from, Vector2 direction) const {
+  const float margin = 1 + tileSize;
+  if (!mainCam || !(scene().screenHeight > 0) || !(mainCam->orthographicSize > 0))
+    return tileSize * static_cast<float>(actualLevelSize + 1) + margin;  // across the board at least
+  const Vector3 centre = mainCam->transform().position();
+  const float halfH = mainCam->orthographicSize;
+  const float halfW = halfH * static_cast<float>(scene().screenWidth) / static_cast<float>(scene().screenHeight);
+  constexpr float kAlongAxis = 1e-4f;  // cos and sin of a right angle are not exactly 0
+  float run = std::numeric_limits<float>::infinity();
+  auto leave = [&](float at, float d, float mid, float half) {
+    if (d > kAlongAxis) run = std::min(run, (mid + half - at) / d);
+    if (d < -kAlongAxis) run = std::min(run, (mid - half - at) / d);
+  };
+  leave(from.x, direction.x, centre.x, halfW);
+  leave(from.y, direction.y, centre.y, halfH);
+  if (!std::isfinite(run)) run = 0;
+  return std::max(run, 0.0f) + margin;
 }
 
 void TileManager::MeasureOffscreen(int growths) {

@@ -61,9 +61,10 @@ class TileManager : public Component {
 
   /// Measures MaxX and MaxY for a game that grows the board `growths` times.
   void MeasureOffscreen(int growths);
-  /// A point beyond the top-right corner of the view the camera has now, as
-  /// far off it as MaxX and MaxY are off the first board's.
-  Vector2 OffscreenOfView() const;
+  /// How far a beam from `from` along the unit vector `direction` runs before
+  /// it is off the view the camera has now, by the same margin as MaxX and
+  /// MaxY are off the first board's view.
+  float DistanceOffView(Vector2 from, Vector2 direction) const;
   void PlaceAllTiles(int size, int BlockedTileCount);
   void DeleteAllTile();
   SceneObject* GetTile(int x, int y) const;

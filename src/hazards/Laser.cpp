@@ -92,15 +92,15 @@ void Laser::ThrowLaser() {
 void Laser::MeasurePath() {
   const float rad = static_cast<float>(rot_) * 0.017453292f;
   const Vector2 d{std::cos(rad), std::sin(rad)};
-  // Off the view the board has now: the widest view's MaxX and MaxY would
-  // keep a small board's beams standing for half a second past the screen's
-  // edge, and the first board's would end a large board's beams in sight.
-  const Vector2 far = tileManager ? tileManager->OffscreenOfView() : Vector2{20, 20};
-  pos = {Vector2::Distance(transform().localPosition.xy(), far), 0};
-
   const float t = tileManager ? tileManager->tileSize : 3.0f;
   const int n = tileManager ? tileManager->actualLevelSize : 3;
   const Vector2 from = transform().position().xy();
+  // Off the view the board has now, along the beam: the widest view's
+  // distance would keep a small board's beams standing past the screen's edge
+  // for half a second, and the first board's would end a large board's beams
+  // in sight.
+  pos = {tileManager ? tileManager->DistanceOffView(from, d) : t * static_cast<float>(n + 2), 0};
+
   // Only walls stop a beam: a hit counts when the tile has a collider and a
   // face. Holes lie edge-on and have no area, so beams cross them.
   Transform* wall = nullptr;

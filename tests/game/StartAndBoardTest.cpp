@@ -154,8 +154,8 @@ TEST_F(StartAndBoard, GrowthKeepsTheOldTilesRenamesThemAndPlacesThreeBreakableWa
 }
 
 // Off the screen holds on every board, the 9 x 9 too, where the camera has
-// zoomed out the furthest: the avatar parked at the game over, the points
-// tiles fly in from, and a beam's end without a wall.
+// zoomed out the furthest: the avatar parked at the game over and the points
+// tiles fly in from (a beam's end without a wall: the laser suite).
 TEST_F(StartAndBoard, OffScreenPointsStayOffTheViewOfEveryBoard) {
   StartQuietGame();
   Camera& cam = *scene().mainCamera;
@@ -176,8 +176,6 @@ TEST_F(StartAndBoard, OffScreenPointsStayOffTheViewOfEveryBoard) {
     EXPECT_FALSE(onScreen(-tiles().MaxX, 0, half)) << "a tile flying in from the left";
     EXPECT_FALSE(onScreen(0, tiles().MaxY - base.y, half)) << "a tile flying in from above";
     EXPECT_FALSE(onScreen(0, base.y - tiles().MaxY, half)) << "a tile flying in from below";
-    const Vector2 beamEnd = tiles().OffscreenOfView();
-    EXPECT_FALSE(onScreen(beamEnd.x, beamEnd.y, half)) << "a beam's end without a wall";
   }
 }
 
