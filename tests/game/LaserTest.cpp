@@ -94,6 +94,27 @@ TEST_F(Lasers, WithoutAWallTheBeamRunsOffTheScreenAndCrossesHoles) {
   EXPECT_GT(laser->pos.x, 12.0f);
 }
 
+// A beam measured while a wall is still on its first half-flip finds a
+// collider under the plain face and turns the tile back: the wall is gone,
+// and so must be its entry and its count.
+TEST_F(Lasers, AWallCaughtByABeamBeforeItShowsIsCancelledAsIfNeverLaid) {
+  PlaceAvatar(1, 0);
+  Fire(kMiddleRowFromLeft);
+  Wait(0.95);
+  algo().CreateBlockedTile(Tile(1, 1), false);
+  Wait(0.1);  // the beam is measured meanwhile
+  Laser* laser = Only();
+  ASSERT_NE(laser, nullptr);
+  EXPECT_TRUE(laser->wallEncountered.empty());
+  EXPECT_EQ(Tile(1, 1).GetComponent<Collider2D>(), nullptr);
+  EXPECT_FALSE(algo().InElements(Tile(1, 1)));
+  EXPECT_EQ(Cell(1, 1), 1) << "the beam's own row only";
+  Wait(1.5);
+  EXPECT_TRUE(Live().empty());
+  EXPECT_EQ(Cell(1, 1), 0);
+  EXPECT_EQ(Tile(1, 1).GetComponent<SpriteRenderer>()->sprite, algo().BasicTileSprite);
+}
+
 TEST_F(Lasers, ABreakableWallSurvivesOneHitAndBreaksOnTheSecond) {
   PlaceAvatar(1, 0);
   algo().CreateBlockedTile(Tile(1, 1), true);

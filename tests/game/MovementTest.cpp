@@ -99,6 +99,33 @@ TEST_F(Movement, BumpingIntoAWallKeepsThePositionAndDoesNotCount) {
   }
 }
 
+// A wall or hole is listed, counted and given its collider at once but shows
+// only after its half-flip; a step onto it before then turns the tile back,
+// and the hazard must go from the lists as if it had never been laid.
+TEST_F(Movement, AHazardSteppedOnBeforeItShowsIsCancelledAsIfNeverLaid) {
+  enum class Kind { Wall, BreakableWall, Hole };
+  for (Kind kind : {Kind::Wall, Kind::BreakableWall, Kind::Hole}) {
+    SCOPED_TRACE(kind == Kind::Wall ? "wall" : kind == Kind::Hole ? "hole" : "breakable wall");
+    Build(1);
+    StartQuietGame();
+    SceneObject& tile = Tile(2, 1);
+    if (kind == Kind::Hole)
+      algo().CreateBadTile(tile);
+    else
+      algo().CreateBlockedTile(tile, kind == Kind::BreakableWall);
+    Wait(0.05);  // half-way through the first half-flip
+    gm().MoveCharacter("Right");
+    EXPECT_EQ(player().wantedPos, Vector3(3, 0, 0));
+    Wait(0.3);
+    EXPECT_FALSE(player().dead);
+    EXPECT_EQ(tile.GetComponent<Collider2D>(), nullptr);
+    EXPECT_EQ(tile.GetComponent<SpriteRenderer>()->sprite, algo().BasicTileSprite);
+    EXPECT_FALSE(algo().InElements(tile));
+    EXPECT_EQ(Cell(2, 1), 0);
+    EXPECT_TRUE(algo().CountedHazards.empty());
+  }
+}
+
 TEST_F(Movement, CommandsDuringTheFlyInOrAfterDeathDoNothing) {
   Build(1);
   gm().PlayGame();
