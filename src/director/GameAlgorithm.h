@@ -122,6 +122,10 @@ class GameAlgorithm : public Component {
   float BombChancePerHazard = 0.15f;
 
   void TurnToBasicTile(SceneObject& tile);
+  /// Turns back a tile that has a hazard's collider under a plain face (a
+  /// step or a beam met it before its look came): a wall or hole still being
+  /// laid is cancelled, its entry and its count going with it.
+  void CancelUnshownHazard(SceneObject& tile);
   void CreateBlockedTile(SceneObject& tile, bool Breakable);
   void DestroyBlockedTile(SceneObject& tile);
   void CreateBadTile(SceneObject& tile);

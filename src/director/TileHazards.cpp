@@ -53,6 +53,17 @@ void GameAlgorithm::TurnToBasicTile(SceneObject& tile) {
   if (auto* breakable = tile.GetComponent<BreakableTile>()) scene().Destroy(*breakable);
 }
 
+// A wall or hole is listed and counted from the start of its flip but looks
+// like one only after the first half: turned back meanwhile, it leaves the
+// lists as if it had never been laid, or its tile would stay unsafe and out
+// of reach of new hazards for the rest of the stage.
+void GameAlgorithm::CancelUnshownHazard(SceneObject& tile) {
+  TurnToBasicTile(tile);
+  if (std::find(CountedHazards.begin(), CountedHazards.end(), tile.handle()) == CountedHazards.end()) return;
+  RemoveFromElements(tile);
+  UncountHazard(tile);
+}
+
 // A wall or a hole takes its tile, counts once on its cell, and gets the
 // trigger collider that stops beams and catches the avatar.
 void GameAlgorithm::CountHazard(SceneObject& tile) {

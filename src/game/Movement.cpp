@@ -85,7 +85,7 @@ void GameManager::MoveCharacter(const std::string& direction) {
         return;
       } else if (col && face) {
         scene().log.Write("on a reset la tile mal reset : " + destination->name);
-        if (gameAlgo) gameAlgo->TurnToBasicTile(*destination);
+        if (gameAlgo) gameAlgo->CancelUnshownHazard(*destination);
       } else if (face && face->sprite != basic) {
         face->sprite = basic;
         scene().log.Write("on a reset la blocked tile mal reset : " + destination->name);

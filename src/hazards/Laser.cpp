@@ -116,7 +116,7 @@ void Laser::MeasurePath() {
   if (!wall) return;
   auto* face = wall->gameObject().GetComponent<SpriteRenderer>();
   if (gameAlgo && face && face->sprite == gameAlgo->BasicTileSprite) {
-    gameAlgo->TurnToBasicTile(wall->gameObject());  // a wall that does not look like one: the beam passes
+    gameAlgo->CancelUnshownHazard(wall->gameObject());  // a wall that does not look like one yet: the beam passes
   } else {
     pos = {Vector2::Distance(from, wall->position().xy()) - 0.5f * t, 0};
     wallEncountered.push_back(wall);
