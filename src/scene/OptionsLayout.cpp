@@ -48,13 +48,15 @@ void BuildSettingsPage(Builder& b, UIManager& ui, Transform* page) {
 
   b.Label("ZazCaption", page, {0.5f, 0.5f}, {0, 40}, {800, 70}, "LA VOIX DE ZAZ", 50, kViolet);
   // Both stand unselected until the load picks the saved one.
-  ui.ZazOnButton =
-      &WideButton(b, ui, "ZazOnButton", page, {-200, -90}, {360, 150}, "ACTIVÉE", kCyan, [u] { u->SetZAZState(true); });
-  ui.ZazOffButton = &WideButton(b, ui, "ZazOffButton", page, {200, -90}, {360, 150}, "COUPÉE", {1.0f, 0.45f, 0.6f, 1},
+  ui.ZazOnButton = &WideButton(b, ui, "ZazOnButton", page, {-200, -90}, {360, 150}, "ACTIVÉE", ui.ZazOnColor,
+                               [u] { u->SetZAZState(true); });
+  ui.ZazOffButton = &WideButton(b, ui, "ZazOffButton", page, {200, -90}, {360, 150}, "COUPÉE", ui.ZazOffColor,
                                 [u] { u->SetZAZState(false); });
   for (Image* button : {ui.ZazOnButton, ui.ZazOffButton}) {
     button->transform().localScale = {0.9f, 0.9f, 0.9f};
+    button->color = ui.SwitchIdleColor;
     button->color.a = 0.7f;
+    button->gameObject().GetComponentInChildren<Text>()->fontSize = 50;  // room for the chosen one's tick
   }
 
   WideButton(b, ui, "CreditsButton", page, {0, -320}, {560, 150}, "CRÉDITS", kViolet, [u] { u->OpenCredits(); });

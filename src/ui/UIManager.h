@@ -83,6 +83,11 @@ class UIManager : public Component {
   Image* MusicButton = nullptr;
   std::vector<SpritePtr> SoundButtonSprite;  ///< 0 on, 1 off
   std::vector<SpritePtr> MusicButtonSprite;
+  /// scene: the commentator buttons' fill when chosen, and the grey both take
+  /// when not (also the tint of a sound or music switch that is off).
+  Color ZazOnColor{0.35f, 0.95f, 1.0f, 1};
+  Color ZazOffColor{1.0f, 0.45f, 0.6f, 1};
+  Color SwitchIdleColor{0.42f, 0.44f, 0.52f, 1};
   Text* ZazMenuTitle = nullptr;
   Sound ZazOnSound;
   Sound ZazOffSOund;
@@ -230,7 +235,7 @@ class UIManager : public Component {
   GameManager* Game() const;
   ZazVoiceController* Voice() const;
   bool Active(const Transform* page) const;
-  void SetZazButtonLook(Image* button, float scale, float alpha);
+  void SetZazButtonLook(Image* button, bool chosen);
   bool gamePaused_ = false;
 };
 

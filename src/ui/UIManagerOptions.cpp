@@ -48,6 +48,7 @@ void UIManager::ChangeSoundState(bool change) {
     gm->SaveGameData();
   }
   if (SoundButton && SoundButtonSprite.size() >= 2) SoundButton->sprite = SoundButtonSprite[gm->GD.soundOn ? 0 : 1];
+  if (SoundButton) SoundButton->color = gm->GD.soundOn ? Color::white() : SwitchIdleColor;
 }
 
 void UIManager::ChangeMusicstate(bool change) {
@@ -58,6 +59,7 @@ void UIManager::ChangeMusicstate(bool change) {
     gm->SaveGameData();
   }
   if (MusicButton && MusicButtonSprite.size() >= 2) MusicButton->sprite = MusicButtonSprite[gm->GD.musicOn ? 0 : 1];
+  if (MusicButton) MusicButton->color = gm->GD.musicOn ? Color::white() : SwitchIdleColor;
   ZazVoiceController* zaz = Voice();
   if (!zaz) return;
   if (gm->GD.musicOn) {
@@ -71,19 +73,30 @@ void UIManager::ChangeMusicstate(bool change) {
     if (music) music->Stop();
 }
 
-// While the game is paused a tween would stand still until it continues,
-// leaving the switch showing the old choice and its other button dead: the
-// look is then set at once.
-void UIManager::SetZazButtonLook(Image* button, float scale, float alpha) {
+// The chosen button stands full size and in its colour with a tick, the
+// other smaller, fainter and grey: the choice reads at a glance. While the
+// game is paused a tween would stand still until it continues, leaving the
+// switch showing the old choice and its other button dead: the look is then
+// set at once.
+void UIManager::SetZazButtonLook(Image* button, bool chosen) {
+  const float scale = chosen ? 1.0f : 0.9f;
+  Color fill = chosen ? (button == ZazOnButton ? ZazOnColor : ZazOffColor) : SwitchIdleColor;
+  fill.a = chosen ? 1.0f : 0.7f;
+  if (Text* caption = button->gameObject().GetComponentInChildren<Text>()) {
+    static const std::string kTick = "✓ ";
+    const bool ticked = caption->text.rfind(kTick, 0) == 0;
+    if (chosen && !ticked) caption->text = kTick + caption->text;
+    if (!chosen && ticked) caption->text.erase(0, kTick.size());
+  }
   if (scene().time.timeScale == 0) {
     tween::Kill(button->transform());
     tween::Kill(scene(), button);
     button->transform().localScale = {scale, scale, scale};
-    button->color.a = alpha;
+    button->color = fill;
     return;
   }
   tween::DOScale(button->transform(), scale, 0.5f);
-  tween::DOFade(*button, alpha, 0.5f);
+  tween::DOColor(*button, fill, 0.5f);
 }
 
 void UIManager::SetZAZState(bool state) {
@@ -91,8 +104,8 @@ void UIManager::SetZAZState(bool state) {
   Image* other = state ? ZazOffButton : ZazOnButton;
   if (!chosen || !other) return;
   if (chosen->transform().localScale.x != 0.9f) return;  // already selected
-  SetZazButtonLook(other, 0.9f, 0.7f);
-  SetZazButtonLook(chosen, 1.0f, 1.0f);
+  SetZazButtonLook(other, false);
+  SetZazButtonLook(chosen, true);
   // The load brings the buttons in line with the settings page closed:
   // nothing is said and nothing saved then.
   if (!Active(SettingsMenu)) return;

@@ -122,6 +122,14 @@ TEST_F(OptionsPanel, TheCommentatorSwitchSaysItsLineAroundTheChangeAndSavesAtOnc
     EXPECT_EQ(chosen->color.a, 1);
     EXPECT_EQ(other->transform().localScale.x, 0.9f);
     EXPECT_FLOAT_EQ(other->color.a, 0.7f);
+    // The choice reads at a glance: the chosen one in its colour with a
+    // tick, the other grey without one.
+    Color fill = s.state ? ui().ZazOnColor : ui().ZazOffColor, grey = ui().SwitchIdleColor;
+    grey.a = 0.7f;
+    EXPECT_EQ(chosen->color, fill);
+    EXPECT_EQ(other->color, grey);
+    EXPECT_EQ(chosen->gameObject().GetComponentInChildren<Text>()->text.rfind("✓ ", 0), 0u);
+    EXPECT_EQ(other->gameObject().GetComponentInChildren<Text>()->text.find("✓"), std::string::npos);
     Wait(4);  // the line ends
   }
 }
@@ -168,6 +176,8 @@ TEST_F(OptionsPanel, TheLoadBringsTheButtonsInLineWithoutAWordOrASave) {
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(ui().SoundButton->sprite, ui().SoundButtonSprite[on ? 0 : 1]);
     EXPECT_EQ(ui().MusicButton->sprite, ui().MusicButtonSprite[on ? 0 : 1]);
+    for (Image* icon : {ui().SoundButton, ui().MusicButton})
+      EXPECT_EQ(icon->color, on ? Color::white() : ui().SwitchIdleColor) << "an off switch is greyed";
     EXPECT_EQ((on ? ui().ZazOnButton : ui().ZazOffButton)->transform().localScale.x, 1);
     EXPECT_EQ((on ? ui().ZazOffButton : ui().ZazOnButton)->transform().localScale.x, 0.9f);
     EXPECT_EQ(zaz().IntroSource->isPlaying(), on) << "the music starts or stays silent to match";
