@@ -348,14 +348,22 @@ void ZazVoiceController::UpdateSubtitle() {
   SceneObject& shown = subtitlePanel ? *subtitlePanel : subtitle->gameObject();
   if (saying) {
     subtitle->text = ZazAudioSource->clip->name;
-    // Under Zaz while he is on screen, kept inside it; centred when he is away.
+    // Under Zaz while he is on screen, kept inside it; centred at the top when he is away.
     if (auto* rect = shown.GetComponent<RectTransform>(); rect && ZazTransform) {
       const float zazX = ZazTransform->transform().localPosition.x;
       const Canvas* canvas = shown.GetComponentInParent<Canvas>();
       const float half = canvas ? canvas->size().x / 2 : 540;
       const float room = std::max(0.0f, half - rect->sizeDelta.x / 2);
-      const float x = std::abs(zazX) <= half ? std::clamp(zazX, -room, room) : 0.0f;
-      rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+      if (!subtitleYKnown_) {
+        subtitleY_ = rect->anchoredPosition().y;
+        subtitleYKnown_ = true;
+      }
+      // Away from a menu screen (a line said over its panels), the plate goes
+      // to the top, clear of them; elsewhere (the intro) it keeps its place.
+      const bool menu = UI && UI->MainMenu && UI->MainMenu->gameObject().activeInHierarchy();
+      const bool here = std::abs(zazX) <= half;
+      const float x = here ? std::clamp(zazX, -room, room) : 0.0f;
+      rect->SetAnchoredPosition({x, here || !menu ? subtitleY_ : subtitleAwayY});
     }
   }
   if (shown.activeSelf() != saying) shown.SetActive(saying);

@@ -100,6 +100,9 @@ class ZazVoiceController : public Component {
   SceneObject* subtitlePanel = nullptr;
   /// Subtitles shown (a setting may turn them off).
   bool subtitlesOn = true;
+  /// scene: where the line's plate stands (its anchored y) while Zaz is away
+  /// from the screen (a line said over the menu's panels): at the top, clear of them.
+  float subtitleAwayY = -130;
 
   /// "Laser" actions waiting to restart the waves.
   int pendingLaserActions = 0;
@@ -141,6 +144,8 @@ class ZazVoiceController : public Component {
   void StartSlide(const Slide& slide, float duration);
   std::string_view OccasionOf(const ClipList* list, const AudioClipPtr& clip) const;
   void UpdateSubtitle();
+  float subtitleY_ = 0;  ///< the plate's anchored y under Zaz, as the scene laid it out
+  bool subtitleYKnown_ = false;
   void WatchMusic();
   void Record(double time, std::string_view kind, std::string_view what, std::string_view text, float length);
   std::vector<Event> droppedEvents_;     ///< dropped from the front, kept for their strings' room

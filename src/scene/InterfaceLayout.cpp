@@ -61,28 +61,6 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
 
   BuildMainMenu(b, canvas, gm, ui, skins);
 
-  // Zaz, off screen at the top until a game starts.
-  SceneObject& figure = b.UiObject("Zaz", canvas, {0.5f, 1}, {-2000, -260}, {420, 420});
-  zaz.ZazTransform = figure.GetComponent<RectTransform>();
-  figure.transform().localScale = {0.5f, 0.5f, 1};
-  Image& face = b.Picture("ZazFace", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {420, 420}, "zaz_normal");
-  zaz.ZazFace = &face;
-  zaz.normalZazFace = b.SpriteOf("zaz_normal");
-  b.Picture("ZazFrame", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_body");
-  Image& shadow =
-      b.Picture("ZazFrontShadow", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_shadow", {0, 0, 0, 0.5f});
-  zaz.ZazFrontShadow = &shadow;
-
-  // The line being said, on a dark plate under Zaz and above the board; it
-  // follows him to his side of the screen.
-  SceneObject& plate =
-      b.Picture("ZazSubtitle", canvas, {0.5f, 1}, {-227, -372}, {600, 104}, "", {0.02f, 0.04f, 0.09f, 0.78f})
-          .gameObject();
-  b.Picture("ZazSubtitleEdge", &plate.transform(), {0.5f, 1}, {0, -1}, {600, 3}, "", {0.17f, 0.9f, 1.0f, 0.8f});
-  zaz.subtitle = &b.Label("ZazSubtitleText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {580, 100}, "", 36);
-  zaz.subtitlePanel = &plate;
-  plate.SetActive(false);
-
   BuildIntroLayer(b, canvas, ui);
   // The veil behind open panels, under them and over everything else.
   SceneObject& mask = b.FullScreen("PanelMask", canvas);
@@ -93,7 +71,7 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   // Game-over panel, parked above the screen.
   SceneObject& over = b.FullScreen("GameOverPanel", canvas);
   ui.GameOverTransform = &over.transform();
-  b.Picture("GameOverFrame", ui.GameOverTransform, {0.5f, 0.5f}, {0, 60}, {900, 1080}, "panel");
+  b.PanelFrame("GameOverFrame", ui.GameOverTransform, {0, 60}, {900, 1080});
   ui.GamerOverTitle =
       &b.Label("GamerOverTitle", ui.GameOverTransform, {0.5f, 0.5f}, {0, 480}, {800, 160}, "Continuer ?", 110, accent);
   SceneObject& stats = b.UiObject("statInfo", ui.GameOverTransform, {0.5f, 0.5f}, {0, 140}, {800, 500});
@@ -137,6 +115,32 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   over.transform().localPosition.y = 1920;
 
   BuildMenuPanels(b, canvas, gm, ui);
+
+  // Zaz, off screen at the top until a game starts; over every panel, so
+  // he and his line stay in sight whatever is open. He grows about a point
+  // below his centre, so that speaking at his largest his helmet stays
+  // inside the top of the screen.
+  SceneObject& figure = b.UiObject("Zaz", canvas, {0.5f, 1}, {-2000, -260}, {420, 420});
+  zaz.ZazTransform = figure.GetComponent<RectTransform>();
+  zaz.ZazTransform->pivot = {0.5f, 0.6f};
+  figure.transform().localScale = {0.5f, 0.5f, 1};
+  Image& face = b.Picture("ZazFace", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {420, 420}, "zaz_normal");
+  zaz.ZazFace = &face;
+  zaz.normalZazFace = b.SpriteOf("zaz_normal");
+  b.Picture("ZazFrame", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_body");
+  Image& shadow =
+      b.Picture("ZazFrontShadow", &figure.transform(), {0.5f, 0.5f}, {0, 0}, {460, 460}, "zaz_shadow", {0, 0, 0, 0.5f});
+  zaz.ZazFrontShadow = &shadow;
+
+  // The line being said, on a dark plate under Zaz and above the board; it
+  // follows him to his side of the screen.
+  SceneObject& plate =
+      b.Picture("ZazSubtitle", canvas, {0.5f, 1}, {-227, -392}, {600, 104}, "", {0.02f, 0.04f, 0.09f, 0.78f})
+          .gameObject();
+  b.Picture("ZazSubtitleEdge", &plate.transform(), {0.5f, 1}, {0, -1}, {600, 3}, "", {0.17f, 0.9f, 1.0f, 0.8f});
+  zaz.subtitle = &b.Label("ZazSubtitleText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {580, 100}, "", 36);
+  zaz.subtitlePanel = &plate;
+  plate.SetActive(false);
 
   Text& record = b.Label("newRecordText", canvas, {0.5f, 1}, {0, -420}, {900, 120}, "NOUVEAU RECORD !", 84,
                          {1.0f, 0.87f, 0.3f, 1});

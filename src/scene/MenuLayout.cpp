@@ -35,9 +35,10 @@ void BuildMainMenu(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui
   Transform* m = ui.MainMenu;
 
   // A tap anywhere on the menu but its buttons is the play request; it lies
-  // under everything else of the menu.
+  // under everything else of the menu, and is opaque: the board of a game
+  // just ended flies out behind the menu, never over it.
   SceneObject& play = b.FullScreen("PlayButton", m);
-  play.AddComponent<Image>().color = Color::clear();
+  play.AddComponent<Image>().color = b.scene.mainCamera ? b.scene.mainCamera->backgroundColor : Color::black();
   UIManager* u = &ui;
   play.AddComponent<Button>().AddListener([u] { u->OnClickPlay(); });
 
@@ -131,7 +132,7 @@ void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& 
   // own builder; the panel is made here so it lies under the loading mask.
   SceneObject& board = b.FullScreen("LeaderboardPanel", canvas);
   gm.leaderboardMenu = &board.transform();
-  b.Picture("LeaderboardFrame", &board.transform(), {0.5f, 0.5f}, {0, 0}, {920, 1400}, "panel");
+  b.PanelFrame("LeaderboardFrame", &board.transform(), {0, 0}, {920, 1400});
   b.Label("LeaderboardTitle", &board.transform(), {0.5f, 0.5f}, {0, 580}, {800, 130}, "CLASSEMENT", 90, kGold);
   GameManager* g = &gm;
   CloseButton(b, "LeaderboardClose", &board.transform(), [g] { g->HideLeaderboard(); });

@@ -114,7 +114,7 @@ void BuildCreditsPage(Builder& b, UIManager& ui, Transform* page) {
 void BuildOptionsPanel(Builder& b, Transform* canvas, UIManager& ui) {
   ui.ButtonSound = {b.SoundOf("button_click1", 0.6f), b.SoundOf("button_click2", 0.6f)};
   SceneObject& options = b.FullScreen("OptionsPanel", canvas);
-  b.Picture("OptionsFrame", &options.transform(), {0.5f, 0.5f}, {0, 0}, {920, 1400}, "panel", kViolet);
+  b.PanelFrame("OptionsFrame", &options.transform(), {0, 0}, {920, 1400}, kViolet);
   ui.ZazMenuTitle =
       &b.Label("ZazMenuTitle", &options.transform(), {0.5f, 0.5f}, {0, 580}, {800, 130}, "OPTIONS", 90, kViolet);
   SceneObject& pages = b.FullScreen("OptionsPages", &options.transform());

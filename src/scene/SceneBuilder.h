@@ -178,6 +178,15 @@ struct Builder {
     i.color = color;
     return i;
   }
+  /// A panel's frame over an opaque plate inset from its rounded corners: the
+  /// frame's glass alone lets what lies behind read through between its rows.
+  Image& PanelFrame(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                    Color tint = Color::white()) {
+    constexpr float kCornerInset = 24;  // inside the frame's rounding
+    Picture(name + "Backing", parent, {0.5f, 0.5f}, pos, {size.x - 2 * kCornerInset, size.y - 2 * kCornerInset}, "",
+            {0.03f, 0.045f, 0.1f, 1});
+    return Picture(name, parent, {0.5f, 0.5f}, pos, size, "panel", tint);
+  }
 };
 
 }  // namespace zaz::scene_build

@@ -299,6 +299,30 @@ TEST_F(OptionsPanel, KeysAndFocusPauseAGameOnlyAndStepBackThroughThePages) {
   EXPECT_FALSE(ui().gamePaused());
 }
 
+// His answer to being muted used to be drawn under the panel, behind its
+// title: the line and his figure are drawn over every panel, and a line said
+// over the menu's panel stands clear of it at the top of the screen.
+TEST_F(OptionsPanel, ZazsAnswerToBeingMutedIsSeenOverThePanel) {
+  ui().OpenOptionsFromMenu();
+  Wait(0.7);
+  ui().SetZAZState(false);
+  Wait(0.1);
+  SceneObject& plate = *zaz().subtitlePanel;
+  ASSERT_TRUE(plate.activeSelf());
+  EXPECT_EQ(zaz().subtitle->text, ui().ZazOffSOund.clip->name);
+  Transform* container = ui().OptionsContainer();
+  ASSERT_EQ(plate.transform().parent(), container->parent());
+  EXPECT_GT(plate.transform().GetSiblingIndex(), container->GetSiblingIndex()) << "drawn over the panel";
+  EXPECT_GT(zaz().ZazTransform->transform().GetSiblingIndex(), container->GetSiblingIndex());
+  for (Transform* panel : {ui().GameOverTransform, gm().leaderboardMenu})
+    EXPECT_GT(plate.transform().GetSiblingIndex(), panel->GetSiblingIndex());
+  Vector2 lo, hi, frameLo, frameHi;
+  plate.GetComponent<RectTransform>()->ScreenRect(lo, hi);
+  scene().Find("OptionsFrame")->GetComponent<RectTransform>()->ScreenRect(frameLo, frameHi);
+  EXPECT_GE(lo.y, frameHi.y) << "clear of the panel, above it";
+  EXPECT_LE(hi.y, scene().screenHeight);
+}
+
 TEST_F(OptionsPanel, TheBackKeyClosesThePanelOverTheMenu) {
   ui().OpenOptionsFromMenu();
   Wait(0.7);

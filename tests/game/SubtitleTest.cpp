@@ -61,6 +61,13 @@ TEST_P(Subtitles, ShowTheLineUnderZazOnScreenAndNeverOverTheBoard) {
     ASSERT_LE(sub.max.x, static_cast<float>(w) + 0.5f) << "t=" << t;
     Rect figure;
     zaz().ZazTransform->ScreenRect(figure.min, figure.max);
+    // Grown to speak, his halo and helmet stay inside the top of the screen.
+    Rect frame;
+    zaz().ZazFace->transform().parent()->GetChild(1)->gameObject().GetComponent<RectTransform>()->ScreenRect(frame.min,
+                                                                                                             frame.max);
+    if (frame.min.x > 0 && frame.max.x < static_cast<float>(w)) {
+      ASSERT_LE(frame.max.y, static_cast<float>(h) + 0.5f) << "helmet cut by the top, t=" << t;
+    }
     const float figureX = (figure.min.x + figure.max.x) / 2;
     // (While he slides in it trails him by a frame.)
     if (figureX > 0 && figureX < static_cast<float>(w) && !tween::IsTweening(scene(), zaz().ZazTransform)) {
