@@ -38,6 +38,7 @@ void GameManager::Start() {
 
 void GameManager::PlayGame() {
   EndLastGame();
+  inPlay_ = true;
   isGamePlaying = true;
   if (player) player->SetBasePlayer({0, 0}, false);
   if (gameAlgo) gameAlgo->IniTializeGame();

@@ -168,6 +168,11 @@ class GameManager : public Component {
   // Each list request has a number; an answer to an older one is dropped.
   uint64_t leaderboardRequest_ = 0;
 
+  /// From a game's start (or a second chance) to its game over or reset.
+  bool inPlay_ = false;
+  /// The play of a game still going when it is reset ends as at a game over.
+  void EndPlayAtReset();
+
   /// The game's music fades out and the menu's comes back in.
   Routine MenuMusicBack(AudioSource& game);
   void EndLastGame();

@@ -49,6 +49,7 @@ void GameManager::GameOver(bool quit) {
   if (GD.musicOn && ZAZ && ZAZ->GameSource) tween::DOFade(*ZAZ->GameSource, ZAZ->PausedVolume, 0.5f);
   // 4-5. Flags and the director's routines.
   firstGame = true;
+  inPlay_ = false;
   isLaserPlaying = false;
   isGamePlaying = false;
   if (gameAlgo) {
@@ -102,6 +103,7 @@ void GameManager::ResetGame() {
   // The game is over: its lines' pending actions go with it (a death line's
   // game over would otherwise open the panel over the menu or the next game).
   if (ZAZ) ZAZ->DropGameActions();
+  EndPlayAtReset();
   if (AdsManager* ads = AdsManager::instance)
     if (ads->_interstitialAd && gameCount % 2 == 0 && ads->_interstitialAd->CanShowAd()) ads->ShowInterstitialAd();
   ResetCam();
@@ -143,6 +145,28 @@ void GameManager::ResetGame() {
   }
 }
 
+// Whatever the game still had going ends with it: a second chance pressed
+// just before the return (its respawn would set isGamePlaying on the menu,
+// its wave loop fire over it and leave a laser for the next game), or a
+// return called mid-game.
+void GameManager::EndPlayAtReset() {
+  isGamePlaying = false;
+  isLaserPlaying = false;
+  if (gameAlgo) {
+    gameAlgo->StopAllRoutines();
+    gameAlgo->StopWaveRoutine();
+  }
+  if (player) player->StopDeathEffects();  // the respawn's growth and its routine too
+  if (!inPlay_) return;                    // the game over has put the rest away
+  inPlay_ = false;
+  if (player) {
+    player->transform().SetPosition({tileManager ? tileManager->MaxX : 20.0f, 0, 0});
+    player->transform().localScale = {1, 1, 0};
+  }
+  if (UI) UI->ShowArrow(false);
+  if (ZAZ) ZAZ->ExitAnimation();
+}
+
 Routine GameManager::MenuMusicBack(AudioSource& game) {
   co_await tween::DOFade(game, 0.1f, 0.3f);
   if (!ZAZ) co_return;
@@ -156,6 +180,10 @@ Routine GameManager::MenuMusicBack(AudioSource& game) {
 void GameManager::OnClickMoneyToRespawn() {
   const int p = Price(*this);
   if (CoinsTogether(gameMoney, GD.MoneyCount) < p) return;
+  // One press per opening of the panel: a second tap would pay a second
+  // price for the same chance, and a tap once MENU has sent the panel away
+  // would bring the game back over the menu.
+  if (UI && !UI->TakePanelPress(UI->GameOverTransform)) return;
   gameMoney -= p;
   if (gameMoney < 0) {
     GD.MoneyCount = SaturatingAdd(GD.MoneyCount, gameMoney);
@@ -169,6 +197,7 @@ void GameManager::OnClickMoneyToRespawn() {
 
 void GameManager::RespawnPlayer() {
   gameOverShown = false;
+  inPlay_ = true;
   if (GD.musicOn && ZAZ && ZAZ->GameSource) tween::DOFade(*ZAZ->GameSource, ZAZ->inGameVolume, 0.5f);
   ResetCam();
   if (ZAZ) ZAZ->EntryAnimation();

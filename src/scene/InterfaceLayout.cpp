@@ -110,7 +110,11 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
                                {0.55f, 0.45f, 1.0f, 1});
   auto& menu = menuImage.gameObject().AddComponent<Button>();
   UIManager* u = &ui;
-  menu.AddListener([u] { u->ReturnToMenu(0); });
+  // Not once "Acheter" has sent the panel away: the second chance under way
+  // would be cut short.
+  menu.AddListener([u] {
+    if (u->TakePanelPress(u->GameOverTransform)) u->ReturnToMenu(0);
+  });
   b.Label("MenuLabel", &menuImage.transform(), {0.5f, 0.5f}, {0, 0}, {480, 120}, "MENU", 64);
   over.transform().localPosition.y = 1920;
 

@@ -255,6 +255,7 @@ void UIManager::ShowMenuFromTop(Transform* Menu) {
   if (!Menu) return;
   if (ZAZ) ZAZ->SetZazMoveSound(false);
   if (std::find(openPanels_.begin(), openPanels_.end(), Menu) == openPanels_.end()) openPanels_.push_back(Menu);
+  std::erase(pressedPanels_, Menu);  // a new opening takes a press again
   tween::Kill(*Menu);
   StartRoutine(SlidePanel(Menu, 0, false));
   if (MaskTransform) MaskTransform->localScale = {1, 1, 1};
@@ -265,9 +266,20 @@ void UIManager::HideMenuFromTop(Transform* Menu) {
   if (!Menu) return;
   if (ZAZ) ZAZ->SetZazMoveSound(false);
   openPanels_.erase(std::remove(openPanels_.begin(), openPanels_.end(), Menu), openPanels_.end());
+  std::erase(pressedPanels_, Menu);
   tween::Kill(*Menu);
   StartRoutine(SlidePanel(Menu, static_cast<float>(ScreenHeight), true));
   if (MaskTransform) MaskTransform->localScale = {0, 0, 1};
+}
+
+bool UIManager::TakePanelPress(const Transform* panel) {
+  const bool open = panel && std::find(openPanels_.begin(), openPanels_.end(), panel) != openPanels_.end();
+  if (!open || std::find(pressedPanels_.begin(), pressedPanels_.end(), panel) != pressedPanels_.end()) {
+    scene().log.Write("menu : appui sur un panneau deja servi ou qui s'en va, ignore");
+    return false;
+  }
+  pressedPanels_.push_back(panel);
+  return true;
 }
 
 void UIManager::MenuAnimation_Open(Transform* obj) {

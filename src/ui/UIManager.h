@@ -112,6 +112,10 @@ class UIManager : public Component {
   void ReturnToMenu(float time);
   void ShowMenuFromTop(Transform* Menu);
   void HideMenuFromTop(Transform* Menu);
+  /// A press on a button of a panel slid in from the top: true for the first
+  /// press of each opening, false for any other and once the panel has begun
+  /// to leave (a second tap, or a tap on its other button, would act twice).
+  bool TakePanelPress(const Transform* panel);
   void MenuAnimation_Open(Transform* obj);
   void MenuAnimation_Close(Transform* obj);
 
@@ -230,6 +234,7 @@ class UIManager : public Component {
   bool arriving_ = false;
   float columnSide_ = 0;  ///< where the score column was last sent: +1 right, -1 left
   std::vector<Transform*> openPanels_;
+  std::vector<const Transform*> pressedPanels_;  // open panels whose one press was taken
   // Options panel helpers (UIManagerOptions.cpp). The load runs before this
   // object's first update, so they find the controllers themselves.
   GameManager* Game() const;

@@ -1,5 +1,6 @@
 // The end of a game: the game-over panel and its price, the second chance,
 // the reset with its statistics, the interstitial, and the saved record.
+#include <cmath>
 #include <fstream>
 
 #include "GameFixture.h"
@@ -165,6 +166,64 @@ TEST_F(GameOverFlow, AMoveDuringTheRespawnNeverStartsFromWhereTheAvatarDied) {
     Wait(0.3);
     EXPECT_EQ(player().wantedPos, (before + Vector3{tiles().tileSize, 0, 0}));
     EXPECT_EQ(player().transform().position(), player().wantedPos);
+  }
+}
+
+// The panel's buttons act once per opening and never while it slides away:
+// a double tap on "Acheter" pays once, and "Acheter" and MENU close together
+// give the second chance or the menu, never a mix of the two. A return to
+// the menu that comes another way during a second chance ends all of it.
+TEST_F(GameOverFlow, ThePanelTakesOnePressPerOpeningAndAResetEndsASecondChanceUnderWay) {
+  struct Case {
+    const char* what;
+    const char* first;   // the button pressed first
+    double gap;          // seconds to the second press
+    const char* second;  // a button, or "ReturnToMenu": the return called directly
+    bool goesOn;         // the game goes on (else: back on the menu)
+    int purse, index;    // the purse and the price index it ends with
+  } cases[] = {
+      {"Acheter twice", "retryButton", 0.05, "retryButton", true, 90, 1},
+      {"Acheter then MENU", "retryButton", 0.1, "MenuButton", true, 90, 1},
+      {"MENU then Acheter", "MenuButton", 0.1, "retryButton", false, 100, 0},
+      {"Acheter then a return to the menu", "retryButton", 0.1, "ReturnToMenu", false, 90, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(1);
+    ui().OnClickPlay();  // from the menu, which the play step hides
+    ASSERT_TRUE(RunUntil([&] { return !tiles().ChangingGrid && algo().waveRoutineRunning; }, 3));
+    algo().StopWaveRoutine();
+    gm().RespawnMoneyList = {10, 25, 50};
+    gm().actualRespawnMoenyIndex = 0;
+    gm().GD.MoneyCount = 100;
+    Die("Laser");
+    Wait(0.6);  // the panel has come down
+    Run(std::string("press ") + c.first);
+    Wait(c.gap);
+    if (std::string(c.second) == "ReturnToMenu")
+      ui().ReturnToMenu(0);
+    else
+      Run(std::string("press ") + c.second);
+    Wait(3);  // the respawn, the waves' first wait and a shot or two would all be over
+    EXPECT_EQ(gm().GD.MoneyCount, c.purse);
+    EXPECT_EQ(gm().actualRespawnMoenyIndex, c.index);
+    EXPECT_NEAR(ui().GameOverTransform->localPosition.y, static_cast<float>(ui().ScreenHeight), 1e-3)
+        << "the panel is away";
+    EXPECT_EQ(ui().MainMenu->gameObject().activeSelf(), !c.goesOn);
+    EXPECT_EQ(tiles().HasBoard(), c.goesOn);
+    EXPECT_EQ(gm().isGamePlaying, c.goesOn);
+    EXPECT_EQ(algo().waveRoutineRunning, c.goesOn);
+    const float arrowsAway = -static_cast<float>(ui().ScreenHeight);
+    EXPECT_EQ(ui().arrowMenu->localPosition.y, c.goesOn ? 0.0f : arrowsAway) << "the arrows";
+    if (c.goesOn) continue;
+    EXPECT_FALSE(gm().isLaserPlaying);
+    EXPECT_EQ(algo().LaserParent->childCount(), 0) << "nothing of the game under LaserParent";
+    EXPECT_GT(std::abs(zaz().ZazTransform->transform().localPosition.x), 1000) << "Zaz has left the screen";
+    ASSERT_TRUE(RunUntil([&] { return ui().onMenu; }, 2));
+    ui().OnClickPlay();  // the next game starts clean
+    ASSERT_TRUE(RunUntil([&] { return algo().waveRoutineRunning; }, 4));
+    EXPECT_EQ(LiveLasers(), 0) << "no laser of the old game";
+    EXPECT_EQ(gm().Score, 0);
   }
 }
 
