@@ -174,7 +174,13 @@ void UIManager::PlayStep() {
     ShowScore(true);
   }
   FadeMenuMusic(!returning);
-  if (!returning) StartRoutine(IntroAfterMusicFade());
+  if (!returning) {
+    // Nothing slides into the intro to end the request's sliding sound (a
+    // returning player's Zaz ends it as he arrives): it ends with the menu.
+    if (ZAZ) ZAZ->StopZazMoveSound();
+    // The intro comes up over the music's fade, not after it.
+    StartIntroAnimation();
+  }
   if (MainMenu) MainMenu->gameObject().SetActive(false);
   TapToPlaySequence.Kill();
   justClicked = false;
@@ -182,7 +188,7 @@ void UIManager::PlayStep() {
 
 // The menu (or, early on, the intro) music makes way: down to 0.1 for a
 // returning player, whose game music comes with Zaz's "Play" line; faded out
-// and stopped before the intro, even with music off.
+// and stopped as the intro begins, even with music off.
 void UIManager::FadeMenuMusic(bool firstGame) {
   if (!ZAZ || !gameManager) return;
   AudioSource* source = (ZAZ->MenuSource && ZAZ->MenuSource->isPlaying()) ? ZAZ->MenuSource : ZAZ->IntroSource;
@@ -195,12 +201,6 @@ void UIManager::FadeMenuMusic(bool firstGame) {
   if (!source) return;
   // The fade goes with the source's object, so the source outlives it.
   tween::DOFade(*source, 0.0f, 0.5f).OnComplete(*this, [source] { source->Stop(); });
-}
-
-// The intro starts once the menu music has faded out.
-Routine UIManager::IntroAfterMusicFade() {
-  co_await Wait(0.5);
-  StartIntroAnimation();
 }
 
 void UIManager::ReturnToMenu(float time) {

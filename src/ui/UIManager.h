@@ -221,7 +221,6 @@ class UIManager : public Component {
   void EnterIdle();
   Routine SlidePanel(Transform* Menu, float y, bool hiding);
 
-  Routine IntroAfterMusicFade();
   Routine TutorialConclusion(tween::Tween shake);
   Routine SkipToFirstGame();
   void SpawnTutorialLaser();

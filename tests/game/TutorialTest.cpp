@@ -2,6 +2,9 @@
 // moves, the laser to dodge (and its retries), the conclusion that starts the
 // first real game; and the ways out of it (quit, skip).
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "game/save/GameDataFile.h"
@@ -182,6 +185,46 @@ TEST_F(Tutorial, AWholeRunDodgingEndsInTheFirstGameAndSavesIt) {
   int glitches = 0;
   for (size_t i = heard; i < zaz().events.size(); ++i) glitches += zaz().events[i].text == "glitch";
   EXPECT_EQ(glitches, 1);
+}
+
+// The play step hides the menu and starts the intro at once, the old music
+// fading out under the intro's mask; the menu's sliding sound ends there
+// instead of looping under the intro and the whole tutorial.
+TEST_F(Tutorial, ThePlayStepStartsTheIntroWithTheMusicFadingAndEndsTheSlidingSound) {
+  Run("heard\n");  // the launch's music is history
+  const double tap = scene().time.unscaledTime;
+  ui().OnClickPlay();
+  ASSERT_TRUE(RunUntil([&] { return !ui().MainMenu->gameObject().activeSelf(); }, 2));
+  EXPECT_NEAR(scene().time.unscaledTime - tap, 0.4, 0.02) << "the menu's leaving animation";
+  EXPECT_EQ(Phase(), "Introduction") << "the intro starts with the play step";
+  EXPECT_TRUE(ui().IntroMask->gameObject().activeInHierarchy());
+  AudioSource& intro = *zaz().IntroSource;
+  EXPECT_TRUE(intro.isPlaying());
+  EXPECT_GT(intro.volume, 0.5f) << "the music's fade has only begun";
+  ASSERT_TRUE(RunUntil([&] { return !intro.isPlaying(); }, 1)) << "stopped at the end of its fade";
+  EXPECT_NEAR(scene().time.unscaledTime - tap, 0.9, 0.05);
+  ASSERT_TRUE(RunUntil([&] { return zaz().ZazAudioSource->clip == zaz().TutoClip[0]; }, 3));
+  Wait(1);
+  // What was heard from the tap: the sliding sound, begun with the request
+  // and faded out from the play step.
+  std::istringstream heard(Run("heard\n"));
+  double played = -1, stopped = -1, lineZero = -1;
+  for (std::string line; std::getline(heard, line);) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+    if (f.size() < 4) continue;
+    const double at = std::stod(f[0]) - tap;
+    if (f[2] == "ZazMoveSource" && f[3].rfind("play", 0) == 0 && played < 0) played = at;
+    if (f[2] == "ZazMoveSource" && f[3].rfind("stop", 0) == 0 && stopped < 0) stopped = at;
+    if (f[1] == "line" && f[3] == zaz().TutoClip[0]->name) lineZero = at;
+  }
+  EXPECT_GE(played, 0) << "the request's sliding sound";
+  EXPECT_LT(played, 0.1);
+  EXPECT_GT(stopped, 0.4) << "it lasts the leaving animation";
+  EXPECT_LT(stopped, 0.7) << "faded out over 0.2 s from the play step";
+  EXPECT_GT(lineZero, stopped) << "the intro's first line is not said over it";
+  EXPECT_FALSE(zaz().ZazMoveSource->isPlaying());
 }
 
 TEST_F(Tutorial, HitTwiceRetriesTheWarningWithoutAGameOverThenADodgeEndsIt) {
