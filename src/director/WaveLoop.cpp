@@ -15,6 +15,9 @@ namespace zaz {
 void GameAlgorithm::IniTializeGame() {
   if (tileManager) tileManager->PlaceAllTiles(3, 0);
   simulationCount = 0;
+  // Shown from the game's start, not only at its first change: the HUD would
+  // go on showing the last game's count.
+  if (SimulationCOuntText) SimulationCOuntText->text = std::to_string(simulationCount);
   ActualStageCount = 0;
   TimeBetween = 2;
   DifficultyOnTen = 10;

@@ -1,6 +1,7 @@
 // The HUD: the error message and its timing (with the loading mask), the
 // shield icons' scale and tint, the score panel sliding out without touching
-// the game, and the menu's purse line after a second chance paid from it.
+// the game, the menu's purse line after a second chance paid from it, and
+// the simulation counter of a new game.
 #include "GameFixture.h"
 #include "engine/UI.h"
 
@@ -104,6 +105,25 @@ TEST_F(Hud, TheScoreColumnKeepsToTheSideZazIsNotOn) {
       EXPECT_LT(zazX * columnX, 0) << "seed " << seed << ": Zaz at " << zazX << ", column at " << columnX;
     }
   }
+}
+
+// The simulation counter shows this game's count from its first frame, not
+// the one the last game ended on.
+TEST_F(Hud, TheSimulationCounterStartsEachGameAtZero) {
+  StartQuietGame();
+  Text& counter = *algo().SimulationCOuntText;
+  algo().ChangeSimulation();
+  algo().ChangeSimulation();
+  EXPECT_EQ(counter.text, "2");
+  gm().GameOver(true);
+  ui().ReturnToMenu(0);
+  ASSERT_TRUE(RunUntil([&] { return ui().onMenu; }, 2));
+  ui().OnClickPlay();
+  ASSERT_TRUE(RunUntil([&] { return gm().isGamePlaying; }, 2));
+  EXPECT_EQ(algo().simulationCount, 0);
+  EXPECT_EQ(counter.text, "0") << "the new game's count, shown as its score panel slides in";
+  algo().ChangeSimulation();
+  EXPECT_EQ(counter.text, "1");
 }
 
 }  // namespace
