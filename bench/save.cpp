@@ -83,23 +83,6 @@ void Decode(benchmark::State& state) {
 }
 BENCHMARK(Decode);
 
-// The object-graph path, which any other layout still takes.
-void EncodeGeneral(benchmark::State& state) {
-  zaz::GameData data = Record();
-  for (auto _ : state) benchmark::DoNotOptimize(zaz::EncodeGameDataGeneral(data));
-  state.counters["allocs"] =
-      static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::EncodeGameDataGeneral(data)); }));
-}
-BENCHMARK(EncodeGeneral);
-
-void DecodeGeneral(benchmark::State& state) {
-  std::vector<std::uint8_t> bytes = zaz::EncodeGameData(Record());
-  for (auto _ : state) benchmark::DoNotOptimize(zaz::DecodeGameDataGeneral(bytes));
-  state.counters["allocs"] =
-      static_cast<double>(AllocationsOf([&] { benchmark::DoNotOptimize(zaz::DecodeGameDataGeneral(bytes)); }));
-}
-BENCHMARK(DecodeGeneral);
-
 // Hostile streams are turned down from their counts, before any work or
 // memory in proportion to what they claim: these stay in microseconds.
 std::vector<std::uint8_t> HostileStream(int which) {
@@ -273,14 +256,13 @@ void PrintTable(const TableReporter& reporter, std::pair<double, double> referen
   };
   std::printf("\nSame record (%zu bytes), ns per operation (allocations per operation):\n",
               zaz::EncodeGameData(Record()).size());
-  std::printf("  %-26s %12s %7s %12s %7s %24s %9s\n", "", "ours", "allocs", "general", "allocs",
-              "BinaryFormatter (mono)", "ratio");
-  std::printf("  %-26s %12s %7s %12s %7s %24s %9s\n", "write (encode/serialise)", Figure(ours("Encode")).c_str(),
-              allocs("Encode").c_str(), Figure(ours("EncodeGeneral")).c_str(), allocs("EncodeGeneral").c_str(),
-              Figure(reference.first).c_str(), Ratio(ours("Encode"), reference.first).c_str());
-  std::printf("  %-26s %12s %7s %12s %7s %24s %9s\n", "read (decode/deserialise)", Figure(ours("Decode")).c_str(),
-              allocs("Decode").c_str(), Figure(ours("DecodeGeneral")).c_str(), allocs("DecodeGeneral").c_str(),
-              Figure(reference.second).c_str(), Ratio(ours("Decode"), reference.second).c_str());
+  std::printf("  %-26s %12s %7s %24s %9s\n", "", "ours", "allocs", "BinaryFormatter (mono)", "ratio");
+  std::printf("  %-26s %12s %7s %24s %9s\n", "write (encode/serialise)", Figure(ours("Encode")).c_str(),
+              allocs("Encode").c_str(), Figure(reference.first).c_str(),
+              Ratio(ours("Encode"), reference.first).c_str());
+  std::printf("  %-26s %12s %7s %24s %9s\n", "read (decode/deserialise)", Figure(ours("Decode")).c_str(),
+              allocs("Decode").c_str(), Figure(reference.second).c_str(),
+              Ratio(ours("Decode"), reference.second).c_str());
   std::printf("  %-26s %12s\n", "save to disk, with fsync", Figure(ours("SaveToDisk")).c_str());
   std::printf("  %-26s %12s\n", "save, game thread's share", Figure(ours("SaveInBackground")).c_str());
   std::printf("  %-26s %12s\n", "load from disk", Figure(ours("LoadFromDisk")).c_str());

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "SampleRecords.h"
 #include "StreamBuilder.h"
 #include "game/save/GameDataCodec.h"
+#include "game/save/GameDataJson.h"
 #include "nrbf/ByteWriter.h"
 
 namespace {
@@ -108,6 +111,41 @@ TEST(GameDataCodec, ReadsTheSkinsFromEveryStringArrayForm) {
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(*result.data, Skinned());
   }
+}
+
+// A value unlike the constructed one, of each kind a field may be.
+bool Changed(bool value) { return !value; }
+int Changed(int value) { return value == 7 ? 8 : 7; }
+std::optional<std::string> Changed(const std::optional<std::string>& value) {
+  return value == "Zoé" ? std::optional<std::string>() : std::optional<std::string>("Zoé");
+}
+std::vector<std::string> Changed(const std::vector<std::string>&) { return {"Ninja", "Ninja", "Basic"}; }
+
+// Each field of the table on its own: through the file and the JSON and back,
+// and read from an older file that lacks it as its constructed value.
+TEST(GameDataCodec, EveryFieldOfTheTableTravelsUnderItsOwnName) {
+  zaz::ForEachSavedField([](const auto& field) {
+    zaz::GameData data;
+    data.*field.member = Changed(data.*field.member);
+    ASSERT_NE(data, zaz::GameData()) << field.name;
+    Bytes bytes = zaz::EncodeGameData(data);
+    zaz::GameDataDecodeResult result = zaz::DecodeGameData(bytes);
+    ASSERT_TRUE(result.ok()) << field.name << ": " << result.error;
+    EXPECT_EQ(*result.data, data) << field.name;
+
+    std::string error;
+    std::optional<zaz::GameData> json =
+        zaz::GameDataFromJson(nlohmann::json::parse(zaz::GameDataToJson(data).dump()), error);
+    ASSERT_TRUE(json) << field.name << ": " << error;
+    EXPECT_EQ(*json, data) << field.name;
+
+    std::string renamed = std::string(field.name).replace(0, 1, "_");
+    zaz::GameDataDecodeResult older = zaz::DecodeGameData(ReplaceString(bytes, field.name, renamed));
+    ASSERT_TRUE(older.ok()) << field.name << ": " << older.error;
+    EXPECT_EQ((*older.data).*field.member, zaz::GameData().*field.member) << field.name;
+    EXPECT_EQ(older.notes,
+              std::vector<std::string>{std::string("member ") + field.name + " missing, constructed value kept"});
+  });
 }
 
 // Another version of the class may lack a member: the rest is kept.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "HostileFiles.h"
 #include "SampleRecords.h"
@@ -217,6 +218,28 @@ TEST_F(SaveFile, AMendedRecordIsLoadedWrittenBackAndTheFileAsReadIsKept) {
     EXPECT_EQ(zaz::LoadGameDataFile(path_, Starting(), log_), row.expected) << row.name;
     EXPECT_TRUE(FilesStartingWith(dir_.path, "filesGD.corrupt-").empty()) << row.name << ": mended once";
   }
+}
+
+// Every number the table gives a range is brought back into it on load.
+TEST_F(SaveFile, EveryRangedNumberOfTheTableIsMendedToItsNearestEnd) {
+  zaz::ForEachSavedField([&]<class T>(const zaz::SavedField<T>& field) {
+    if constexpr (std::is_same_v<T, int>) {
+      for (long long outside :
+           {static_cast<long long>(field.range.lowest) - 1, static_cast<long long>(field.range.highest) + 1}) {
+        if (outside < INT_MIN || outside > INT_MAX) continue;
+        zaz::GameData data = Progress(12);
+        data.*field.member = static_cast<int>(outside);
+        WriteBytes(path_, zaz::EncodeGameData(data));
+        log_.Clear();
+        zaz::GameData loaded = zaz::LoadGameDataFile(path_, Starting(), log_);
+        int nearest = outside < field.range.lowest ? field.range.lowest : field.range.highest;
+        EXPECT_EQ(loaded.*field.member, nearest) << field.name;
+        EXPECT_TRUE(log_.Contains(std::string(field.name) + " ")) << field.name;
+        for (const std::string& aside : FilesStartingWith(dir_.path, "filesGD.corrupt-"))
+          std::filesystem::remove(aside);
+      }
+    }
+  });
 }
 
 // An empty file beside a temporary one is a save cut short, not a first run:

@@ -1,10 +1,10 @@
 #include "game/save/GameDataCodec.h"
 
 #include <climits>
+#include <deque>
 #include <new>
 #include <string_view>
 
-#include "game/save/GameDataLayout.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 
@@ -18,15 +18,62 @@ using nrbf::OutMember;
 using nrbf::PrimitiveType;
 
 MemberType Primitive(PrimitiveType type) { return MemberType{BinaryType::Primitive, type, {}, 0}; }
-MemberType StringType() { return MemberType{BinaryType::String, PrimitiveType::Int32, {}, 0}; }
 
-OutMember Flag(const char* name, bool value) { return {name, Primitive(PrimitiveType::Boolean), value, {}}; }
-OutMember Number(const char* name, int value) {
-  return {name, Primitive(PrimitiveType::Int32), std::int32_t{value}, {}};
-}
-OutMember StringMember(const char* name, const std::optional<std::string>& value) {
-  return {name, StringType(), value ? nrbf::OutValue{*value} : nrbf::OutValue{nrbf::OutNull{}}, {}};
-}
+// A List<string> as .NET keeps it: slots past the size are null, and a list
+// only ever filled by Add has been changed once per item. Kept alive until the
+// graph is written, since the record's member points at it.
+struct OutStringList {
+  nrbf::OutStringArray items;
+  nrbf::OutClass list;
+};
+
+// The graph's members, one kind of field each.
+class RecordMembers {
+ public:
+  explicit RecordMembers(const GameData& data) : data_(data) {}
+
+  void operator()(const SavedField<bool>& field) {
+    Add(field.name, Primitive(PrimitiveType::Boolean), data_.*field.member);
+  }
+  void operator()(const SavedField<int>& field) {
+    Add(field.name, Primitive(PrimitiveType::Int32), std::int32_t{data_.*field.member});
+  }
+  void operator()(const SavedField<std::optional<std::string>>& field) {
+    const std::optional<std::string>& value = data_.*field.member;
+    Add(field.name, MemberType{BinaryType::String, PrimitiveType::Int32, {}, 0},
+        value ? nrbf::OutValue{*value} : nrbf::OutValue{nrbf::OutNull{}});
+  }
+  void operator()(const SavedField<std::vector<std::string>>& field) {
+    const std::vector<std::string>& value = data_.*field.member;
+    OutStringList& out = lists_.emplace_back();
+    out.items.items.assign(value.begin(), value.end());
+    out.items.items.resize(StringListCapacity(value.size()));
+    auto size = static_cast<std::int32_t>(value.size());
+    out.list = {kStringListClass,
+                "",
+                {
+                    {"_items",
+                     MemberType{BinaryType::StringArray, PrimitiveType::Int32, {}, 0},
+                     static_cast<const nrbf::OutStringArray*>(&out.items),
+                     {}},
+                    {"_size", Primitive(PrimitiveType::Int32), size, {}},
+                    {"_version", Primitive(PrimitiveType::Int32), size, {}},
+                }};
+    Add(field.name, MemberType{BinaryType::SystemClass, PrimitiveType::Int32, kStringListClass, 0},
+        static_cast<const nrbf::OutClass*>(&out.list));
+  }
+
+  std::vector<OutMember> Take() { return std::move(members_); }
+
+ private:
+  void Add(const char* name, MemberType type, nrbf::OutValue value) {
+    members_.push_back({name, std::move(type), std::move(value), {}});
+  }
+
+  const GameData& data_;
+  std::vector<OutMember> members_;
+  std::deque<OutStringList> lists_;  // a deque keeps the lists where they are as it grows
+};
 
 }  // namespace
 
@@ -38,49 +85,9 @@ std::size_t StringListCapacity(std::size_t count) {
 }
 
 std::vector<std::uint8_t> EncodeGameData(const GameData& data) {
-  if (std::optional<std::vector<std::uint8_t>> bytes = EncodeGameDataDirect(data)) return std::move(*bytes);
-  return EncodeGameDataGeneral(data);
-}
-
-std::vector<std::uint8_t> EncodeGameDataGeneral(const GameData& data) {
-  // The list as .NET keeps it: slots past the size are null, and a list only
-  // ever filled by Add has been changed once per item.
-  nrbf::OutStringArray items;
-  items.items.assign(data.UnlockedSkinName.begin(), data.UnlockedSkinName.end());
-  items.items.resize(StringListCapacity(data.UnlockedSkinName.size()));
-  auto size = static_cast<std::int32_t>(data.UnlockedSkinName.size());
-  nrbf::OutClass list{kStringListClass,
-                      "",
-                      {
-                          {"_items",
-                           MemberType{BinaryType::StringArray, PrimitiveType::Int32, {}, 0},
-                           static_cast<const nrbf::OutStringArray*>(&items),
-                           {}},
-                          {"_size", Primitive(PrimitiveType::Int32), size, {}},
-                          {"_version", Primitive(PrimitiveType::Int32), size, {}},
-                      }};
-  nrbf::OutClass record{kGameDataClass,
-                        kGameDataLibrary,
-                        {
-                            Flag("soundOn", data.soundOn),
-                            Flag("musicOn", data.musicOn),
-                            Flag("ZazOn", data.ZazOn),
-                            Flag("AlreadyPlayed", data.AlreadyPlayed),
-                            StringMember("PlayerName", data.PlayerName),
-                            {"UnlockedSkinName",
-                             MemberType{BinaryType::SystemClass, PrimitiveType::Int32, kStringListClass, 0},
-                             static_cast<const nrbf::OutClass*>(&list),
-                             {}},
-                            Number("MoneyCount", data.MoneyCount),
-                            Number("BestScore", data.BestScore),
-                            StringMember("ActualSkinName", data.ActualSkinName),
-                            Number("TotalScore", data.TotalScore),
-                            Number("TotalMoney", data.TotalMoney),
-                            Number("TotalGame", data.TotalGame),
-                            Number("TraveledDistance", data.TraveledDistance),
-                            Number("LaserDeath", data.LaserDeath),
-                            Number("VoidDeath", data.VoidDeath),
-                        }};
+  RecordMembers members(data);
+  ForEachSavedField(members);
+  nrbf::OutClass record{kGameDataClass, kGameDataLibrary, members.Take()};
   return nrbf::Write(record);
 }
 
@@ -97,21 +104,7 @@ class GameDataMapper {
     if (root->Name() != kGameDataClass) return Fail("the root object is a " + root->Name() + ", not a GameData");
     root_ = root;
     GameData data;
-    Flag("soundOn", data.soundOn);
-    Flag("musicOn", data.musicOn);
-    Flag("ZazOn", data.ZazOn);
-    Flag("AlreadyPlayed", data.AlreadyPlayed);
-    OptionalText("PlayerName", data.PlayerName);
-    Skins(data.UnlockedSkinName);
-    Number("MoneyCount", data.MoneyCount);
-    Number("BestScore", data.BestScore);
-    OptionalText("ActualSkinName", data.ActualSkinName);
-    Number("TotalScore", data.TotalScore);
-    Number("TotalMoney", data.TotalMoney);
-    Number("TotalGame", data.TotalGame);
-    Number("TraveledDistance", data.TraveledDistance);
-    Number("LaserDeath", data.LaserDeath);
-    Number("VoidDeath", data.VoidDeath);
+    ForEachSavedField([&](const auto& field) { Read(field.name, data.*field.member); });
     if (result_.error.empty()) result_.data = std::move(data);
   }
 
@@ -138,7 +131,7 @@ class GameDataMapper {
     return value;
   }
 
-  void Flag(const char* name, bool& field) {
+  void Read(const char* name, bool& field) {
     const nrbf::Value* value = Member(name);
     if (!value) return;
     const bool* flag = std::get_if<bool>(value);
@@ -146,7 +139,7 @@ class GameDataMapper {
     field = *flag;
   }
 
-  void Number(const char* name, int& field) {
+  void Read(const char* name, int& field) {
     const nrbf::Value* value = Member(name);
     if (!value) return;
     if (const std::int64_t* number = std::get_if<std::int64_t>(value);
@@ -160,7 +153,7 @@ class GameDataMapper {
     }
   }
 
-  void OptionalText(const char* name, std::optional<std::string>& field) {
+  void Read(const char* name, std::optional<std::string>& field) {
     const nrbf::Value* value = Member(name);
     if (!value) return;
     if (std::holds_alternative<nrbf::Null>(*value)) {
@@ -172,16 +165,17 @@ class GameDataMapper {
     }
   }
 
-  void Skins(std::vector<std::string>& field) {
-    const nrbf::Value* value = Member("UnlockedSkinName");
+  // The one list the record holds is the skins', as its notes say.
+  void Read(const char* name, std::vector<std::string>& field) {
+    const nrbf::Value* value = Member(name);
     if (!value) return;
     if (std::holds_alternative<nrbf::Null>(*value)) {
-      result_.notes.push_back("UnlockedSkinName is null, read as empty");
+      result_.notes.push_back(std::string(name) + " is null, read as empty");
       return;
     }
     const nrbf::Ref* ref = std::get_if<nrbf::Ref>(value);
     const nrbf::ClassObject* list = ref ? document_.FindClass(ref->id) : nullptr;
-    if (!list || !IsStringList(list->Name())) return Fail("member UnlockedSkinName is not a List<string>");
+    if (!list || !IsStringList(list->Name())) return Fail(std::string("member ") + name + " is not a List<string>");
     ListItems(*list, field);
   }
 
@@ -232,13 +226,6 @@ class GameDataMapper {
 }  // namespace
 
 GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
-  GameDataDecodeResult result;
-  result.data = DecodeGameDataDirect(bytes);
-  if (result.data) return result;
-  return DecodeGameDataGeneral(bytes);
-}
-
-GameDataDecodeResult DecodeGameDataGeneral(std::span<const std::uint8_t> bytes) {
   GameDataDecodeResult result;
   // A save holds a few dozen values; this still leaves room for 30,000 skins
   // while keeping what a hostile file can make us allocate to a few MB.

@@ -39,14 +39,11 @@ struct GameDataDecodeResult {
   bool ok() const { return data.has_value(); }
 };
 
-/// Our own layout is written and read directly (game/save/GameDataLayout.h);
-/// the general object-graph path takes everything else.
+/// Both walk the record's field table (game/save/GameData.h) through the
+/// object graph; a save's time is its fsync, not its couple of microseconds
+/// of encoding.
 std::vector<std::uint8_t> EncodeGameData(const GameData& data);
 GameDataDecodeResult DecodeGameData(std::span<const std::uint8_t> bytes);
-
-/// The object-graph path alone, which the direct one must always agree with.
-std::vector<std::uint8_t> EncodeGameDataGeneral(const GameData& data);
-GameDataDecodeResult DecodeGameDataGeneral(std::span<const std::uint8_t> bytes);
 
 /// Items slots a List<string> grown by Add holds for count items: 0, 4, 8, 16...
 std::size_t StringListCapacity(std::size_t count);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <type_traits>
 
 #include "game/save/GameDataCodec.h"
 
@@ -206,23 +207,20 @@ GameData RecoverEmptyFile(const std::string& path, const GameData& starting, Log
   return *recovered;
 }
 
-// A loaded purse, best score or counter below 0 can only come from a damaged
-// or hand-edited file: the game never lets one go negative.
-std::vector<std::string> MendNegativeValues(GameData& data) {
+// A number outside its field's range can only come from a damaged or
+// hand-edited file: the game never lets one go there.
+std::vector<std::string> MendOutOfRange(GameData& data) {
   std::vector<std::string> notes;
-  auto mend = [&](const char* name, int& field) {
-    if (field >= 0) return;
-    notes.push_back(std::string(name) + " négatif (" + std::to_string(field) + ") remis à 0");
-    field = 0;
+  auto mend = [&](const char* name, int& field, SavedRange range) {
+    if (field >= range.lowest && field <= range.highest) return;
+    int mended = field < range.lowest ? range.lowest : range.highest;
+    const char* what = field < 0 && mended == 0 ? " négatif (" : " hors limites (";
+    notes.push_back(std::string(name) + what + std::to_string(field) + ") remis à " + std::to_string(mended));
+    field = mended;
   };
-  mend("MoneyCount", data.MoneyCount);
-  mend("BestScore", data.BestScore);
-  mend("TotalScore", data.TotalScore);
-  mend("TotalMoney", data.TotalMoney);
-  mend("TotalGame", data.TotalGame);
-  mend("TraveledDistance", data.TraveledDistance);
-  mend("LaserDeath", data.LaserDeath);
-  mend("VoidDeath", data.VoidDeath);
+  ForEachSavedField([&]<class T>(const SavedField<T>& field) {
+    if constexpr (std::is_same_v<T, int>) mend(field.name, data.*field.member, field.range);
+  });
   return notes;
 }
 
@@ -329,7 +327,7 @@ GameData LoadGameDataFile(const std::string& path, const GameData& starting, Log
   }
   for (const std::string& note : result.notes) log.Warning("sauvegarde: " + note);
   GameData data = std::move(*result.data);
-  std::vector<std::string> mended = MendNegativeValues(data);
+  std::vector<std::string> mended = MendOutOfRange(data);
   for (const std::string& note : mended) log.Warning("sauvegarde: " + note);
   if (!owner) return data;
   RemoveLeftovers(path, log);

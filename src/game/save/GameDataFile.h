@@ -15,8 +15,8 @@
 // newest readable temporary record, if any, is taken. A file that is there
 // but not a readable GameData is renamed aside (<file>.corrupt-YYYYMMDD-HHMMSS)
 // so nothing is lost, logged, and the starting record is used. A record read
-// whole but mended (a negative purse, score or counter set to 0; a missing
-// end marker) is copied aside first, then written back mended.
+// whole but mended (a number outside its field's range, such as a negative
+// purse, set to the nearest end; a missing end marker) is copied aside first, then written back mended.
 
 #include <cstdint>
 #include <span>

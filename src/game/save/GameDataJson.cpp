@@ -7,24 +7,21 @@
 
 namespace zaz {
 
+namespace {
+
+nlohmann::ordered_json ToJson(const std::optional<std::string>& text) {
+  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+}
+template <class T>
+nlohmann::ordered_json ToJson(const T& value) {
+  return value;
+}
+
+}  // namespace
+
 nlohmann::ordered_json GameDataToJson(const GameData& data) {
-  nlohmann::ordered_json json;
-  json["soundOn"] = data.soundOn;
-  json["musicOn"] = data.musicOn;
-  json["ZazOn"] = data.ZazOn;
-  json["AlreadyPlayed"] = data.AlreadyPlayed;
-  json["PlayerName"] = data.PlayerName ? nlohmann::ordered_json(*data.PlayerName) : nlohmann::ordered_json(nullptr);
-  json["UnlockedSkinName"] = data.UnlockedSkinName;
-  json["MoneyCount"] = data.MoneyCount;
-  json["BestScore"] = data.BestScore;
-  json["ActualSkinName"] =
-      data.ActualSkinName ? nlohmann::ordered_json(*data.ActualSkinName) : nlohmann::ordered_json(nullptr);
-  json["TotalScore"] = data.TotalScore;
-  json["TotalMoney"] = data.TotalMoney;
-  json["TotalGame"] = data.TotalGame;
-  json["TraveledDistance"] = data.TraveledDistance;
-  json["LaserDeath"] = data.LaserDeath;
-  json["VoidDeath"] = data.VoidDeath;
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  ForEachSavedField([&](const auto& field) { json[field.name] = ToJson(data.*field.member); });
   return json;
 }
 
@@ -34,14 +31,14 @@ class JsonFields {
  public:
   JsonFields(const nlohmann::json& json, std::string& error) : json_(json), error_(error) {}
 
-  void Flag(const char* name, bool& field) {
+  void Read(const char* name, bool& field) {
     const nlohmann::json* value = Find(name);
     if (!value) return;
     if (!value->is_boolean()) return Fail(name, "a boolean");
     field = value->get<bool>();
   }
 
-  void Number(const char* name, int& field) {
+  void Read(const char* name, int& field) {
     const nlohmann::json* value = Find(name);
     if (!value) return;
     if (!value->is_number_integer()) return Fail(name, "an integer");
@@ -52,7 +49,7 @@ class JsonFields {
     field = static_cast<int>(value->get<std::int64_t>());
   }
 
-  void OptionalText(const char* name, std::optional<std::string>& field) {
+  void Read(const char* name, std::optional<std::string>& field) {
     const nlohmann::json* value = Find(name);
     if (!value) return;
     if (value->is_null())
@@ -63,7 +60,7 @@ class JsonFields {
       Fail(name, "a string or null");
   }
 
-  void Texts(const char* name, std::vector<std::string>& field) {
+  void Read(const char* name, std::vector<std::string>& field) {
     const nlohmann::json* value = Find(name);
     if (!value) return;
     if (!value->is_array()) return Fail(name, "an array of strings");
@@ -107,21 +104,7 @@ std::optional<GameData> GameDataFromJson(const nlohmann::json& json, std::string
   }
   GameData data;
   JsonFields fields(json, error);
-  fields.Flag("soundOn", data.soundOn);
-  fields.Flag("musicOn", data.musicOn);
-  fields.Flag("ZazOn", data.ZazOn);
-  fields.Flag("AlreadyPlayed", data.AlreadyPlayed);
-  fields.OptionalText("PlayerName", data.PlayerName);
-  fields.Texts("UnlockedSkinName", data.UnlockedSkinName);
-  fields.Number("MoneyCount", data.MoneyCount);
-  fields.Number("BestScore", data.BestScore);
-  fields.OptionalText("ActualSkinName", data.ActualSkinName);
-  fields.Number("TotalScore", data.TotalScore);
-  fields.Number("TotalMoney", data.TotalMoney);
-  fields.Number("TotalGame", data.TotalGame);
-  fields.Number("TraveledDistance", data.TraveledDistance);
-  fields.Number("LaserDeath", data.LaserDeath);
-  fields.Number("VoidDeath", data.VoidDeath);
+  ForEachSavedField([&](const auto& field) { fields.Read(field.name, data.*field.member); });
   fields.RejectUnknown();
   if (!error.empty()) return std::nullopt;
   return data;
