@@ -70,6 +70,9 @@ class Text : public Component {
   std::string text;
   Color color = Color::white();
   int fontSize = 60;
+  /// Above 0 (and below fontSize): a text too long for its rect is drawn
+  /// smaller, down to this size, so that it fits.
+  int minFontSize = 0;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = true;
 };

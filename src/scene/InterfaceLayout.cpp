@@ -93,8 +93,10 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   auto& retry = gm.retryButton->AddComponent<Button>();
   GameManager* g = &gm;
   retry.AddListener([g] { g->OnClickMoneyToRespawn(); });
-  gm.RespawnMoneyText = &b.Label("RespawnMoneyText", &gm.retryButton->transform(), {0.5f, 0.5f}, {-40, 0}, {460, 120},
+  // The price ends a little before the coin, however many digits it has.
+  gm.RespawnMoneyText = &b.Label("RespawnMoneyText", &gm.retryButton->transform(), {0.5f, 0.5f}, {-70, 0}, {460, 120},
                                  "Acheter : 0", 64, gm.canBuyColor);
+  gm.RespawnMoneyText->alignment = TextAnchor::MiddleRight;
   b.Picture("RetryCoin", &gm.retryButton->transform(), {0.5f, 0.5f}, {230, 0}, {100, 100}, "coin");
 
   // Second chance by advertisement: shown only when an advertising service

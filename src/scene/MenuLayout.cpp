@@ -42,7 +42,7 @@ void BuildMainMenu(Builder& b, Transform* canvas, GameManager& gm, UIManager& ui
   UIManager* u = &ui;
   play.AddComponent<Button>().AddListener([u] { u->OnClickPlay(); });
 
-  b.Label("Title", m, {0.5f, 1}, {0, -200}, {1000, 260}, "ZAZ", 240, kCyan);
+  b.Label("Title", m, {0.5f, 1}, {0, -200}, {1000, 300}, "ZAZ", 240, kCyan);
   b.Label("Subtitle", m, {0.5f, 1}, {0, -360}, {1000, 70}, "ESQUIVE LES LASERS", 46, kViolet);
 
   // Zaz rests at (0, 110); laid out 930 to the right and 200 up, off screen,

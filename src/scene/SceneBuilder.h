@@ -167,6 +167,7 @@ struct Builder {
     auto& t = o.AddComponent<Text>();
     t.text = text;
     t.fontSize = fontSize;
+    t.minFontSize = fontSize / 2;  // a value longer than its place shrinks rather than spill over
     t.color = color;
     return t;
   }

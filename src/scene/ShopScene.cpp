@@ -151,9 +151,11 @@ void BuildShop(Builder& b, Transform* canvas, SKinManager& skins) {
   b.Label("CodeValidateLabel", &validate.transform(), {0.5f, 0.5f}, {0, 0}, {220, 110}, "OK", 64);
   codeGroup.SetActive(false);
 
-  skins.PurseText = &b.Label("SkinPurseText", &panel.transform(), {0.5f, 0.5f}, {-30, -780}, {700, 80}, "VOUS AVEZ : 0",
+  // The purse ends before its coin, however many digits it has.
+  skins.PurseText = &b.Label("SkinPurseText", &panel.transform(), {0.5f, 0.5f}, {-90, -780}, {640, 80}, "VOUS AVEZ : 0",
                              48, kGoldText);
-  b.Picture("SkinPurseCoin", &skins.PurseText->transform(), {0.5f, 0.5f}, {300, 0}, {70, 70}, "coin");
+  skins.PurseText->alignment = TextAnchor::MiddleRight;
+  b.Picture("SkinPurseCoin", &skins.PurseText->transform(), {0.5f, 0.5f}, {370, 0}, {70, 70}, "coin");
 
   skins.unlockCode = Get<std::string>(b.values, "skinCode", "");
   if (skins.unlockCode.empty())

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -103,6 +104,41 @@ const TextExtent* TextCache::Extent(const std::string& utf8, int px, int wrap, L
   e.height = std::max(h, skip) + skip * (lines - 1) + px;
   if (extents_.size() >= 4 * capacity_) extents_.clear();
   return &extents_.emplace(key, e).first->second;
+}
+
+const TextExtent* TextCache::Size(const std::string& utf8, int px, int wrap, Log* log) {
+  if (utf8.empty()) return nullptr;
+  px = std::clamp(px, kMinPixels, kMaxPixels);
+  wrap = std::max(wrap, 0);
+  const std::string key = MakeKey(utf8, px, wrap, TextAlign::Left);
+  if (auto it = sizes_.find(key); it != sizes_.end()) return &it->second;
+  TTF_Font* font = Font(px, log);
+  if (!font) return nullptr;
+  const SDL_Color white{255, 255, 255, 255};
+  const bool multiline = wrap > 0 || utf8.find('\n') != std::string::npos;
+  SDL_Surface* surface = multiline
+                             ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrap))
+                             : TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  if (!surface) return nullptr;
+  const TextExtent e{surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  if (sizes_.size() >= 4 * capacity_) sizes_.clear();
+  return &sizes_.emplace(key, e).first->second;
+}
+
+int FitFontSize(TextCache& cache, const std::string& utf8, int fontSize, int minFontSize, float canvasScale,
+                float rectW, float rectH, float rel, Log* log) {
+  if (minFontSize <= 0 || minFontSize >= fontSize || utf8.empty() || rel <= 0) return fontSize;
+  const int wrap = static_cast<int>(rectW / rel);
+  // Shrinks by steps of about a sixteenth: a few measures, each kept.
+  for (int size = fontSize; size > minFontSize; size -= std::max(1, size / 16)) {
+    const int px = static_cast<int>(std::lround(static_cast<float>(size) * canvasScale));
+    const TextExtent* e = cache.Size(utf8, px, wrap, log);
+    if (!e) return fontSize;
+    if (static_cast<float>(e->width) * rel <= rectW + 0.5f && static_cast<float>(e->height) * rel <= rectH + 0.5f)
+      return size;
+  }
+  return minFontSize;
 }
 
 TextTexture TextCache::Render(const std::string& utf8, int px, int wrap, TextAlign align, Log* log) {

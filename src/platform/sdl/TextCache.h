@@ -55,6 +55,9 @@ class TextCache {
   /// rendering it (a string off screen need not be drawn to know it stays
   /// there); kept for the next ask. Null for empty text or no font.
   const TextExtent* Extent(const std::string& utf8, int pixelSize, int wrapWidth, Log* log);
+  /// The exact size Get renders the string at (measured by rendering it
+  /// once, without a texture); kept for the next ask. Null as for Get.
+  const TextExtent* Size(const std::string& utf8, int pixelSize, int wrapWidth, Log* log);
   bool hasFont();
   size_t size() const { return entries_.size(); }
   size_t capacity() const { return capacity_; }
@@ -79,6 +82,15 @@ class TextCache {
   std::list<Entry> entries_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::unordered_map<std::string, TextExtent> extents_;
+  std::unordered_map<std::string, TextExtent> sizes_;
 };
+
+/// The largest font size, from fontSize down to minFontSize (canvas units),
+/// at which the string as rendered lies inside a rect of rectW x rectH
+/// screen pixels, the text being drawn at `relativeScale` of its pixels and
+/// wrapped at the rect's width; minFontSize when none does, fontSize when
+/// minFontSize is 0 or above it, or there is no font.
+int FitFontSize(TextCache& cache, const std::string& utf8, int fontSize, int minFontSize, float canvasScale,
+                float rectW, float rectH, float relativeScale, Log* log);
 
 }  // namespace zaz::sdl

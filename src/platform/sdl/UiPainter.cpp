@@ -88,7 +88,9 @@ void UiPainter::Visit(SceneObject& object, const Canvas& canvas) {
       DrawInputField(*field, rect, canvas);
     } else if (auto* text = object.GetComponent<Text>(); text && text->enabled()) {
       const float rel = std::fabs(object.transform().lossyScale().y) / std::max(canvas.scaleFactor(), 1e-6f);
-      const Style style{text->fontSize, text->alignment, text->color};
+      const int size = FitFontSize(text_, text->text, text->fontSize, text->minFontSize, canvas.scaleFactor(), rect.w,
+                                   rect.h, rel, &scene_->log);
+      const Style style{size, text->alignment, text->color};
       if (!StaysOffScreen(text->text, style, rect, canvas, rel)) DrawString(text->text, style, rect, canvas, rel);
     }
   }
