@@ -138,7 +138,9 @@ TEST_F(HostileClientTest, SlowAndIdleConnectionsPinNothingAndSlowOnesMeetTheirDe
   std::vector<bool> done(drips.size(), false);
   for (int round = 0; round < 200 && closed < drips.size(); ++round) {
     std::vector<pollfd> fds;
-    for (auto& d : drips) fds.push_back({d->fd(), POLLIN, 0});
+    // A connection seen closed leaves the watch (poll skips a negative fd),
+    // or its end would wake every later round at once and spend them all.
+    for (size_t i = 0; i < drips.size(); ++i) fds.push_back({done[i] ? -1 : drips[i]->fd(), POLLIN, 0});
     poll(fds.data(), fds.size(), 100);  // the drip's pace; the server's closing ends it early
     for (size_t i = 0; i < drips.size(); ++i) {
       if (done[i]) continue;
@@ -212,7 +214,11 @@ TEST_F(HostileClientTest, ConnectionsAreCappedPerAddress) {
   EXPECT_TRUE(answer.empty());
   EXPECT_EQ(Ask(Get("/v1/health"), "127.0.3.2").first, 200) << "another address is served";
   held.clear();
-  EXPECT_EQ(Ask(Get("/v1/health"), "127.0.3.1").first, 200) << "a closed connection gives its place back";
+  // The server sees the five ends on its own loop, maybe after the next
+  // connection has arrived: that one may still be refused, a later one not.
+  int status = 0;
+  for (int attempt = 0; attempt < 100 && status != 200; ++attempt) status = Ask(Get("/v1/health"), "127.0.3.1").first;
+  EXPECT_EQ(status, 200) << "a closed connection gives its place back";
 }
 
 TEST_F(HostileClientTest, LogsCannotBeForgedOrFlooded) {
