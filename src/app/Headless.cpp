@@ -132,6 +132,7 @@ bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::strin
   if ((cmd == "dump" || cmd == "log" || cmd == "heard") && w.size() != 1)
     return error = cmd + " takes no arguments", false;
   if (cmd == "dump") {
+    dumped_ = true;
     out << Dump().dump() << "\n";
     out.flush();
     return true;
@@ -375,8 +376,21 @@ int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
       return 1;
     }
   }
+  if (fromStdin && isatty(STDIN_FILENO))
+    err << "zaz headless : script lu sur l'entrée standard, une commande par ligne (fin : Ctrl-D ; --help)\n";
   ScriptedGame game(o, std::move(screenshot));
-  return game.RunScript(fromStdin ? std::cin : file, out, err) ? 0 : 1;
+  if (!game.RunScript(fromStdin ? std::cin : file, out, err)) return 1;
+  // A script that never asked for the JSON state still says where it ended.
+  if (!game.dumped()) {
+    const GameManager& gm = *game.refs().gameManager;
+    out << "zaz headless : " << Seconds(game.elapsed()) << " s simulées, graine " << o.seed << "\n"
+        << "  partie en cours : " << (gm.isGamePlaying ? "oui" : "non") << "\n"
+        << "  score : " << gm.Score << "\n"
+        << "  record : " << gm.GD.BestScore << "\n"
+        << "  pièces : " << gm.GD.MoneyCount << "\n"
+        << "(l'état complet en JSON : la commande dump dans le script)\n";
+  }
+  return 0;
 }
 
 }  // namespace zaz

@@ -73,6 +73,8 @@ class ScriptedGame {
   const MainScene& refs() const { return refs_; }
   const script::Registry& registry() const { return registry_; }
   double elapsed() const { return elapsed_; }
+  /// The script asked for the state as JSON at least once.
+  bool dumped() const { return dumped_; }
 
  private:
   bool Call(const std::string& target, const std::vector<std::string>& args, std::string& error);
@@ -86,6 +88,7 @@ class ScriptedGame {
   MainScene refs_;
   script::Registry registry_;
   double elapsed_ = 0;
+  bool dumped_ = false;
   size_t heardUpTo_ = 0;
   size_t nextShot_ = 0;
   std::string screenshotError_;  ///< the first screenshot that could not be taken

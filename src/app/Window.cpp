@@ -45,6 +45,7 @@ struct WindowArgs {
   std::string shotPath;
   bool ok = true;
   bool help = false;
+  bool verbose = false;
 };
 
 const char kWindowUsage[] =
@@ -56,8 +57,10 @@ const char kWindowUsage[] =
     "  --frames N                  stop after N frames (0: run until closed)\n"
     "  --window-screenshot S:FILE  a picture of the window after S seconds\n"
     "  --version                   print the version, then stop\n"
+    "  --verbose                   echo the game's log to standard error\n"
     "  --help                      print this, then stop\n"
     "       zaz headless --help    the scripted game with no window\n"
+    "       zaz bot --help         the bot that plays seeded games headless\n"
     "       zaz save ...           the save file tool\n";
 
 // Stops at the first argument it cannot take, names it, and prints the usage once.
@@ -75,6 +78,10 @@ WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
       std::cout << kWindowUsage;
       w.help = true;
       return w;
+    }
+    if (a == "--verbose") {
+      w.verbose = true;
+      continue;
     }
     const bool takesValue =
         a == "--seed" || a == "--data-dir" || a == "--board-server" || a == "--frames" || a == "--window-screenshot";
@@ -121,7 +128,9 @@ int RunWindowGame(const std::vector<std::string>& args) {
   if (!w.ok) return 2;
   if (w.help) return 0;
   Scene scene(w.seed);
-  scene.log.echo = true;
+  // Diagnostics (the board table at every hazard among them) stay in the
+  // log unless asked for; warnings reach standard error anyway.
+  scene.log.echo = w.verbose;
   MainSceneOptions options;
   options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
   options.boardServer = w.boardServer;

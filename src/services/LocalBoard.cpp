@@ -62,7 +62,7 @@ void LocalSignIn::Authenticate(ObjectHandle requester, std::function<void(SignIn
 
 LocalBoard::LocalBoard(MainThreadQueue& queue, Log& log, const std::string& path)
     : queue_(queue), log_(log), path_(path) {
-  if (path.empty()) log_.Write("classement local en memoire (pas de dossier de fichiers)");
+  if (path.empty()) log_.Write("classement local en mémoire (pas de dossier de fichiers)");
 }
 
 LocalBoard::~LocalBoard() { Close(); }

@@ -272,7 +272,7 @@ void UIManager::OnFocusLost() {
 void UIManager::EndGameForExit() {
   GameManager* gm = Game();
   if (!gm || playingTuto || !tileManager || !tileManager->HasBoard()) return;
-  scene().log.Write("fermeture en pleine partie : la partie est terminee et sauvegardee");
+  scene().log.Write("fermeture en pleine partie : la partie est terminée et sauvegardée");
   QuitFromPause();
   // A menu still on its way back takes no return: the game is reset here.
   if (tileManager->HasBoard()) gm->ResetGame();
