@@ -1,8 +1,8 @@
 #include "engine/Object.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Physics.h"
 #include "engine/Scene.h"
@@ -108,7 +108,8 @@ int Transform::GetSiblingIndex() const {
 
 namespace {
 inline bool SameBits(const Vector3& a, const Vector3& b) {
-  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  // The builtin rather than std::bit_cast, which the browser build's libc++ lacks.
+  auto bits = [](float f) { return __builtin_bit_cast(uint32_t, f); };
   return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
 }
 }  // namespace

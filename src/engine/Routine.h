@@ -20,13 +20,28 @@
 // goes, or when what it waits on is dropped instead of reached: a tween
 // killed without completing, an event destroyed, a child ended.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 #include "engine/BlockCache.h"
+
+// The browser build's libc++ (13) has the coroutine types only under
+// std::experimental; the rest of the game names them through zaz::coro.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace zaz::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace zaz::coro
+#else
+#include <experimental/coroutine>
+namespace zaz::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace zaz::coro
+#endif
 
 namespace zaz {
 
@@ -49,13 +64,13 @@ class Routine {
     static void* operator new(std::size_t size) { return block_cache::Allocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { block_cache::Free(p, size); }
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

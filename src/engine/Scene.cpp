@@ -41,7 +41,8 @@ thread_local std::vector<SceneSlot> liveScenes;
 // Shells whose name has room past the short-string buffer are kept apart,
 // for the long names.
 constexpr size_t kMaxSpareObjects = 4096;
-constexpr size_t kShortName = std::string().capacity();
+// (Read at start: libc++ 13 cannot give it as a constant.)
+const size_t kShortName = std::string().capacity();
 thread_local std::vector<std::unique_ptr<SceneObject>> spareObjects, roomySpareObjects;
 
 SceneRef RegisterScene(Scene* scene) {
@@ -328,7 +329,7 @@ void Scene::RunRoutine(RoutineId id) {
   auto it = routines_.find(id);
   if (it == routines_.end() || it->second.running || !it->second.handle) return;
   RoutineEntry& e = it->second;
-  const Routine::Handle h = e.handle;
+  Routine::Handle h = e.handle;  // libc++ 13 resumes through a non-const handle only
   auto& promise = h.promise();
   promise.pendingWait = 0;
   promise.until = nullptr;
@@ -394,7 +395,7 @@ bool Scene::AwaitChild(RoutineId parent, Routine child) {
 void Scene::RetireRoutine(RoutineId id, bool finished) {
   auto it = routines_.find(id);
   if (it == routines_.end()) return;
-  const RoutineEntry e = it->second;
+  RoutineEntry e = it->second;
   routines_.erase(it);
   if (e.handle) e.handle.destroy();
   CachedVector<RoutineId> children;

@@ -4,6 +4,7 @@
 // looked up last. Byte-for-byte equal output depends on this quirk.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -16,7 +17,13 @@ class ObjectIds {
     int kind = 0;  ///< 0: object by address, 1: string by value, 2: library by name
     const void* object = nullptr;
     std::string text;
-    auto operator<=>(const Key&) const = default;
+    // Spelled out: the browser build's libc++ cannot default <=> over a string.
+    bool operator<(const Key& o) const {
+      if (kind != o.kind) return kind < o.kind;
+      if (object != o.object) return std::less<const void*>{}(object, o.object);
+      return text < o.text;
+    }
+    bool operator==(const Key& o) const { return kind == o.kind && object == o.object && text == o.text; }
   };
   struct Id {
     std::int32_t id;

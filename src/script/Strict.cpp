@@ -2,6 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
+
+// Numbers with a fraction are read by fast_float on every build: the browser
+// build's libc++ has no from_chars for double, and a strtod stand-in would
+// take what from_chars refuses (leading blanks, "0x10").
+#include <fast_float/fast_float.h>
 
 namespace zaz::script {
 
@@ -11,7 +17,12 @@ template <class N>
 std::optional<N> ParseAll(std::string_view text) {
   N value{};
   const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  const auto [stop, ec] = [&] {
+    if constexpr (std::is_floating_point_v<N>)
+      return fast_float::from_chars(text.data(), end, value);
+    else
+      return std::from_chars(text.data(), end, value);
+  }();
   if (ec != std::errc() || stop != end) return std::nullopt;
   return value;
 }

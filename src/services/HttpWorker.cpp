@@ -1,10 +1,17 @@
 #include "services/HttpWorker.h"
 
+#include <system_error>
+
+#if defined(__EMSCRIPTEN__)
+// A page has no blocking requests on its one thread: its board is the local one.
+#else
 #include <curl/curl.h>
 #include <dlfcn.h>
+#endif
 
 namespace zaz::services {
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 size_t Collect(char* data, size_t size, size_t count, void* into) {
@@ -86,9 +93,16 @@ const CurlCalls& Curl() {
 }
 
 }  // namespace
+#endif
 
 HttpWorker::HttpWorker(HttpTimeouts timeouts) : timeouts_(timeouts) {
-  thread_ = std::thread([this] { Loop(); });
+  // Without threads (a browser page) or with none left, a job runs when it
+  // is posted; its answer still reaches the game through the main-thread queue.
+  try {
+    thread_ = std::thread([this] { Loop(); });
+  } catch (const std::system_error&) {
+    inPlace_ = true;
+  }
 }
 
 HttpWorker::~HttpWorker() {
@@ -98,11 +112,17 @@ HttpWorker::~HttpWorker() {
     jobs_.clear();
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
+#if !defined(__EMSCRIPTEN__)
   if (curl_) Curl().easyCleanup(static_cast<CURL*>(curl_));
+#endif
 }
 
 void HttpWorker::Post(std::function<void()> job) {
+  if (inPlace_) {
+    if (!stopping_) job();
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
@@ -139,6 +159,11 @@ void HttpWorker::WaitIdle() {
 HttpResponse HttpWorker::Request(const std::string& method, const std::string& url, const std::string& body,
                                  const std::string& bearer) {
   HttpResponse out;
+#if defined(__EMSCRIPTEN__)
+  (void)method, (void)url, (void)body, (void)bearer;
+  out.error = "pas de requete bloquante dans une page";
+  return out;
+#else
   const CurlCalls& api = Curl();
   if (!api.error.empty()) return out.error = api.error, out;
   if (!curl_) curl_ = api.easyInit();  // on the worker's thread, the only one using it
@@ -179,6 +204,7 @@ HttpResponse HttpWorker::Request(const std::string& method, const std::string& u
   }
   api.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &out.status);
   return out;
+#endif
 }
 
 }  // namespace zaz::services

@@ -48,13 +48,14 @@ class HttpWorker {
   void Loop();
 
   HttpTimeouts timeouts_;
-  void* curl_ = nullptr;  // one handle, so connections are reused
+  [[maybe_unused]] void* curl_ = nullptr;  // one handle, so connections are reused (none in a page)
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
   bool running_ = false;  // a job is being run
   std::atomic<bool> stopping_{false};
+  bool inPlace_ = false;  // no thread could be started: Post runs the job
   std::thread thread_;
 };
 

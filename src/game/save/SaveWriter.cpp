@@ -1,6 +1,7 @@
 #include "game/save/SaveWriter.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "game/save/GameDataFile.h"
@@ -13,10 +14,17 @@ SaveWriter::SaveWriter(WriteFile write) : write_(std::move(write)) {
       return SaveGameDataFile(path, data, log, {}, failure);
     };
   }
-  thread_ = std::thread([this] { Run(); });
+  // Without threads (a browser page) or with none left, each record is
+  // written in Submit, as the game would without a writer.
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    inPlace_ = true;
+  }
 }
 
 SaveWriter::~SaveWriter() {
+  if (inPlace_) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -30,6 +38,7 @@ void SaveWriter::Submit(const std::string& path, const GameData& data) {
     std::lock_guard lock(mutex_);
     waiting_ = Job{path, data};
   }
+  if (inPlace_) return WriteWaiting();
   wake_.notify_all();
 }
 
@@ -54,24 +63,32 @@ void SaveWriter::Run() {
     wake_.wait(lock, [&] { return waiting_ || stopping_; });
     // Stopping still writes the record that waits: it is the player's last.
     if (!waiting_) return;
-    Job job = std::move(*waiting_);
-    waiting_.reset();
-    writing_ = true;
     lock.unlock();
-    Log log;
-    Report report;
-    try {
-      report.saved = write_(job.path, job.data, log, &report.failure);
-    } catch (const std::exception& error) {
-      report.saved = false;
-      report.failure = error.what();
-    }
-    report.lines = log.Lines();
+    WriteWaiting();
     lock.lock();
-    writing_ = false;
-    reports_.push_back(std::move(report));
-    idle_.notify_all();
   }
+}
+
+void SaveWriter::WriteWaiting() {
+  std::unique_lock lock(mutex_);
+  if (!waiting_) return;
+  Job job = std::move(*waiting_);
+  waiting_.reset();
+  writing_ = true;
+  lock.unlock();
+  Log log;
+  Report report;
+  try {
+    report.saved = write_(job.path, job.data, log, &report.failure);
+  } catch (const std::exception& error) {
+    report.saved = false;
+    report.failure = error.what();
+  }
+  report.lines = log.Lines();
+  lock.lock();
+  writing_ = false;
+  reports_.push_back(std::move(report));
+  idle_.notify_all();
 }
 
 }  // namespace zaz

@@ -50,6 +50,7 @@ class SaveWriter {
     GameData data;
   };
   void Run();
+  void WriteWaiting();  // the record waiting, if any, written on the calling thread
 
   WriteFile write_;
   mutable std::mutex mutex_;
@@ -59,7 +60,8 @@ class SaveWriter {
   bool writing_ = false;
   bool stopping_ = false;
   std::vector<Report> reports_;
-  std::thread thread_;  // last, so it starts once the rest is ready
+  bool inPlace_ = false;  // no thread could be started: Submit writes
+  std::thread thread_;    // last, so it starts once the rest is ready
 };
 
 }  // namespace zaz
