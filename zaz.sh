@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One entry point: ./zaz.sh play | test | build | bench | package | headless ARGS...
+# One entry point: ./zaz.sh play | test | build | bench | package | web | headless ARGS...
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${ZAZ_BUILD_DIR:-$root/build}"
@@ -52,9 +52,13 @@ case "$cmd" in
     "$root/scripts/setup.sh"; configure; compile
     for b in "$build"/bench/bench_*; do echo "== $(basename "$b")"; "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
     echo "== zaz-board under wrk"; "$root/scripts/bench-board.sh" "$build" ;;
+  web)
+    # The game as a browser page in build-web/site (scripts/web-build.sh).
+    "$root/scripts/setup.sh"
+    ZAZ_WEB_JOBS="$(nproc)" "$root/scripts/web-build.sh" "$build" "${ZAZ_WEB_BUILD_DIR:-$root/build-web}" ;;
   headless)
     "$root/scripts/setup.sh"; configure; compile --target zaz
     exec "$build/zaz" headless "$@" ;;
   *)
-    echo "usage: $0 play|test|build|bench|package|headless ARGS" >&2; exit 2 ;;
+    echo "usage: $0 play|test|build|bench|package|web|headless ARGS" >&2; exit 2 ;;
 esac

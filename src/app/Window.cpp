@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 
 #include "app/Version.h"
 
@@ -24,9 +25,16 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/Mixer.h"
 #include "platform/sdl/UrlOpener.h"
+#include "platform/sdl/WindowApp.h"
 #include "script/Strict.h"
 #include "tween/Tween.h"
 #include "ui/UIManager.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/Page.h"
+#endif
 
 namespace zaz {
 
@@ -121,46 +129,94 @@ std::string PreferenceFolder() {
   return folder;
 }
 
+// One window's game, held together for as long as it runs: the desktop
+// loops over its frames below, a browser page calls its frame from the
+// page's own loop long after RunWindowGame has returned.
+class WindowGame {
+ public:
+  explicit WindowGame(const WindowArgs& w) : args_(w), scene_(w.seed), options_(Options(w)) {
+    // Diagnostics (the board table at every hazard among them) stay in the
+    // log unless asked for; warnings reach standard error anyway.
+    scene_.log.echo = w.verbose;
+    refs_ = BuildMainScene(scene_, options_);
+    scene_.Step(0);  // controllers wire themselves, load the record, and the menu arrives
+    Log& log = scene_.log;
+    refs_.ui->urlOpener = [&log](const std::string& url) { return sdl::OpenUrl(url, log); };
+    sdl::WindowOptions wo;
+    // Closing the window mid-game ends that game first, so its coins are saved.
+    wo.onQuit = [this] { refs_.ui->EndGameForExit(); };
+    wo.maxFrames = w.frames;
+    wo.sounds = refs_.clips;
+    wo.voiceFolder = options_.voiceFolder;  // Zaz's lines read from there at their first play
+    wo.tweenCount = [this] { return tween::ActiveCount(scene_); };
+    wo.onFrame = [this](float dt) { clock_ += dt; };
+    wo.afterDraw = [this](SDL_Renderer* renderer) {
+      if (!shotTaken_ && clock_ >= args_.shotAt) {
+        shotTaken_ = true;
+        if (!sdl::SaveWindowScreenshot(renderer, args_.shotPath))
+          std::cerr << "capture ratee : " << args_.shotPath << "\n";
+      }
+    };
+    app_ = std::make_unique<sdl::WindowApp>(scene_, std::move(wo));
+  }
+  WindowGame(const WindowGame&) = delete;
+  WindowGame& operator=(const WindowGame&) = delete;
+  // The last save is on disk before the game goes.
+  ~WindowGame() { refs_.gameManager->FlushSave(); }
+
+  bool Open() { return app_->Open(); }
+  /// One frame; false once the window is closed.
+  bool Frame() { return app_->RunFrame(); }
+  Scene& scene() { return scene_; }
+  MainScene& refs() { return refs_; }
+
+ private:
+  static MainSceneOptions Options(const WindowArgs& w) {
+    MainSceneOptions options;
+    options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
+    options.boardServer = w.boardServer;
+#ifndef __EMSCRIPTEN__
+    options.saveInBackground = true;  // a flush to a slow disk must not hold a frame up
+#endif
+    // The lines' lengths and their sound come from the same folder.
+    options.voiceFolder = sdl::FindVoiceFolder();
+    return options;
+  }
+
+  WindowArgs args_;
+  Scene scene_;
+  MainSceneOptions options_;
+  MainScene refs_;
+  double clock_ = 0;
+  bool shotTaken_ = args_.shotAt < 0;
+  std::unique_ptr<sdl::WindowApp> app_;
+};
+
+#ifdef __EMSCRIPTEN__
+WindowGame* pageGame = nullptr;  // the page's one game, never freed: the page's end is its end
+#endif
+
 }  // namespace
 
 int RunWindowGame(const std::vector<std::string>& args) {
   const WindowArgs w = ParseWindowArgs(args);
   if (!w.ok) return 2;
   if (w.help) return 0;
-  Scene scene(w.seed);
-  // Diagnostics (the board table at every hazard among them) stay in the
-  // log unless asked for; warnings reach standard error anyway.
-  scene.log.echo = w.verbose;
-  MainSceneOptions options;
-  options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
-  options.boardServer = w.boardServer;
-  options.saveInBackground = true;  // a flush to a slow disk must not hold a frame up
-  // The lines' lengths and their sound come from the same folder.
-  options.voiceFolder = sdl::FindVoiceFolder();
-  MainScene refs = BuildMainScene(scene, options);
-  scene.Step(0);  // controllers wire themselves, load the record, and the menu arrives
-
-  Log& log = scene.log;
-  refs.ui->urlOpener = [&log](const std::string& url) { return sdl::OpenUrl(url, log); };
-  sdl::WindowOptions wo;
-  // Closing the window mid-game ends that game first, so its coins are saved.
-  wo.onQuit = [&refs] { refs.ui->EndGameForExit(); };
-  wo.maxFrames = w.frames;
-  wo.sounds = refs.clips;
-  wo.voiceFolder = options.voiceFolder;  // Zaz's lines read from there at their first play
-  wo.tweenCount = [&scene] { return tween::ActiveCount(scene); };
-  double clock = 0;
-  bool shotTaken = w.shotAt < 0;
-  wo.onFrame = [&](float dt) { clock += dt; };
-  wo.afterDraw = [&](SDL_Renderer* renderer) {
-    if (!shotTaken && clock >= w.shotAt) {
-      shotTaken = true;
-      if (!sdl::SaveWindowScreenshot(renderer, w.shotPath)) std::cerr << "capture ratee : " << w.shotPath << "\n";
-    }
-  };
-  const int status = sdl::RunWindow(scene, wo);
-  refs.gameManager->FlushSave();  // the last save is on disk before the game exits
-  return status;
+#ifdef __EMSCRIPTEN__
+  // The browser draws the page between two of its frames: the game's frame
+  // is a callback of the page's loop over a game that lives for the page.
+  pageGame = new WindowGame(w);
+  if (!pageGame->Open()) return 1;
+  web::WatchPage(pageGame->scene(), *pageGame->refs().gameManager);
+  emscripten_set_main_loop_arg([](void* game) { static_cast<WindowGame*>(game)->Frame(); }, pageGame, 0, false);
+  return 0;
+#else
+  auto game = std::make_unique<WindowGame>(w);
+  if (!game->Open()) return 1;
+  while (game->Frame()) {
+  }
+  return 0;
+#endif
 }
 
 }  // namespace zaz

@@ -114,6 +114,9 @@ class GameManager : public Component {
   /// Where saves go when they are written in the background (the window
   /// build); none: each save is on disk before SaveGameData returns.
   std::shared_ptr<SaveWriter> saveWriter;
+  /// Told each time a save has reached the disk (a browser page copies its
+  /// files folder to the browser's storage then).
+  std::function<void()> onSaved;
   /// Waits for a background save to reach the disk (the app closing or
   /// losing the focus) and logs how it went.
   void FlushSave();

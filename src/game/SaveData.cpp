@@ -25,6 +25,7 @@ void GameManager::SaveGameData() {
   std::string failure;
   if (SaveGameDataFile(SaveFilePath(perstitentDataPath), GD, scene().log, {}, &failure)) {
     saveProblem.clear();
+    if (onSaved) onSaved();
     return;
   }
   ReportSaveProblem("la sauvegarde a échoué (" + failure + ")", "la sauvegarde a échoué");
@@ -40,10 +41,12 @@ void GameManager::CollectSaveReports() {
   if (!saveWriter) return;
   for (SaveWriter::Report& report : saveWriter->TakeReports()) {
     for (const std::string& line : report.lines) scene().log.Write(line);
-    if (report.saved)
+    if (report.saved) {
       saveProblem.clear();
-    else
+      if (onSaved) onSaved();
+    } else {
       ReportSaveProblem("la sauvegarde a échoué (" + report.failure + ")", "la sauvegarde a échoué");
+    }
   }
 }
 

@@ -10,6 +10,10 @@
 
 #include "game/save/GameDataFile.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace zaz {
 
 namespace {
@@ -74,8 +78,17 @@ void SaveFolderLock::Take(const std::string& folder, const std::string& savePath
     problem_ = "le dossier " + folder + " n'accepte pas d'écriture (" + Cause(errno) + ")";
     return;
   }
+#if defined(__EMSCRIPTEN__)
+  // Each tab of a page has a file system of its own, so the lock that tells
+  // two tabs apart is the browser's, taken by the page before the game
+  // starts (web/pre.js).
+  const bool heldByPage = EM_ASM_INT({ return Module.zazSaveHeld ? 1 : 0; }) != 0;
+  if (heldByPage && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  const int error = heldByPage ? errno : EWOULDBLOCK;
+#else
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
   const int error = errno;
+#endif
   ::close(fd_);
   fd_ = -1;
   if (error == EWOULDBLOCK) {
