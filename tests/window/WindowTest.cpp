@@ -131,6 +131,30 @@ TEST_F(WindowTest, ClicksReachButtonsAndKeysReachTheGame) {
   EXPECT_TRUE(app->overlay().visible);
 }
 
+// SDL measures a finger against the renderer's viewport as it stands when
+// the touch arrives; a frame that left it on the letterboxed area put every
+// touch of a phone with bars off by the bars' share (the button missed).
+TEST_F(WindowTest, ATouchInALetterboxedWindowReachesTheButtonUnderIt) {
+  options.height = 800;  // taller than the layout: bars above and below
+  Run(2);
+  const SDL_Rect a = app->letterbox().area;
+  ASSERT_EQ(a.y, 80);
+  auto touch = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  };
+  touch(SDL_FINGERDOWN, 0.5f, 690.0f / 800);  // on the button, 30 points above the lower bar
+  touch(SDL_FINGERUP, 0.5f, 690.0f / 800);
+  touch(SDL_FINGERDOWN, 0.5f, 560.0f / 800);  // above the button: no press
+  touch(SDL_FINGERUP, 0.5f, 560.0f / 800);
+  Run(2);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(WindowTest, TypingGoesToTheFocusedFieldNotToTheMoves) {
   SceneObject& o = scene.CreateObject("Field", &scene.Find("Canvas")->transform());
   auto& r = o.AddComponent<RectTransform>();

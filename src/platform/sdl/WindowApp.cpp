@@ -266,6 +266,9 @@ void WindowApp::Draw() {
   overlay_.Draw(renderer_, drawer_->text(), scene_, box_.area.w, box_.area.h, options_.tweenCount);
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (options_.afterDraw) options_.afterDraw(renderer_);
+  // SDL measures touches against the viewport standing when they arrive:
+  // the whole output, as the input mapper counts them.
+  SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderPresent(renderer_);
 }
 
