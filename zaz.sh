@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One entry point: ./zaz.sh play | test | build | bench | package | web | headless ARGS...
+# One entry point: ./zaz.sh play | test | build | bench | package | web | web-test | headless ARGS...
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${ZAZ_BUILD_DIR:-$root/build}"
@@ -56,9 +56,14 @@ case "$cmd" in
     # The game as a browser page in build-web/site (scripts/web-build.sh).
     "$root/scripts/setup.sh"
     ZAZ_WEB_JOBS="$(nproc)" "$root/scripts/web-build.sh" "$build" "${ZAZ_WEB_BUILD_DIR:-$root/build-web}" ;;
+  web-test)
+    # The page in headless Chromium on a phone's viewport (scripts/web-test.sh);
+    # screenshots in build-web/screenshots.
+    "$root/scripts/setup.sh"
+    ZAZ_WEB_JOBS="$(nproc)" "$root/scripts/web-test.sh" "$build" "${ZAZ_WEB_BUILD_DIR:-$root/build-web}" ;;
   headless)
     "$root/scripts/setup.sh"; configure; compile --target zaz
     exec "$build/zaz" headless "$@" ;;
   *)
-    echo "usage: $0 play|test|build|bench|package|web|headless ARGS" >&2; exit 2 ;;
+    echo "usage: $0 play|test|build|bench|package|web|web-test|headless ARGS" >&2; exit 2 ;;
 esac

@@ -7,8 +7,8 @@
 # the voice (22 kHz mono for the web) are put beside it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-native="${1:-$root/build}"
-web="${2:-$root/build-web}"
+native="$(realpath -m "${1:-$root/build}")"
+web="$(realpath -m "${2:-$root/build-web}")"
 site="$web/site"
 jobs="${ZAZ_WEB_JOBS:-$(nproc)}"
 export NODE_PATH=/usr/share/nodejs  # emscripten's tools need Debian's node modules

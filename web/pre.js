@@ -8,6 +8,7 @@
   var syncing = false;
   var again = false;
   function writeBack() {
+    Module.saveStored = false;
     if (syncing) {
       again = true;
       return;
@@ -20,7 +21,7 @@
         again = false;
         writeBack();
       }
-      if (Module.onSaveStored) Module.onSaveStored(err);
+      if (!err && !again) Module.saveStored = true;  // the page's tests wait for this
     });
   }
   Module.zazSaveWritten = writeBack;

@@ -11,7 +11,7 @@ target_link_options(zaz PRIVATE
   # (named in a file: a dollar sign does not survive the build's quoting)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=[FS,callMain] -sEXPORTED_FUNCTIONS=[_main,_zaz_web_back]
+  -sEXPORTED_FUNCTIONS=[_main,_zaz_web_back,_zaz_web_probe,_zaz_web_where] -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString]
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   # The data, the font and the art's sizes are in the first download; the

@@ -169,6 +169,7 @@ class WindowGame {
   bool Frame() { return app_->RunFrame(); }
   Scene& scene() { return scene_; }
   MainScene& refs() { return refs_; }
+  sdl::WindowApp& app() { return *app_; }
 
  private:
   static MainSceneOptions Options(const WindowArgs& w) {
@@ -207,8 +208,14 @@ int RunWindowGame(const std::vector<std::string>& args) {
   // is a callback of the page's loop over a game that lives for the page.
   pageGame = new WindowGame(w);
   if (!pageGame->Open()) return 1;
-  web::WatchPage(pageGame->scene(), *pageGame->refs().gameManager);
-  emscripten_set_main_loop_arg([](void* game) { static_cast<WindowGame*>(game)->Frame(); }, pageGame, 0, false);
+  web::WatchPage(pageGame->scene(), *pageGame->refs().gameManager, *pageGame->refs().ui, pageGame->app());
+  emscripten_set_main_loop_arg(
+      [](void* game) {
+        const double start = emscripten_get_now();
+        static_cast<WindowGame*>(game)->Frame();
+        web::FrameDone(emscripten_get_now() - start);
+      },
+      pageGame, 0, false);
   return 0;
 #else
   auto game = std::make_unique<WindowGame>(w);

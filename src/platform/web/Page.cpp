@@ -3,34 +3,97 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "engine/UI.h"
 #include "game/GameManager.h"
+#include "platform/sdl/WindowApp.h"
+#include "ui/UIManager.h"
 
 namespace zaz::web {
 
 namespace {
 
-Scene* pageScene = nullptr;
+struct PageGame {
+  Scene* scene = nullptr;
+  GameManager* gameManager = nullptr;
+  UIManager* ui = nullptr;
+  sdl::WindowApp* app = nullptr;
+  long frames = 0;
+  double frameMilliseconds = 0;
+};
+PageGame page;
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   // The browser stops the page's frames while it is hidden: the game pauses
   // first, as on a phone sent to the background.
-  if (e->hidden && pageScene) pageScene->PushInput({InputEvent::Type::FocusLost});
+  if (e->hidden && page.scene) page.scene->PushInput({InputEvent::Type::FocusLost});
   return EM_FALSE;
 }
 
 }  // namespace
 
-void WatchPage(Scene& scene, GameManager& gameManager) {
-  pageScene = &scene;
+void WatchPage(Scene& scene, GameManager& gameManager, UIManager& ui, sdl::WindowApp& app) {
+  page = {&scene, &gameManager, &ui, &app};
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   gameManager.onSaved = [] { EM_ASM({ Module.zazSaveWritten(); }); };
 }
 
+void FrameDone(double milliseconds) {
+  if (page.frames++ == 0) EM_ASM({ Module.firstFrameAt = performance.now(); });
+  page.frameMilliseconds += milliseconds;
+}
+
 }  // namespace zaz::web
+
+using zaz::web::page;
 
 // The page's back gesture (web/pre.js) arrives as the back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void zaz_web_back() {
-  if (zaz::web::pageScene) zaz::web::pageScene->PushInput({zaz::InputEvent::Type::Key, {}, zaz::Key::Escape, {}});
+  if (page.scene) page.scene->PushInput({zaz::InputEvent::Type::Key, {}, zaz::Key::Escape, {}});
+}
+
+// The game's state as JSON, for the page's tests and benchmark.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zaz_web_probe() {
+  static std::string text;
+  if (!page.gameManager) return "{}";
+  const zaz::GameManager& g = *page.gameManager;
+  text = nlohmann::json{{"frames", page.frames},
+                        {"frameMilliseconds", page.frameMilliseconds},
+                        {"tutoPhase", page.ui->tutoPhase},
+                        {"tutoMoves", g.tutoMoveCount},
+                        {"playing", g.isGamePlaying},
+                        {"gameOver", g.gameOverShown},
+                        {"score", g.Score},
+                        {"gameCount", g.gameCount},
+                        {"bestScore", g.GD.BestScore},
+                        {"alreadyPlayed", g.GD.AlreadyPlayed},
+                        {"saveProblem", g.saveProblem}}
+             .dump();
+  return text.c_str();
+}
+
+// Where the named object's centre is on the page, in CSS pixels ("x y"), or
+// "" when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zaz_web_where(const char* name) {
+  static std::string text;
+  text.clear();
+  zaz::SceneObject* o = page.scene ? page.scene->Find(name) : nullptr;
+  auto* rect = o ? o->GetComponent<zaz::RectTransform>() : nullptr;
+  if (!rect || !o->activeInHierarchy()) return "";
+  zaz::Vector2 min, max;
+  rect->ScreenRect(min, max);
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(page.app->window(), &ww, &wh);
+  SDL_GetRendererOutputSize(page.app->renderer(), &dw, &dh);
+  if (dw <= 0 || dh <= 0) return "";
+  const SDL_Rect& area = page.app->letterbox().area;
+  // The scene's screen counts up from the bottom of the letterboxed area.
+  const double x = (area.x + (min.x + max.x) / 2) * ww / dw;
+  const double y = (area.y + area.h - (min.y + max.y) / 2) * wh / dh;
+  text = std::to_string(x) + " " + std::to_string(y);
+  return text.c_str();
 }

@@ -2,16 +2,24 @@
 // The game's side of its browser page (web/pre.js is the page's side): the
 // page hidden pauses the game like a window losing the focus, the browser's
 // back gesture is the game's back key, and each save is copied to the
-// browser's storage as soon as it is written.
+// browser's storage as soon as it is written. The page can also read what
+// its tests and benchmark need (zaz_web_probe, zaz_web_where).
 
 namespace zaz {
 class Scene;
 class GameManager;
+class UIManager;
+namespace sdl {
+class WindowApp;
+}
 }  // namespace zaz
 
 namespace zaz::web {
 
-/// Wires the page's events to the game; both live for the page.
-void WatchPage(Scene& scene, GameManager& gameManager);
+/// Wires the page's events to the game; all of them live for the page.
+void WatchPage(Scene& scene, GameManager& gameManager, UIManager& ui, sdl::WindowApp& app);
+/// After each of the page's frames, with the frame's own time (the game's
+/// step, drawing and mixing, not the browser's wait for the next frame).
+void FrameDone(double milliseconds);
 
 }  // namespace zaz::web

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The page in headless Chromium (web/test/page-test.js): builds it first
+# (scripts/web-build.sh), installs playwright-core from the lock file into
+# the web build (it drives the machine's Chromium; no browser is downloaded).
+#   scripts/web-test.sh [NATIVE_BUILD] [WEB_BUILD] [--bench]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+native="$(realpath -m "${1:-$root/build}")"
+web="$(realpath -m "${2:-$root/build-web}")"
+shift $(( $# < 2 ? $# : 2 ))
+"$root/scripts/web-build.sh" "$native" "$web" >/dev/null
+tools="$web/browser-test"
+if ! cmp -s "$root/web/test/package-lock.json" "$tools/package-lock.json" || [ ! -d "$tools/node_modules/playwright-core" ]; then
+  mkdir -p "$tools"
+  cp "$root/web/test/package.json" "$root/web/test/package-lock.json" "$tools/"
+  (cd "$tools" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+fi
+out="${ZAZ_WEB_SHOTS:-$web/screenshots}"
+mkdir -p "$out"
+PLAYWRIGHT="$tools" node "$root/web/test/page-test.js" "$web/site" "$out" "$@"

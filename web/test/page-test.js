@@ -1,0 +1,229 @@
+// The game's page in the machine's Chromium, on a phone's viewport with
+// touch: the menu, a new player's tutorial by taps, a game until a death,
+// the save after a reload, a second tab that cannot save, and the page
+// offline after the first visit. Screenshots go to OUT.
+//
+//   node web/test/page-test.js SITE OUT            (the test)
+//   node web/test/page-test.js SITE OUT --bench    (the page's figures only)
+//
+// PLAYWRIGHT names the folder playwright-core is installed in (web-test.sh).
+'use strict';
+const path = require('path');
+const { chromium } = require(path.join(process.env.PLAYWRIGHT, 'node_modules', 'playwright-core'));
+const { serve } = require('./serve.js');
+
+const [site, out] = process.argv.slice(2);
+const benchOnly = process.argv.includes('--bench');
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+function fail(why) {
+  console.error('page-test: ' + why);
+  process.exitCode = 1;
+  throw new Error(why);
+}
+
+async function launch() {
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args });
+}
+
+// The page's own readings (src/platform/web/Page.cpp).
+async function probe(page) {
+  return page.evaluate(() => (self.Module && Module.calledRun ? JSON.parse(UTF8ToString(Module._zaz_web_probe())) : {}));
+}
+
+// Waits for the game's state to meet a condition, on the page's own time;
+// the limit only keeps a broken page from hanging the run.
+async function until(page, what, test, seconds = 120) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const state = await probe(page);
+    if (test(state)) return state;
+    if (Date.now() > deadline) fail(`${what}: not reached, last state ${JSON.stringify(state)}`);
+    await page.waitForFunction((n) => Module._zaz_web_probe && JSON.parse(UTF8ToString(Module._zaz_web_probe())).frames > n,
+                               state.frames || 0, { timeout: 30000 });
+  }
+}
+
+async function where(page, name) {
+  const at = await page.evaluate((n) => UTF8ToString(Module.ccall('zaz_web_where', 'number', ['string'], [n])), name);
+  if (!at) return null;
+  const [x, y] = at.split(' ').map(Number);
+  return { x, y };
+}
+
+// Taps a control once it is on the screen and has stopped moving (a
+// panel's buttons act only once it has settled).
+async function tap(page, name) {
+  const view = page.viewportSize();
+  let last = null;
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const at = await where(page, name);
+    const shown = at && at.x >= 0 && at.y >= 0 && at.x <= view.width && at.y <= view.height;
+    if (shown && last && Math.abs(at.x - last.x) < 0.5 && Math.abs(at.y - last.y) < 0.5) {
+      await page.touchscreen.tap(at.x, at.y);
+      return;
+    }
+    if (Date.now() > deadline) fail(`${name} never settled on the screen (last at ${JSON.stringify(at)})`);
+    last = shown ? at : null;
+    const frames = (await probe(page)).frames;
+    await page.waitForFunction((n) => JSON.parse(UTF8ToString(Module._zaz_web_probe())).frames > n + 2, frames);
+  }
+}
+
+// A swipe as a finger makes it, through the DevTools protocol's touch events.
+async function swipe(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const steps = 6;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [from] });
+  for (let i = 1; i <= steps; ++i) {
+    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => self.Module && Module.firstFrameAt > 0, null, { timeout: 60000 });
+  return page.evaluate(() => {
+    const at = Module.firstFrameAt;
+    let bytes = 0;
+    for (const e of performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')))
+      if (e.responseEnd <= at) bytes += e.transferSize;
+    return { at, bytes };
+  });
+}
+
+async function shot(page, name) {
+  const file = path.join(out, `web-${name}.png`);
+  await page.screenshot({ path: file });
+  console.log('page-test: ' + file);
+}
+
+// The frame's own time over a few seconds of menu at 540 x 960 (the desktop
+// window's size) with no pixel ratio: the figure set beside the native one.
+async function benchFrames(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  const first = await firstFrame(page);
+  const a = await until(page, 'the first second', (s) => s.frames >= 60);
+  const b = await until(page, 'five more seconds', (s) => s.frames >= a.frames + 300);
+  const perFrame = (b.frameMilliseconds - a.frameMilliseconds) / (b.frames - a.frames);
+  const seconds = await page.evaluate(() => performance.now());
+  await context.close();
+  return { first, perFrame, rate: (b.frames - a.frames) / ((seconds - first.at) / 1000 - 1) };
+}
+
+async function main() {
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launch();
+  try {
+    if (benchOnly) {
+      const cold = await benchFrames(browser, url);
+      console.log(`page first frame: ${cold.first.at.toFixed(0)} ms after navigation, ` +
+                  `${(cold.first.bytes / 1e6).toFixed(2)} MB transferred before it (gzip)`);
+      console.log(`page frame's own time at 540 x 960: ${cold.perFrame.toFixed(3)} ms`);
+      return;
+    }
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(e.message));
+    page.on('console', (m) => { if (/abort|exception|bad_alloc/i.test(m.text())) problems.push(m.text()); });
+
+    // The menu, as a new player first sees it.
+    await page.goto(url);
+    const first = await firstFrame(page);
+    console.log(`page-test: first frame ${first.at.toFixed(0)} ms, ${(first.bytes / 1e6).toFixed(2)} MB before it`);
+    const menu = await until(page, 'the menu', (s) => s.frames > 30);
+    if (menu.alreadyPlayed || menu.playing) fail('a fresh page does not start on a new player\'s menu');
+    await shot(page, 'menu');
+
+    // The tutorial, by taps: a tap on the menu, five moves on the arrows.
+    await page.touchscreen.tap(195, 420);
+    await until(page, 'the practice', (s) => s.tutoPhase === 'Practice', 60);
+    let shotTaken = false;
+    for (const arrow of ['ArrowRight', 'ArrowLeft', 'ArrowLeft', 'ArrowRight', 'ArrowUp']) {
+      const before = (await probe(page)).tutoMoves;
+      await tap(page, arrow);
+      if (!shotTaken) {
+        shotTaken = true;
+        await shot(page, 'tutorial');
+      }
+      await until(page, `the move ${arrow}`, (s) => s.tutoMoves > before || s.tutoPhase !== 'Practice', 10);
+    }
+    // The laser up the avatar's column: a step aside once the avatar may move.
+    await until(page, 'the laser warning', (s) => s.tutoPhase === 'LaserWarning' && s.playing, 30);
+    await tap(page, 'ArrowRight');
+    await until(page, 'the tutorial\'s end', (s) => s.tutoPhase === 'Conclusion' || s.tutoPhase === 'Retry', 30);
+    let state = await probe(page);
+    if (state.tutoPhase === 'Retry') {
+      await until(page, 'the laser again', (s) => s.tutoPhase === 'LaserWarning' && s.playing, 30);
+      await tap(page, 'ArrowLeft');
+      await until(page, 'the tutorial\'s end', (s) => s.tutoPhase === 'Conclusion', 30);
+    }
+
+    // The first real game, moved by swipes and the keyboard, until a death.
+    await until(page, 'the first game', (s) => s.playing && s.tutoPhase !== 'Conclusion', 60);
+    await swipe(page, { x: 195, y: 400 }, { x: 300, y: 400 });
+    await page.keyboard.press('ArrowLeft');
+    await shot(page, 'game');
+    state = await until(page, 'a death', (s) => s.gameOver, 180);
+    state = await until(page, 'the game-over panel', (s) => s.frames > state.frames + 90, 30);
+    await shot(page, 'gameover');
+    // Back to the menu: the game's record is saved on the way.
+    const score = state.score;
+    await tap(page, 'MenuButton');
+    state = await until(page, 'the menu after the game', (s) => !s.gameOver && !s.playing, 30);
+    const best = state.bestScore;
+    if (!state.alreadyPlayed) fail('the tutorial done is not in the record');
+    if (score > 0 && best !== score) fail(`a first game's score ${score} is not the best score (${best})`);
+    console.log(`page-test: game over with ${score}, best score ${best}`);
+    // The browser's copy is written after each save: wait for it.
+    await page.waitForFunction(() => Module.saveStored === true, null, { timeout: 30000 });
+
+    // The save, in the browser's storage: there after a reload.
+    await page.reload();
+    await firstFrame(page);
+    const reloaded = await until(page, 'the menu after a reload', (s) => s.frames > 30);
+    if (!reloaded.alreadyPlayed || reloaded.bestScore !== best)
+      fail(`the save did not survive a reload: ${JSON.stringify(reloaded)} (best score was ${best})`);
+    if (reloaded.saveProblem) fail('the one tab cannot save: ' + reloaded.saveProblem);
+    await shot(page, 'reloaded');
+
+    // A second tab on the same save plays, but says it cannot save.
+    const second = await context.newPage();
+    await second.goto(url);
+    await firstFrame(second);
+    const other = await until(second, 'the second tab', (s) => s.frames > 30);
+    if (!other.saveProblem) fail('a second tab on one save was let write it');
+    await second.close();
+
+    // Offline: the service worker has the game since the first visit.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    await context.setOffline(true);
+    await page.reload();
+    await firstFrame(page);
+    const offline = await until(page, 'the menu offline', (s) => s.frames > 30);
+    if (offline.bestScore !== best) fail('offline, the page lost the save');
+    await shot(page, 'offline');
+    await context.setOffline(false);
+
+    if (problems.length) fail('the page reported: ' + problems.join(' | '));
+    console.log('page-test: passed');
+    await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e.stack || String(e));
+  process.exitCode = 1;
+});
