@@ -17,7 +17,7 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 mkdir -p "$build/corpus" "$build/artifacts"
-sources=("$root"/src/nrbf/*.cpp "$root"/src/game/save/GameDataCodec.cpp "$root"/src/game/save/GameDataLayout.cpp
+sources=("$root"/src/nrbf/*.cpp "$root"/src/game/save/GameDataCodec.cpp
          "$root"/fuzz/ReaderFuzzer.cpp)
 binary="$build/reader_fuzzer"
 needs_build=0
