@@ -119,6 +119,36 @@ TEST_F(SafeMove, NewHazardsAndBombsNeverCloseEveryWayOut) {
   }
 }
 
+// The way out is judged on the board as the change leaves it: the old
+// hazards go in the same call, so an old wall beside an avatar in a corner
+// must not make the cell beyond it look like the last way out. Every change
+// lays its whole count, and the avatar still keeps a way out.
+TEST_F(SafeMove, AChangeLaysItsWholeCountBesideAnOldWallThatIsGoing) {
+  struct Row {
+    int countBefore;  // simulationCount before the change
+    int hazards;      // what the change lays at the count after it
+  };
+  for (const Row& row : {Row{0, 1}, Row{10, 2}, Row{18, 3}}) {
+    std::string shortSeeds;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+      Build(seed);
+      StartQuietGame();
+      PlaceAvatar(0, 0);
+      algo().CreateBlockedTile(Tile(1, 0), false);
+      Wait(0.3);
+      algo().simulationCount = row.countBefore;
+      algo().ChangeSimulation();
+      const size_t laid = algo().ElementOccupedPos.size() - algo().BonusPos.size();  // walls, holes and bombs
+      if (laid != static_cast<size_t>(row.hazards))
+        shortSeeds += " " + std::to_string(seed) + ":" + std::to_string(laid);
+      Wait(0.3);
+      EXPECT_TRUE(algo().CanPlayerMove()) << "seed " << seed << ": the change closed the last way out";
+    }
+    EXPECT_EQ(shortSeeds, "") << "seeds whose change at count " << row.countBefore + 1 << " laid other than "
+                              << row.hazards << " hazards (seed:laid)";
+  }
+}
+
 TEST_F(SafeMove, WhileLasersStandATrappedAvatarWaitsForThemInsteadOfTakingAShot) {
   PlaceAvatar(0, 0);
   player().shieldCount = 3;  // the two beams cross the avatar's own cell
