@@ -3,6 +3,7 @@
 // wave loop and its difficulty rules, the simulation change, and the turning
 // of tiles into hazards and back with the laying of pickups.
 
+#include <span>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -152,6 +153,9 @@ class GameAlgorithm : public Component {
   int lastShotAttempts = 0;
   /// Called with the picked slots just before a shot fires (bots, tests).
   std::function<void(const std::vector<int>&)> onShotPicked;
+  /// Called by each simulation change with the hazards its count asked for
+  /// and the walls, holes and bombs it laid (tests).
+  std::function<void(int drawn, int laid)> onHazardsLaid;
 
  private:
   void RecountStandingHazards();
@@ -159,7 +163,7 @@ class GameAlgorithm : public Component {
   void UncountHazard(SceneObject& tile);
   void PickShot(std::vector<int>& picked);
   bool TrappedByBoard(const std::vector<int>& picked);
-  bool HazardLeavesAMove(Vector2 cell, bool bomb);
+  bool HazardLeavesAMove(Vector2 cell, bool bomb, std::span<const ObjectHandle> going);
   void SpeakGrowthLine();
   Routine WavesAfterGrowth();
   // Tile flips: a half turn to edge-on, the change, the other half.

@@ -28,13 +28,18 @@ int HazardCount(Random& rng, int c) {
 
 // The avatar must keep a way out that no hazard closes: a new wall, hole or
 // bomb (which marks the nine cells around it until it goes off) is laid only
-// where it leaves a safe neighbour, judged on the hazards alone since the
-// lasers still standing will go.
-bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, bool bomb) {
+// where it leaves a safe neighbour. It is judged on the board as the change
+// leaves it: without the lasers still standing, which will go, and without
+// the old walls and holes, which this change removes (`going`); a wall that
+// is going judged as if it stayed made the cell beyond it look like the last
+// way out, and the change laid fewer hazards than its count.
+bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, bool bomb, std::span<const ObjectHandle> going) {
   CachedVector<int> standing;
   for (size_t i = 0; i < LaserOccupedPos.size(); ++i)
     if (LaserOccupedPos[i]) standing.push_back(static_cast<int>(i));
   for (int slot : standing) SetLaserPos(slot, false);
+  for (const ObjectHandle& h : going)
+    if (const SceneObject* tile = h.Get()) AddToCell(tile->transform().position(), -1);
   const bool before = CanPlayerMove();
   const Vector2 world = CellToWorld(cell);
   if (bomb)
@@ -46,6 +51,8 @@ bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, bool bomb) {
     SetBombState(cell, false);
   else
     AddToCell({world.x, world.y, 0}, -1);
+  for (const ObjectHandle& h : going)
+    if (const SceneObject* tile = h.Get()) AddToCell(tile->transform().position(), +1);
   for (int slot : standing) SetLaserPos(slot, true);
   return after || !before;
 }
@@ -83,27 +90,49 @@ void GameAlgorithm::ChangeSimulation() {
     }
   BonusPos.clear();
 
-  // 5. New hazards.
+  // 5. New hazards. The old walls and holes still counted go in step 6 (one
+  // count each), so the way out is judged without them.
+  CachedVector<ObjectHandle> going;
+  for (const ObjectHandle& h : oldElements)
+    if (std::find(CountedHazards.begin(), CountedHazards.end(), h) != CountedHazards.end() &&
+        std::find(going.begin(), going.end(), h) == going.end())
+      going.push_back(h);
   CachedVector<ObjectHandle> rebuilt;  // tiles made into a new wall or hole
   const int hazards = HazardCount(rng, simulationCount);
-  for (int i = 0; i < hazards; ++i) {
+  const int n = BoardSize();
+  bool boardFull = false;
+  int laid = 0;
+  for (int i = 0; i < hazards && !boardFull; ++i) {
     const int a = rng.Range(1, 101);
-    const Vector2 cell = GetUnoccupiedPos();
-    if (IsNoFreeCell(cell)) break;  // a full board takes no more hazards
-    SceneObject* tile = tileManager ? tileManager->GetTile(Mathf::Trunc(cell.x), Mathf::Trunc(cell.y)) : nullptr;
-    if (!tile) break;
-    if (simulationCount >= BombFromSimulation && rng.value() < BombChancePerHazard && HazardLeavesAMove(cell, true)) {
-      SpawnBomb(CellToWorld(cell));
-      continue;
+    const bool bomb = simulationCount >= BombFromSimulation && rng.value() < BombChancePerHazard;
+    // A cell that would close the last way out is drawn again, a few times
+    // the board's size at most: the count is laid wherever the board allows.
+    for (int draw = 0; draw < 2 * n * n; ++draw) {
+      const Vector2 cell = GetUnoccupiedPos();
+      SceneObject* tile = IsNoFreeCell(cell) || !tileManager
+                              ? nullptr
+                              : tileManager->GetTile(Mathf::Trunc(cell.x), Mathf::Trunc(cell.y));
+      if (!tile) {
+        boardFull = true;  // a full board takes no more hazards
+        break;
+      }
+      if (bomb && HazardLeavesAMove(cell, true, going)) {
+        SpawnBomb(CellToWorld(cell));
+        ++laid;
+        break;
+      }
+      if (!HazardLeavesAMove(cell, false, going)) continue;
+      TurnToBasicTile(*tile);
+      if (a <= 30)
+        CreateBadTile(*tile);
+      else
+        CreateBlockedTile(*tile, a <= 65);
+      rebuilt.push_back(tile->handle());
+      ++laid;
+      break;
     }
-    if (!HazardLeavesAMove(cell, false)) continue;
-    TurnToBasicTile(*tile);
-    if (a <= 30)
-      CreateBadTile(*tile);
-    else
-      CreateBlockedTile(*tile, a <= 65);
-    rebuilt.push_back(tile->handle());
   }
+  if (onHazardsLaid) onHazardsLaid(hazards, laid);
 
   // 6. Remove the old hazards that no new wall or hole took over. A bomb on
   // an old hazard's cell does not take it over: left there, the wall or hole
