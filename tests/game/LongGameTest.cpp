@@ -1,5 +1,6 @@
 // A long seeded game played by a bot: the safe-move promise, one wave loop at
-// a time, growths, and the difficulty tables at every simulation change.
+// a time, growths, and the difficulty tables and the whole count of hazards
+// at every simulation change.
 #include "Bot.h"
 #include "GameFixture.h"
 
@@ -40,6 +41,11 @@ TEST_P(LongGame, ABotSurvivesFortyChangesAndTwoGrowthsWithASafeMoveAtEveryShot) 
     ++shots;
     if (!algo().CanPlayerMove()) ++unsafeShots;
   };
+  int changesShort = 0, hazardsLaid = 0;
+  algo().onHazardsLaid = [&](int drawn, int laid) {
+    hazardsLaid += laid;
+    if (laid < drawn) ++changesShort;
+  };
   gm().PlayGame();
   int lastC = 0, changes = 0, maxLoops = 0;
   const double limit = 40 * 60;  // game seconds
@@ -70,12 +76,15 @@ TEST_P(LongGame, ABotSurvivesFortyChangesAndTwoGrowthsWithASafeMoveAtEveryShot) 
   EXPECT_EQ(unsafeShots, 0);
   EXPECT_GT(shots, 300);
   EXPECT_EQ(maxLoops, 1);
+  EXPECT_EQ(changesShort, 0) << "changes that laid fewer hazards than their count";
+  EXPECT_GT(hazardsLaid, 60);
   RecordProperty("game_seconds", static_cast<int>(t));
   RecordProperty("shots", shots);
   RecordProperty("bot_moves", bot.moves);
+  RecordProperty("hazards_laid", hazardsLaid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LongGame, ::testing::Values(1u, 7u, 2026u));
+INSTANTIATE_TEST_SUITE_P(Seeds, LongGame, ::testing::Values(1u, 7u, 8u, 2026u));
 
 }  // namespace
 }  // namespace zaz::testing
