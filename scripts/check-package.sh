@@ -10,6 +10,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 deb="$(ls -t "$build"/zaz_*.deb | head -n 1)"
 echo "package: $(basename "$deb")"
 dpkg-deb --field "$deb" Depends | sed 's/^/depends: /'
+echo "size: $(stat -c %s "$deb") bytes ($(ls "$build"/zaz-dbgsym_*.ddeb >/dev/null 2>&1 && echo "debug symbols apart in $(basename "$(ls -t "$build"/zaz-dbgsym_*.ddeb | head -n 1)")"))"
+# Debian's own checks: no error (warnings are printed).
+lintian --fail-on error "$deb"
 
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
@@ -34,5 +37,9 @@ grep -q '"GameManager"' "$stage/demo.out"
 (cd "$stage" && ./usr/bin/zaz headless --seed 1 --data-dir "$saves" \
    --script ./usr/share/zaz/data/scripts/demo.zaz --screenshot "2:$stage/shot.png" >/dev/null)
 test -s "$stage/shot.png"
+# Shipped stripped, with the machine-readable copyright the credits make.
+file "$stage/usr/bin/zaz" | grep -q ', stripped'
+head -n 1 "$stage/usr/share/doc/zaz/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+test -s "$stage/usr/share/doc/zaz/changelog.gz"
 dpkg-deb --field "$deb" Depends | grep -q libsdl2-2.0
 echo "package check: installed tree plays the demo and draws it"
