@@ -44,6 +44,7 @@ struct CastCase {
   Vector2 origin, direction;
   float distance;
   std::vector<std::string> expected;
+  const char* name;  ///< the case's name in the test list
 };
 
 class BoxCastCases : public BoxCast, public ::testing::WithParamInterface<CastCase> {};
@@ -55,18 +56,19 @@ TEST_P(BoxCastCases, FindsWhatLiesInTheSweep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, BoxCastCases,
-    ::testing::Values(CastCase{{0, 0}, {0, 1}, 4.0f, {"tile0,1", "tile0,2"}},             // stops at the distance
-                      CastCase{{0, 0}, {0, 1}, 0.99f, {}},                                // short of the first
-                      CastCase{{0, 0}, {0, -1}, 20, {}},                                  // behind
-                      CastCase{{3, 12}, {0, -2}, 20, {"tile1,3", "tile1,2", "tile1,1"}},  // other lane, down
+    ::testing::Values(CastCase{{0, 0}, {0, 1}, 4.0f, {"tile0,1", "tile0,2"}, "StopsAtTheDistance"},
+                      CastCase{{0, 0}, {0, 1}, 0.99f, {}, "ShortOfTheFirst"},
+                      CastCase{{0, 0}, {0, -1}, 20, {}, "Behind"},
+                      CastCase{{3, 12}, {0, -2}, 20, {"tile1,3", "tile1,2", "tile1,1"}, "OtherLaneDown"},
                       CastCase{{1.5f, 0},
                                {0, 1},
                                20,
-                               {"tile0,1", "tile1,1", "tile0,2", "tile1,2", "tile0,3",
-                                "tile1,3"}},                                  // on the seam, both lanes
-                      CastCase{{-5, 6}, {1, 0}, 20, {"tile0,2", "tile1,2"}},  // along a row
-                      CastCase{{0, 6}, {1, 0}, 20, {"tile0,2", "tile1,2"}},   // starting inside
-                      CastCase{{0, 0}, {0, 0}, 20, {}}));                     // no direction
+                               {"tile0,1", "tile1,1", "tile0,2", "tile1,2", "tile0,3", "tile1,3"},
+                               "OnTheSeamBothLanes"},
+                      CastCase{{-5, 6}, {1, 0}, 20, {"tile0,2", "tile1,2"}, "AlongARow"},
+                      CastCase{{0, 6}, {1, 0}, 20, {"tile0,2", "tile1,2"}, "StartingInside"},
+                      CastCase{{0, 0}, {0, 0}, 20, {}, "NoDirection"}),
+    [](const ::testing::TestParamInfo<CastCase>& c) { return std::string(c.param.name); });
 
 TEST_F(BoxCast, SkipsEdgeOnDisabledAndInactiveColliders) {
   Tile(0, 1).transform().localEulerAngles = {90, 0, 0};
