@@ -43,8 +43,8 @@ start_server() {  # binary name store
   "$1" --store "$3" --port 0 "${extra[@]}" >"$work/$2.out" 2>"$work/$2.err" &
   pids+=($!)
   wait_for "$work/$2.out" "listening on"
-  grep -o 'http://[0-9.:]*' "$work/$2.out"
 }
+url_of() { grep -o 'http://[0-9.:]*' "$work/$1.out"; }
 
 # 200 players with a score each, and their tokens for the upload script.
 seed() {  # url name
@@ -89,8 +89,11 @@ if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then labels=(before now) binaries=("$ZAZ_BOAR
 declare -A urls
 for i in "${!labels[@]}"; do
   l="${labels[$i]}"
-  urls[$l-sqlite]="$(start_server "${binaries[$i]}" "$l-sqlite" "sqlite:$work/$l-board.db")"
-  urls[$l-redis]="$(start_server "${binaries[$i]}" "$l-redis" "redis://127.0.0.1:$redis_port")"
+  # Started here, not in a command substitution, so the clean-up knows them.
+  start_server "${binaries[$i]}" "$l-sqlite" "sqlite:$work/$l-board.db"
+  start_server "${binaries[$i]}" "$l-redis" "redis://127.0.0.1:$redis_port"
+  urls[$l-sqlite]="$(url_of "$l-sqlite")"
+  urls[$l-redis]="$(url_of "$l-redis")"
   seed "${urls[$l-sqlite]}" "$l-sqlite"
   seed "${urls[$l-redis]}" "$l-redis"
 done

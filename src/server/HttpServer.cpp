@@ -281,7 +281,9 @@ bool HttpServer::Run() {
   state_->Accept();
   state_->FlushLogNowAndThen();
   std::vector<std::thread> threads;
-  for (int i = 1; i < std::max(1, state_->limits.threads); ++i) threads.emplace_back([this] { state_->io.run(); });
+  const int count = state_->limits.threads > 0 ? state_->limits.threads
+                                               : static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+  for (int i = 1; i < count; ++i) threads.emplace_back([this] { state_->io.run(); });
   state_->io.run();
   for (auto& t : threads) t.join();
   state_->log.Flush(LogBook::Clock::now() + std::chrono::hours(1));

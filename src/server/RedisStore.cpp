@@ -2,8 +2,10 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace zaz::server {
 
@@ -50,6 +52,26 @@ std::string Text(const redisReply* r) {
   return std::string(r->str, r->len);
 }
 
+// The cluster sent us elsewhere: MOVED (for good) or ASK (this once).
+struct Redirect : StoreError {
+  Redirect(const std::string& what, bool a, std::string n) : StoreError(what), ask(a), node(std::move(n)) {}
+  bool ask;
+  std::string node;
+};
+// The cluster cannot serve the slot right now (a failover, a migration).
+struct Unsettled : StoreError {
+  using StoreError::StoreError;
+};
+// Redis answered, and no: trying again changes nothing.
+struct Refused : StoreError {
+  using StoreError::StoreError;
+};
+
+std::pair<std::string, int> HostPort(const std::string& node) {
+  const auto colon = node.rfind(':');
+  return {node.substr(0, colon), std::atoi(node.c_str() + colon + 1)};
+}
+
 }  // namespace
 
 struct RedisStore::Reply {
@@ -66,18 +88,39 @@ struct RedisStore::Reply {
   redisReply* operator->() const { return r; }
 };
 
+namespace {
+
+// Throws for a reply that is no answer: a broken connection, a redirection,
+// an unsettled cluster, or any other error.
+void Check(const RedisStore::Reply& r, const redisContext* c) {
+  if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
+  if (r->type != REDIS_REPLY_ERROR) return;
+  const std::string e(r->str, r->len);
+  for (const char* verb : {"MOVED ", "ASK "}) {
+    if (e.rfind(verb, 0) != 0) continue;
+    const auto space = e.find(' ', std::char_traits<char>::length(verb));
+    throw Redirect("redis: " + e, verb[0] == 'A', space == std::string::npos ? "" : e.substr(space + 1));
+  }
+  for (const char* verb : {"CLUSTERDOWN", "TRYAGAIN", "LOADING", "READONLY", "MASTERDOWN"})
+    if (e.rfind(verb, 0) == 0) throw Unsettled("redis: " + e);
+  throw StoreError("redis: " + e);
+}
+
+}  // namespace
+
 class RedisStore::Lease {
  public:
-  explicit Lease(RedisStore& s) : store_(s) {
+  Lease(RedisStore& s, std::string node) : store_(s), node_(std::move(node)) {
     {
       std::lock_guard lock(s.mutex_);
-      if (!s.idle_.empty()) {
-        c_ = s.idle_.back();
-        s.idle_.pop_back();
+      auto& idle = s.idle_[node_];
+      if (!idle.empty()) {
+        c_ = idle.back();
+        idle.pop_back();
         reused_ = true;
       }
     }
-    if (!c_) c_ = s.Connect();
+    if (!c_) c_ = s.Connect(node_);
   }
   ~Lease() {
     if (!c_) return;
@@ -87,61 +130,211 @@ class RedisStore::Lease {
       return;
     }
     std::lock_guard lock(store_.mutex_);
-    store_.idle_.push_back(c_);
+    store_.idle_[node_].push_back(c_);
   }
   redisContext* get() const { return c_; }
-  /// A pooled connection that broke (Redis restarted since it was opened).
-  bool brokeWhilePooled() const { return reused_ && c_->err; }
-  void Redial() {
-    redisFree(c_);
-    c_ = nullptr;
-    reused_ = false;
-    c_ = store_.Connect();
-  }
+  bool reused() const { return reused_; }
+  bool broken() const { return c_->err != 0; }
 
  private:
   RedisStore& store_;
+  std::string node_;
   redisContext* c_ = nullptr;
   bool reused_ = false;
 };
 
 template <class Operation>
-auto RedisStore::WithConnection(Operation&& operation) {
-  Lease c(*this);
-  try {
-    return operation(c.get());
-  } catch (const StoreError&) {
-    if (!c.brokeWhilePooled()) throw;
+auto RedisStore::WithConnection(const std::string& board, Operation&& operation) {
+  const int slot = cluster_ ? SlotOf(board) : 0;
+  const auto giveUp = std::chrono::steady_clock::now() + failoverWait_;
+  std::string node = cluster_ ? OwnerOf(slot) : seed_;
+  bool asking = false;
+  for (int attempt = 0;; ++attempt) {
+    bool freshFailed = false;
+    try {
+      Lease c(*this, node);
+      try {
+        if (asking) Reply asked(redisCommand(c.get(), "ASKING"));
+        return operation(c.get());
+      } catch (const Redirect&) {
+        throw;
+      } catch (const Unsettled&) {
+        throw;
+      } catch (const StoreError& e) {
+        if (!c.broken()) throw Refused(e.what());
+        freshFailed = !c.reused();
+      }
+    } catch (const Refused&) {
+      throw;
+    } catch (const Redirect& r) {
+      if (attempt >= 5 || r.node.empty()) throw;
+      if (!r.ask) {
+        std::lock_guard lock(mutex_);
+        moved_[slot] = r.node;
+      }
+      node = r.node;
+      asking = r.ask;
+      continue;
+    } catch (const Unsettled&) {
+      if (!cluster_ || std::chrono::steady_clock::now() >= giveUp) throw;
+    } catch (const StoreError&) {
+      // Nobody listening at the node: on a cluster, a failover may be on.
+      if (!cluster_ || std::chrono::steady_clock::now() >= giveUp) throw;
+    }
+    // A broken pooled connection: Redis restarted, and took the whole pool
+    // with it. One more try on a fresh connection instead of one failed
+    // request per pooled connection.
+    DropIdle(node);
+    if (!cluster_) {
+      if (freshFailed || attempt > 0) throw StoreError("redis " + node + ": connection lost");
+      continue;
+    }
+    // The cluster is healing: read the map again, a little later each time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50 * (attempt + 1), 250)));
+    RefreshSlots();
+    node = OwnerOf(slot);
+    asking = false;
   }
-  // Every pooled connection dies with a Redis restart: one try on a fresh one
-  // instead of one failed request per connection in the pool.
-  c.Redial();
-  return operation(c.get());
 }
 
-RedisStore::RedisStore(std::string host, int port) : host_(std::move(host)), port_(port) {
-  Lease first(*this);
-  for (const char* body : kScripts) {
-    Reply r(redisCommand(first.get(), "SCRIPT LOAD %s", body));
-    if (!r.r || r->type != REDIS_REPLY_STRING) throw StoreError("redis: cannot load a script");
-    scriptSha_.push_back(Text(r.r));
+void RedisStore::DropIdle(const std::string& node) {
+  std::vector<redisContext*> dead;
+  {
+    std::lock_guard lock(mutex_);
+    dead.swap(idle_[node]);
   }
+  for (redisContext* c : dead) redisFree(c);
+}
+
+RedisStore::RedisStore(std::string host, int port, std::chrono::milliseconds failoverWait)
+    : seed_(host + ":" + std::to_string(port)), failoverWait_(failoverWait) {
+  {
+    Lease first(*this, seed_);
+    for (const char* body : kScripts) {
+      Reply r(redisCommand(first.get(), "SCRIPT LOAD %s", body));
+      if (!r.r || r->type != REDIS_REPLY_STRING) throw StoreError("redis: cannot load a script");
+      scriptSha_.push_back(Text(r.r));
+    }
+    Reply slots(redisCommand(first.get(), "CLUSTER SLOTS"));
+    if (!slots.r) throw StoreError(std::string("redis: ") + first.get()->errstr);
+    // A Redis without cluster support answers an error; then it is the store.
+    cluster_ = slots->type == REDIS_REPLY_ARRAY;
+  }
+  if (cluster_ && !RefreshSlots()) throw StoreError("redis cluster " + seed_ + ": no slot map");
 }
 
 RedisStore::~RedisStore() {
-  for (redisContext* c : idle_) redisFree(c);
+  for (auto& [node, idle] : idle_)
+    for (redisContext* c : idle) redisFree(c);
 }
 
-redisContext* RedisStore::Connect() {
+redisContext* RedisStore::Connect(const std::string& node) {
   const timeval timeout{2, 0};
-  redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, timeout);
+  const auto [host, port] = HostPort(node);
+  redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeval{0, 500000});
   if (!c || c->err) {
     const std::string why = c ? c->errstr : "out of memory";
     if (c) redisFree(c);
-    throw StoreError("redis " + host_ + ":" + std::to_string(port_) + ": " + why);
+    throw StoreError("redis " + node + ": " + why);
   }
   redisSetTimeout(c, timeout);
   return c;
+}
+
+int RedisStore::SlotOf(const std::string& board) {
+  // CRC16 (XMODEM) of the hash tag's content, as every cluster node computes it.
+  uint16_t crc = 0;
+  for (unsigned char byte : board) {
+    crc ^= static_cast<uint16_t>(byte << 8);
+    for (int i = 0; i < 8; ++i) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  return crc & 16383;
+}
+
+std::vector<RedisStore::SlotRange> RedisStore::ParseSlots(const redisReply* r, const std::string& askedNode) {
+  std::vector<SlotRange> out;
+  if (!r || r->type != REDIS_REPLY_ARRAY) return out;
+  for (size_t i = 0; i < r->elements; ++i) {
+    const redisReply* range = r->element[i];
+    if (range->type != REDIS_REPLY_ARRAY || range->elements < 3) continue;
+    const redisReply* master = range->element[2];
+    if (range->element[0]->type != REDIS_REPLY_INTEGER || range->element[1]->type != REDIS_REPLY_INTEGER ||
+        master->type != REDIS_REPLY_ARRAY || master->elements < 2 || master->element[1]->type != REDIS_REPLY_INTEGER)
+      continue;
+    std::string host = Text(master->element[0]);
+    // A node that does not know its own address answers an empty one: it is
+    // the node we asked.
+    if (host.empty()) host = HostPort(askedNode).first;
+    out.push_back({static_cast<int>(range->element[0]->integer), static_cast<int>(range->element[1]->integer),
+                   host + ":" + std::to_string(master->element[1]->integer)});
+    for (size_t j = 3; j < range->elements; ++j) {
+      const redisReply* replica = range->element[j];
+      if (replica->type == REDIS_REPLY_ARRAY && replica->elements >= 2 &&
+          replica->element[1]->type == REDIS_REPLY_INTEGER) {
+        std::string replicaHost = Text(replica->element[0]);
+        if (replicaHost.empty()) replicaHost = HostPort(askedNode).first;
+        out.push_back({-1, -1, replicaHost + ":" + std::to_string(replica->element[1]->integer)});
+      }
+    }
+  }
+  return out;
+}
+
+bool RedisStore::RefreshSlots() {
+  std::vector<std::string> candidates;
+  {
+    std::lock_guard lock(mutex_);
+    candidates = nodes_;
+  }
+  if (std::find(candidates.begin(), candidates.end(), seed_) == candidates.end()) candidates.push_back(seed_);
+  for (const std::string& node : candidates) {
+    try {
+      Lease c(*this, node);
+      Reply r(redisCommand(c.get(), "CLUSTER SLOTS"));
+      if (!r.r) continue;
+      std::vector<SlotRange> all = ParseSlots(r.r, node);
+      if (all.empty()) continue;
+      std::vector<SlotRange> masters;
+      std::vector<std::string> nodes;
+      for (const SlotRange& s : all) {
+        if (s.first >= 0) masters.push_back(s);
+        if (std::find(nodes.begin(), nodes.end(), s.node) == nodes.end()) nodes.push_back(s.node);
+      }
+      std::lock_guard lock(mutex_);
+      slots_ = std::move(masters);
+      nodes_ = std::move(nodes);
+      moved_.clear();
+      return true;
+    } catch (const StoreError&) {
+    }
+  }
+  return false;
+}
+
+std::string RedisStore::OwnerOf(int slot) {
+  std::lock_guard lock(mutex_);
+  if (auto it = moved_.find(slot); it != moved_.end()) return it->second;
+  for (const SlotRange& s : slots_)
+    if (slot >= s.first && slot <= s.last) return s.node;
+  return seed_;
+}
+
+void RedisStore::Replicated(redisContext* c) {
+  if (!cluster_) return;
+  // A master left without a replica (its own was promoted away, or died)
+  // is not asked for a while: every write would wait the whole timeout.
+  const std::string node = std::string(c->tcp.host ? c->tcp.host : "") + ":" + std::to_string(c->tcp.port);
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = lonely_.find(node); it != lonely_.end() && now < it->second) return;
+  }
+  Reply r(redisCommand(c, "WAIT 1 100"));
+  if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
+  if (r->type == REDIS_REPLY_INTEGER && r->integer == 0) {
+    std::lock_guard lock(mutex_);
+    lonely_[node] = now + std::chrono::seconds(2);
+  }
 }
 
 double RedisStore::Packed(int64_t score, int64_t arrival) {
@@ -169,28 +362,28 @@ RedisStore::Reply RedisStore::RunScript(redisContext* c, int script, const std::
   };
   Reply r = call("EVALSHA", scriptSha_[static_cast<size_t>(script)]);
   if (r.r && r->type == REDIS_REPLY_ERROR && std::string(r->str, r->len).rfind("NOSCRIPT", 0) == 0)
-    r = call("EVAL", kScripts[script]);  // the server was flushed or restarted
-  if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
-  if (r->type == REDIS_REPLY_ERROR) throw StoreError("redis: " + std::string(r->str, r->len));
+    r = call("EVAL", kScripts[script]);  // the server was flushed or restarted, or is another node
+  Check(r, c);
   return r;
 }
 
 int64_t RedisStore::AddPlayer(const std::string& board, const std::string& name, const std::string& tokenHash) {
-  return WithConnection([&](redisContext* c) {
+  return WithConnection(board, [&](redisContext* c) {
     Reply r =
         RunScript(c, kAddPlayer, {Key(board, "tokens"), Key(board, "names"), Key(board, "ids")}, {tokenHash, name});
     if (r->type != REDIS_REPLY_INTEGER || r->integer < 0) throw StoreError("redis: token already taken");
+    Replicated(c);
     return r->integer;
   });
 }
 
 std::optional<int64_t> RedisStore::FindPlayer(const std::string& board, const std::string& tokenHash) {
-  return WithConnection([&](redisContext* c) -> std::optional<int64_t> {
+  return WithConnection(board, [&](redisContext* c) -> std::optional<int64_t> {
     const std::string key = Key(board, "tokens");
     const char* argv[] = {"HGET", key.c_str(), tokenHash.c_str()};
     const size_t lens[] = {4, key.size(), tokenHash.size()};
     Reply r(redisCommandArgv(c, 3, argv, lens));
-    if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
+    Check(r, c);
     if (r->type == REDIS_REPLY_NIL) return std::nullopt;
     if (r->type != REDIS_REPLY_STRING) throw StoreError("redis: unexpected answer");
     return std::strtoll(Text(r.r).c_str(), nullptr, 10);
@@ -198,17 +391,18 @@ std::optional<int64_t> RedisStore::FindPlayer(const std::string& board, const st
 }
 
 BoardEntry RedisStore::Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) {
-  return WithConnection([&](redisContext* c) {
+  return WithConnection(board, [&](redisContext* c) {
     Reply r = RunScript(c, kSubmit, {Key(board, "scores"), Key(board, "names"), Key(board, "arrivals")},
                         {std::to_string(player), name, std::to_string(score)});
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[1]->type != REDIS_REPLY_INTEGER)
       throw StoreError("redis: unexpected answer");
+    Replicated(c);
     return BoardEntry{name, Unpacked(std::strtod(Text(r->element[0]).c_str(), nullptr)), r->element[1]->integer + 1};
   });
 }
 
 std::optional<BoardEntry> RedisStore::Entry(const std::string& board, int64_t player) {
-  return WithConnection([&](redisContext* c) -> std::optional<BoardEntry> {
+  return WithConnection(board, [&](redisContext* c) -> std::optional<BoardEntry> {
     Reply r = RunScript(c, kEntry, {Key(board, "scores"), Key(board, "names")}, {std::to_string(player)});
     if (r->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer");
     if (r->elements == 0) return std::nullopt;
@@ -224,12 +418,12 @@ std::optional<BoardEntry> RedisStore::Entry(const std::string& board, int64_t pl
 std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
   // Two plain commands rather than a script: a script's hundred lookups cost
   // Redis more than the read itself. A rename landing in between shows late.
-  return WithConnection([&](redisContext* c) {
+  return WithConnection(board, [&](redisContext* c) {
     const std::string scores = Key(board, "scores"), names = Key(board, "names"), stop = std::to_string(limit - 1);
     const char* range[] = {"ZREVRANGE", scores.c_str(), "0", stop.c_str(), "WITHSCORES"};
     const size_t rangeLens[] = {9, scores.size(), 1, stop.size(), 10};
     Reply top(redisCommandArgv(c, 5, range, rangeLens));
-    if (!top.r) throw StoreError(std::string("redis: ") + c->errstr);
+    Check(top, c);
     if (top->type != REDIS_REPLY_ARRAY || top->elements % 2 != 0) throw StoreError("redis: unexpected answer");
     std::vector<BoardEntry> out;
     if (top->elements == 0) return out;
@@ -240,7 +434,7 @@ std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
       lens.push_back(top->element[i]->len);
     }
     Reply got(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data()));
-    if (!got.r) throw StoreError(std::string("redis: ") + c->errstr);
+    Check(got, c);
     if (got->type != REDIS_REPLY_ARRAY || got->elements != top->elements / 2)
       throw StoreError("redis: unexpected answer");
     out.reserve(got->elements);
@@ -253,13 +447,12 @@ std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
 
 std::string RedisStore::ProbeWrite(const std::string& board) {
   try {
-    return WithConnection([&](redisContext* c) -> std::string {
+    return WithConnection(board, [&](redisContext* c) -> std::string {
       const std::string key = Key(board, "health");
       const char* argv[] = {"INCR", key.c_str()};
       const size_t lens[] = {4, key.size()};
       Reply r(redisCommandArgv(c, 2, argv, lens));
-      if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
-      if (r->type == REDIS_REPLY_ERROR) return "redis: " + std::string(r->str, r->len);
+      Check(r, c);
       return {};
     });
   } catch (const StoreError& e) {

@@ -4,7 +4,14 @@
 // whole board sits on one Redis Cluster slot and its scripts may touch all of
 // its keys. A score is stored as score * 2^32 + (2^32 - 1 - arrival), so that
 // ZADD GT keeps the higher score and, among equals, the earlier arrival.
+//
+// One Redis or a Redis Cluster, found out at start: with a cluster the store
+// keeps the slot map (CLUSTER SLOTS), sends a board's commands to its slot's
+// master, follows MOVED and ASK, and when a master dies reads the map again
+// until its promoted replica answers.
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,9 +26,10 @@ namespace zaz::server {
 
 class RedisStore : public BoardStore {
  public:
-  RedisStore(std::string host, int port);
+  /// `failoverWait`: how long a request waits for a cluster to heal.
+  RedisStore(std::string host, int port, std::chrono::milliseconds failoverWait = std::chrono::milliseconds(4000));
   ~RedisStore() override;
-  std::string Kind() const override { return "redis"; }
+  std::string Kind() const override { return cluster_ ? "redis-cluster" : "redis"; }
 
   int64_t AddPlayer(const std::string& board, const std::string& name, const std::string& tokenHash) override;
   std::optional<int64_t> FindPlayer(const std::string& board, const std::string& tokenHash) override;
@@ -33,23 +41,46 @@ class RedisStore : public BoardStore {
   /// The stored value of a score reached at a given arrival, and back.
   static double Packed(int64_t score, int64_t arrival);
   static int64_t Unpacked(double packed);
+  /// The cluster slot of a board's keys.
+  static int SlotOf(const std::string& board);
+
+  struct Reply;
 
  private:
   class Lease;
-  struct Reply;
+  struct SlotRange {
+    int first, last;
+    std::string node;  ///< host:port of the master
+  };
   Reply RunScript(redisContext* c, int script, const std::vector<std::string>& keys,
                   const std::vector<std::string>& args);
-  redisContext* Connect();
-  /// Runs an operation on a pooled connection, once more on a fresh one
-  /// when the pooled one turns out broken.
+  redisContext* Connect(const std::string& node);
+  /// Runs an operation against the board's node: again on a fresh connection
+  /// when a pooled one broke, after MOVED or ASK, and (on a cluster) with the
+  /// map read again while a failover lasts.
   template <class Operation>
-  auto WithConnection(Operation&& operation);
+  auto WithConnection(const std::string& board, Operation&& operation);
+  /// After a write on a cluster: the write reached a replica (or a short
+  /// wait passed), so a promoted replica has it.
+  void Replicated(redisContext* c);
+  std::string OwnerOf(int slot);
+  /// Closes a node's pooled connections (after one of them broke, the rest
+  /// have too).
+  void DropIdle(const std::string& node);
+  /// Reads the slot map from any node that answers; false when none does.
+  bool RefreshSlots();
+  static std::vector<SlotRange> ParseSlots(const redisReply* r, const std::string& askedNode);
 
-  std::string host_;
-  int port_;
+  std::string seed_;
+  std::chrono::milliseconds failoverWait_;
+  bool cluster_ = false;
   std::vector<std::string> scriptSha_;
   std::mutex mutex_;
-  std::vector<redisContext*> idle_;
+  std::map<std::string, std::vector<redisContext*>> idle_;  ///< by node
+  std::vector<SlotRange> slots_;
+  std::vector<std::string> nodes_;                                       ///< every node of the last map, replicas too
+  std::map<int, std::string> moved_;                                     ///< slots that moved since the map was read
+  std::map<std::string, std::chrono::steady_clock::time_point> lonely_;  ///< masters with no replica, until
 };
 
 }  // namespace zaz::server

@@ -6,11 +6,13 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <hiredis/hiredis.h>
 
 #include "TempDir.h"
 
@@ -123,6 +127,14 @@ class ChildProcess {
     if (out_ >= 0) close(out_);
     out_ = -1;
   }
+  /// Ends the process at once (SIGKILL), as a crash would.
+  void Kill() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
   pid_t pid() const { return pid_; }
   const std::string& output() const { return output_; }
 
@@ -157,10 +169,11 @@ inline int FreeLoopbackPort() {
   return port;
 }
 
-/// redis-server on a loopback port, keeping nothing on disk.
+/// redis-server on a loopback port, keeping nothing on disk (or, asked to,
+/// an append-only file written every second, as the README's recipe).
 class RedisServer {
  public:
-  explicit RedisServer(const std::string& folder) {
+  explicit RedisServer(const std::string& folder, bool appendOnly = false) : appendOnly_(appendOnly) {
     const std::string exe = FindProgram("redis-server");
     if (exe.empty()) {
       problem_ = "redis-server is not installed (scripts/setup.sh installs it)";
@@ -181,6 +194,11 @@ class RedisServer {
     process_->Stop();
     return Launch(port_);
   }
+  /// kill -9, then a start on the same port and folder.
+  bool KillAndRestart() {
+    process_->Kill();
+    return Launch(port_);
+  }
   bool ready() const { return port_ > 0; }
   const std::string& problem() const { return problem_; }
   int port() const { return port_; }
@@ -189,13 +207,15 @@ class RedisServer {
  private:
   bool Launch(int port) {
     process_ = std::make_unique<ChildProcess>();
-    process_->Start({exe_, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
-                     "--dir", folder_, "--protected-mode", "yes"},
-                    folder_);
+    process_->Start(
+        {exe_, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly",
+         appendOnly_ ? "yes" : "no", "--appendfsync", "everysec", "--dir", folder_, "--protected-mode", "yes"},
+        folder_);
     std::string line;
     return process_->WaitForLine("Ready to accept connections", line);
   }
 
+  bool appendOnly_ = false;
   std::string exe_, folder_;
   std::unique_ptr<ChildProcess> process_;
   int port_ = -1;
@@ -275,5 +295,150 @@ class NginxFront {
   }
   std::unique_ptr<ChildProcess> process_;
   int port_ = -1;
+  std::string problem_;
+};
+
+/// A Redis Cluster of three masters and three replicas on loopback, made by
+/// redis-cli --cluster create, each node with its append-only file.
+class RedisCluster {
+ public:
+  explicit RedisCluster(const std::string& folder) {
+    const std::string exe = FindProgram("redis-server"), cli = FindProgram("redis-cli");
+    if (exe.empty() || cli.empty()) {
+      problem_ = "redis-server or redis-cli is not installed (scripts/setup.sh installs them)";
+      return;
+    }
+    // A node listens on its port and on port + 10000 for the cluster's bus.
+    for (int base = 21000 + static_cast<int>(getpid() % 200) * 60, tries = 0; ports_.size() < 6 && tries < 400;
+         ++base, ++tries)
+      if (PortFree(base) && PortFree(base + 10000)) ports_.push_back(base);
+    std::vector<std::string> create{cli, "--cluster", "create"};
+    for (int port : ports_) {
+      const std::string dir = folder + "/node-" + std::to_string(port);
+      std::filesystem::create_directories(dir);
+      auto node = std::make_unique<ChildProcess>();
+      node->Start({exe, "--port", std::to_string(port), "--bind", "127.0.0.1", "--cluster-enabled", "yes",
+                   "--cluster-config-file", "nodes.conf", "--cluster-node-timeout", "1000", "--appendonly", "yes",
+                   "--appendfsync", "everysec", "--save", "", "--dir", dir, "--protected-mode", "yes",
+                   "--repl-diskless-sync-delay", "0",
+                   // A node logs a lot in a failover: to a file, not to a pipe
+                   // nobody reads once it has started (a full pipe stalls it).
+                   "--logfile", dir + "/redis.log"},
+                  dir);
+      nodes_.push_back(std::move(node));
+      if (!WaitFor(port, "PING", "PONG")) {
+        problem_ = "a cluster node did not start, see " + dir + "/redis.log";
+        return;
+      }
+      create.push_back("127.0.0.1:" + std::to_string(port));
+    }
+    create.insert(create.end(), {"--cluster-replicas", "1", "--cluster-yes"});
+    ChildProcess maker;
+    maker.Start(create, folder);
+    const std::string made = maker.ReadToEnd();
+    if (maker.Wait() != 0 || made.find("All 16384 slots covered") == std::string::npos) {
+      problem_ = "redis-cli --cluster create failed: " + made;
+      return;
+    }
+    for (int port : ports_)
+      if (!WaitFor(port, "CLUSTER INFO", "cluster_state:ok")) {
+        problem_ = "the cluster never came to state ok";
+        return;
+      }
+    // A replica that has not synced once with its master cannot take over.
+    for (int port : ports_)
+      if (Ask(port, {"INFO", "replication"}).find("role:slave") != std::string::npos &&
+          !WaitFor(port, "INFO replication", "master_link_status:up")) {
+        problem_ = "a replica never synced with its master";
+        return;
+      }
+    ready_ = true;
+  }
+  bool ready() const { return ready_; }
+  const std::string& problem() const { return problem_; }
+  const std::vector<int>& ports() const { return ports_; }
+
+  /// A command's answer as text (status, string or integer), or empty.
+  static std::string Ask(int port, const std::vector<std::string>& argv) {
+    redisContext* c = redisConnect("127.0.0.1", port);
+    if (!c || c->err) {
+      if (c) redisFree(c);
+      return {};
+    }
+    std::vector<const char*> args;
+    std::vector<size_t> lens;
+    for (const auto& a : argv) args.push_back(a.c_str()), lens.push_back(a.size());
+    auto* r = static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(args.size()), args.data(), lens.data()));
+    std::string out;
+    if (r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR))
+      out.assign(r->str, r->len);
+    else if (r && r->type == REDIS_REPLY_INTEGER)
+      out = std::to_string(r->integer);
+    else if (r && r->type == REDIS_REPLY_ARRAY)
+      for (size_t i = 0; i < r->elements; ++i)
+        if (r->element[i]->type == REDIS_REPLY_STRING)
+          out += std::string(r->element[i]->str, r->element[i]->len) + "\n";
+    if (r) freeReplyObject(r);
+    redisFree(c);
+    return out;
+  }
+  /// The port of the master that owns `slot`, from a node's map.
+  int OwnerOf(int slot, int askPort) const {
+    redisContext* c = redisConnect("127.0.0.1", askPort);
+    int owner = -1;
+    if (c && !c->err) {
+      auto* r = static_cast<redisReply*>(redisCommand(c, "CLUSTER SLOTS"));
+      for (size_t i = 0; r && r->type == REDIS_REPLY_ARRAY && i < r->elements; ++i) {
+        const redisReply* range = r->element[i];
+        if (range->element[0]->integer <= slot && slot <= range->element[1]->integer)
+          owner = static_cast<int>(range->element[2]->element[1]->integer);
+      }
+      if (r) freeReplyObject(r);
+    }
+    if (c) redisFree(c);
+    return owner;
+  }
+  /// The masters' ports, from a node's map.
+  std::vector<int> Masters(int askPort) const {
+    std::vector<int> out;
+    for (int slot = 0; slot < 16384; slot += 5461)
+      if (int owner = OwnerOf(slot, askPort); owner > 0 && std::find(out.begin(), out.end(), owner) == out.end())
+        out.push_back(owner);
+    return out;
+  }
+  /// kill -9 of the node on `port`.
+  void Kill(int port) {
+    for (size_t i = 0; i < ports_.size(); ++i)
+      if (ports_[i] == port) nodes_[i]->Kill();
+  }
+  /// Waits (bounded) until a command's answer on a node contains `fragment`.
+  static bool WaitFor(int port, const std::string& command, const std::string& fragment, int tries = 400) {
+    for (int i = 0; i < tries; ++i) {
+      std::vector<std::string> argv;
+      for (size_t start = 0; start < command.size();) {
+        const size_t space = command.find(' ', start);
+        argv.push_back(command.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        start = space == std::string::npos ? command.size() : space + 1;
+      }
+      if (Ask(port, argv).find(fragment) != std::string::npos) return true;
+      poll(nullptr, 0, 50);  // the cluster's gossip runs on its own clock
+    }
+    return false;
+  }
+
+ private:
+  static bool PortFree(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return free;
+  }
+  std::vector<int> ports_;
+  std::vector<std::unique_ptr<ChildProcess>> nodes_;
+  bool ready_ = false;
   std::string problem_;
 };
