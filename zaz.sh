@@ -51,7 +51,8 @@ case "$cmd" in
   bench)
     "$root/scripts/setup.sh"; configure; compile
     for b in "$build"/bench/bench_*; do echo "== $(basename "$b")"; "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
-    echo "== zaz-board under wrk"; "$root/scripts/bench-board.sh" "$build" ;;
+    echo "== zaz-board under wrk"; "$root/scripts/bench-board.sh" "$build"
+    echo "== the page"; ZAZ_WEB_JOBS="$(nproc)" "$root/scripts/bench-web.sh" "$build" "${ZAZ_WEB_BUILD_DIR:-$root/build-web}" ;;
   web)
     # The game as a browser page in build-web/site (scripts/web-build.sh).
     "$root/scripts/setup.sh"

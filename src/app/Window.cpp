@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -211,9 +212,8 @@ int RunWindowGame(const std::vector<std::string>& args) {
   web::WatchPage(pageGame->scene(), *pageGame->refs().gameManager, *pageGame->refs().ui, pageGame->app());
   emscripten_set_main_loop_arg(
       [](void* game) {
-        const double start = emscripten_get_now();
         static_cast<WindowGame*>(game)->Frame();
-        web::FrameDone(emscripten_get_now() - start);
+        web::FrameDone();
       },
       pageGame, 0, false);
   return 0;
@@ -222,6 +222,12 @@ int RunWindowGame(const std::vector<std::string>& args) {
   if (!game->Open()) return 1;
   while (game->Frame()) {
   }
+  // The frames' own time, beside the page's figure in the benchmark.
+  const sdl::WindowApp& app = game->app();
+  char line[96];
+  std::snprintf(line, sizeof line, "%d frames, %.3f ms of their own a frame", app.frames(),
+                app.frames() > 0 ? 1000 * app.ownSeconds() / app.frames() : 0.0);
+  game->scene().log.Write(line);
   return 0;
 #endif
 }

@@ -111,11 +111,15 @@ async function benchFrames(browser, url) {
   await page.goto(url);
   const first = await firstFrame(page);
   const a = await until(page, 'the first second', (s) => s.frames >= 60);
+  const ta = await page.evaluate(() => performance.now());
   const b = await until(page, 'five more seconds', (s) => s.frames >= a.frames + 300);
-  const perFrame = (b.frameMilliseconds - a.frameMilliseconds) / (b.frames - a.frames);
-  const seconds = await page.evaluate(() => performance.now());
+  const tb = await page.evaluate(() => performance.now());
   await context.close();
-  return { first, perFrame, rate: (b.frames - a.frames) / ((seconds - first.at) / 1000 - 1) };
+  return {
+    first,
+    perFrame: (b.frameMilliseconds - a.frameMilliseconds) / (b.frames - a.frames),
+    rate: ((b.frames - a.frames) * 1000) / (tb - ta),
+  };
 }
 
 async function main() {
@@ -127,7 +131,8 @@ async function main() {
       const cold = await benchFrames(browser, url);
       console.log(`page first frame: ${cold.first.at.toFixed(0)} ms after navigation, ` +
                   `${(cold.first.bytes / 1e6).toFixed(2)} MB transferred before it (gzip)`);
-      console.log(`page frame's own time at 540 x 960: ${cold.perFrame.toFixed(3)} ms`);
+      console.log(`page frame's own time at 540 x 960 (menu): ${cold.perFrame.toFixed(3)} ms, ` +
+                  `${cold.rate.toFixed(1)} frames a second`);
       return;
     }
     const context = await browser.newContext(phone);

@@ -104,7 +104,13 @@ bool WindowApp::RunFrame() {
   ++frames_;
   if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) quit_ = true;
   if (frames_ == 1 && !quit_) StartPads();
+  ownSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - now - presentTicks_) /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
+  presentTicks_ = 0;
+#ifndef __EMSCRIPTEN__
+  // (A page's frames are paced by the browser, which calls the next one.)
   if (!overlay_.lastFrameDrawn() && !quit_) WaitForNextFrame(now);
+#endif
   return !quit_;
 }
 
@@ -269,7 +275,9 @@ void WindowApp::Draw() {
   // SDL measures touches against the viewport standing when they arrive:
   // the whole output, as the input mapper counts them.
   SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_RenderPresent(renderer_);
+  const Uint64 presentStart = SDL_GetPerformanceCounter();
+  SDL_RenderPresent(renderer_);  // may wait for the display: not the frame's own time
+  presentTicks_ = SDL_GetPerformanceCounter() - presentStart;
 }
 
 int RunWindow(Scene& scene, const WindowOptions& options) {

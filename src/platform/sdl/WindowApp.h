@@ -56,6 +56,12 @@ class WindowApp {
 
   static float ClampFrameTime(double seconds);
 
+  /// Frames run so far, and the time they took of their own (events, the
+  /// game's step, drawing, mixing; not the present's wait for the display
+  /// nor the wait for the next frame).
+  int frames() const { return frames_; }
+  double ownSeconds() const { return ownSeconds_; }
+
  private:
   void OpenAudio();
   void StartPads();
@@ -89,6 +95,8 @@ class WindowApp {
   uint64_t drawnSignature_ = 0;
   bool mustDraw_ = true;
   int frames_ = 0;
+  double ownSeconds_ = 0;
+  Uint64 presentTicks_ = 0;  // this frame's present
   bool quit_ = false;
 };
 

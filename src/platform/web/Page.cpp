@@ -22,8 +22,7 @@ struct PageGame {
   GameManager* gameManager = nullptr;
   UIManager* ui = nullptr;
   sdl::WindowApp* app = nullptr;
-  long frames = 0;
-  double frameMilliseconds = 0;
+  bool shown = false;
 };
 PageGame page;
 
@@ -42,9 +41,10 @@ void WatchPage(Scene& scene, GameManager& gameManager, UIManager& ui, sdl::Windo
   gameManager.onSaved = [] { EM_ASM({ Module.zazSaveWritten(); }); };
 }
 
-void FrameDone(double milliseconds) {
-  if (page.frames++ == 0) EM_ASM({ Module.firstFrameAt = performance.now(); });
-  page.frameMilliseconds += milliseconds;
+void FrameDone() {
+  if (page.shown) return;
+  page.shown = true;
+  EM_ASM({ Module.firstFrameAt = performance.now(); });
 }
 
 }  // namespace zaz::web
@@ -61,8 +61,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zaz_web_probe() {
   static std::string text;
   if (!page.gameManager) return "{}";
   const zaz::GameManager& g = *page.gameManager;
-  text = nlohmann::json{{"frames", page.frames},
-                        {"frameMilliseconds", page.frameMilliseconds},
+  text = nlohmann::json{{"frames", page.app->frames()},
+                        {"frameMilliseconds", 1000 * page.app->ownSeconds()},
                         {"tutoPhase", page.ui->tutoPhase},
                         {"tutoMoves", g.tutoMoveCount},
                         {"playing", g.isGamePlaying},

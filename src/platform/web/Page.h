@@ -18,8 +18,7 @@ namespace zaz::web {
 
 /// Wires the page's events to the game; all of them live for the page.
 void WatchPage(Scene& scene, GameManager& gameManager, UIManager& ui, sdl::WindowApp& app);
-/// After each of the page's frames, with the frame's own time (the game's
-/// step, drawing and mixing, not the browser's wait for the next frame).
-void FrameDone(double milliseconds);
+/// After each of the page's frames (the first one is marked for the page).
+void FrameDone();
 
 }  // namespace zaz::web
