@@ -363,7 +363,12 @@ void ZazVoiceController::UpdateSubtitle() {
       const bool menu = UI && UI->MainMenu && UI->MainMenu->gameObject().activeInHierarchy();
       const bool here = std::abs(zazX) <= half;
       const float x = here ? std::clamp(zazX, -room, room) : 0.0f;
-      rect->SetAnchoredPosition({x, here || !menu ? subtitleY_ : subtitleAwayY});
+      const bool away = !here && menu;
+      rect->SetAnchoredPosition({x, away ? subtitleAwayY : subtitleY_});
+      if (subtitleFace) {
+        if (away && ZazFace) subtitleFace->sprite = ZazFace->sprite;
+        if (subtitleFace->gameObject().activeSelf() != away) subtitleFace->gameObject().SetActive(away);
+      }
     }
   }
   if (shown.activeSelf() != saying) shown.SetActive(saying);

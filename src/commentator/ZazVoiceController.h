@@ -103,6 +103,8 @@ class ZazVoiceController : public Component {
   /// scene: where the line's plate stands (its anchored y) while Zaz is away
   /// from the screen (a line said over the menu's panels): at the top, clear of them.
   float subtitleAwayY = -130;
+  /// scene: his face beside the plate, shown while it stands there.
+  Image* subtitleFace = nullptr;
 
   /// "Laser" actions waiting to restart the waves.
   int pendingLaserActions = 0;

@@ -145,6 +145,11 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
           .gameObject();
   b.Picture("ZazSubtitleEdge", &plate.transform(), {0.5f, 1}, {0, -1}, {600, 3}, "", {0.17f, 0.9f, 1.0f, 0.8f});
   zaz.subtitle = &b.Label("ZazSubtitleText", &plate.transform(), {0.5f, 0.5f}, {0, 0}, {580, 100}, "", 36);
+  // His face beside the line when he speaks with his figure away (over the
+  // menu's panels), so that he is seen all the same.
+  Image& away = b.Picture("ZazSubtitleFace", &plate.transform(), {0.5f, 0.5f}, {-362, 0}, {110, 110}, "zaz_normal");
+  zaz.subtitleFace = &away;
+  away.gameObject().SetActive(false);
   zaz.subtitlePanel = &plate;
   plate.SetActive(false);
 

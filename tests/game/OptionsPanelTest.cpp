@@ -321,6 +321,7 @@ TEST_F(OptionsPanel, ZazsAnswerToBeingMutedIsSeenOverThePanel) {
   scene().Find("OptionsFrame")->GetComponent<RectTransform>()->ScreenRect(frameLo, frameHi);
   EXPECT_GE(lo.y, frameHi.y) << "clear of the panel, above it";
   EXPECT_LE(hi.y, scene().screenHeight);
+  EXPECT_TRUE(zaz().subtitleFace->gameObject().activeInHierarchy()) << "his face beside the line, his figure away";
 }
 
 TEST_F(OptionsPanel, TheBackKeyClosesThePanelOverTheMenu) {
