@@ -15,8 +15,17 @@ inline constexpr int kTokenLength = 64;     ///< hexadecimal characters (32 byte
 inline constexpr int kTopLimit = 100;       ///< longest list a request may ask for
 
 /// The name trimmed of spaces at both ends when it is 1 to 20 code points of
-/// valid UTF-8 made of letters, digits, space and - _ . ' only; otherwise none.
+/// valid UTF-8 made of letters, digits, space and - _ . ' only, that cannot
+/// pass for another: no invisible filler, no fullwidth or mathematical
+/// letters (its compatibility form is itself), and no mix of scripts that
+/// are not written together (UTS #39's highly restrictive level); otherwise
+/// none.
 std::optional<std::string> ValidName(const std::string& raw);
+
+/// What a name looks like (UTS #39's confusable skeleton of its case-folded
+/// form): two names with one skeleton can be taken for each other. Without
+/// the Unicode library (a phone or web build) the case-folded name itself.
+std::string NameSkeleton(const std::string& name);
 
 /// The fair form of any text (a sign-in's display name, an account's full
 /// name): invalid bytes and refused characters are dropped, typographic

@@ -151,6 +151,7 @@ HttpResponse BoardServer::Register(const std::string& board, const HttpRequest& 
     return WithHeader(Refuse(429, "too many new players"), "Retry-After", "5");
   if (!dailyRegistrations_.Allow(WideBlockOf(req.client)))
     return WithHeader(Refuse(429, "too many new players today"), "Retry-After", "3600");
+  if (LooksLikeAnother(board, *name)) return Refuse(409, "name too close to another on the board");
   const std::string token = NewToken();
   store_->AddPlayer(board, *name, HashToken(token));
   return Answer(201, {{"token", token}, {"name", *name}});
@@ -171,6 +172,12 @@ std::optional<int64_t> PlayerOf(BoardStore& store, const std::string& board, con
   return id;
 }
 }  // namespace
+
+bool BoardServer::LooksLikeAnother(const std::string& board, const std::string& name) {
+  // The same name twice is two players who chose it; a different name that
+  // reads the same is someone passing for another.
+  return store_->ClaimName(board, name, boardapi::NameSkeleton(name)) != name;
+}
 
 HttpResponse BoardServer::Me(const std::string& board, const HttpRequest& req) {
   std::string hash;
@@ -199,6 +206,7 @@ HttpResponse BoardServer::Upload(const std::string& board, const HttpRequest& re
                            : boardapi::ValidScore(score->get<int64_t>());
   if (!inRange) return Refuse(400, "score out of range");
   if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
+  if (LooksLikeAnother(board, *name)) return Refuse(409, "name too close to another on the board");
   const BoardEntry kept = store_->Submit(board, *id, *name, score->get<int64_t>());
   DropTop(board);
   return Answer(200, {{"entry", ToJson(kept)}});

@@ -61,6 +61,8 @@ class BoardServer {
   HttpResponse Upload(const std::string& board, const HttpRequest& req);
   HttpResponse TopList(const std::string& board, const HttpRequest& req);
   HttpResponse Page();
+  /// Whether another name on the board reads the same as this one.
+  bool LooksLikeAnother(const std::string& board, const std::string& name);
   /// The board a request's key names, if served here.
   std::optional<std::string> Board(const std::string& key) const;
 

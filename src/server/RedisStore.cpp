@@ -445,6 +445,25 @@ std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
   });
 }
 
+std::string RedisStore::ClaimName(const std::string& board, const std::string& name, const std::string& skeleton) {
+  return WithConnection(board, [&](redisContext* c) {
+    const std::string key = Key(board, "skeletons");
+    const char* claim[] = {"HSETNX", key.c_str(), skeleton.c_str(), name.c_str()};
+    const size_t claimLens[] = {6, key.size(), skeleton.size(), name.size()};
+    Reply set(redisCommandArgv(c, 4, claim, claimLens));
+    Check(set, c);
+    if (set->type == REDIS_REPLY_INTEGER && set->integer == 1) {
+      Replicated(c);
+      return name;
+    }
+    const char* get[] = {"HGET", key.c_str(), skeleton.c_str()};
+    const size_t getLens[] = {4, key.size(), skeleton.size()};
+    Reply held(redisCommandArgv(c, 3, get, getLens));
+    Check(held, c);
+    return Text(held.r);
+  });
+}
+
 std::string RedisStore::ProbeWrite(const std::string& board) {
   try {
     return WithConnection(board, [&](redisContext* c) -> std::string {

@@ -18,6 +18,8 @@ CREATE TABLE IF NOT EXISTS players(
 CREATE INDEX IF NOT EXISTS players_by_rank ON players(board, score DESC, reached ASC);
 CREATE TABLE IF NOT EXISTS arrivals(id INTEGER PRIMARY KEY CHECK (id = 1), next INTEGER NOT NULL);
 INSERT OR IGNORE INTO arrivals(id, next) VALUES (1, 0);
+CREATE TABLE IF NOT EXISTS skeletons(board TEXT NOT NULL, skeleton TEXT NOT NULL, name TEXT NOT NULL,
+  PRIMARY KEY(board, skeleton));
 CREATE TABLE IF NOT EXISTS health(board TEXT PRIMARY KEY, probes INTEGER NOT NULL);
 )sql";
 
@@ -35,6 +37,8 @@ enum Statement {
   kCommit,
   kRollback,
   kProbe,
+  kClaimSkeleton,
+  kSkeletonName,
   kStatementCount
 };
 const char* kStatements[kStatementCount] = {
@@ -51,6 +55,8 @@ const char* kStatements[kStatementCount] = {
     "COMMIT",
     "ROLLBACK",
     "INSERT INTO health(board, probes) VALUES (?1, 1) ON CONFLICT(board) DO UPDATE SET probes = probes + 1",
+    "INSERT OR IGNORE INTO skeletons(board, skeleton, name) VALUES (?1, ?2, ?3)",
+    "SELECT name FROM skeletons WHERE board = ?1 AND skeleton = ?2",
 };
 
 }  // namespace
@@ -248,6 +254,21 @@ std::vector<BoardEntry> SqliteStore::Top(const std::string& board, int limit) {
     out.push_back({ColumnText(st, 0), sqlite3_column_int64(st, 1), static_cast<int64_t>(out.size()) + 1});
   }
   return out;
+}
+
+std::string SqliteStore::ClaimName(const std::string& board, const std::string& name, const std::string& skeleton) {
+  std::lock_guard writing(writeMutex_);
+  Lease c(*this);
+  sqlite3_stmt* st = c->Use(kClaimSkeleton);
+  c->Bind(st, 1, board);
+  c->Bind(st, 2, skeleton);
+  c->Bind(st, 3, name);
+  c->Row(st);
+  st = c->Use(kSkeletonName);
+  c->Bind(st, 1, board);
+  c->Bind(st, 2, skeleton);
+  if (!c->Row(st)) throw StoreError("skeleton not kept");
+  return ColumnText(st, 0);
 }
 
 std::string SqliteStore::ProbeWrite(const std::string& board) {

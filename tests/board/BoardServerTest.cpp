@@ -299,6 +299,33 @@ TEST_P(BoardServerTest, MeBeforeAFirstScoreIsNullAndHealthProbesAWrite) {
   EXPECT_EQ(Raw("GET", "/v1/health", "").first, 200);
 }
 
+TEST_P(BoardServerTest, ANameThatPassesForAnotherIsRefused) {
+  const std::string players = "/v1/boards/" + kKey + "/players";
+  auto join = [&](const std::string& name) { return Raw("POST", players, json{{"name", name}}.dump()).first; };
+  EXPECT_EQ(join("Player099"), 201);
+  EXPECT_EQ(join("Popa"), 201);
+  const std::string token = Register("Mallory");
+  struct Case {
+    const char* what;
+    std::string name;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"Cyrillic letters among Latin ones", "\u0420l\u0430\u0443\u0435r099", 400},
+      {"all Cyrillic, reading as a Latin name on the board", "\u0420\u043e\u0440\u0430", 409},
+      {"another case of a name on the board", "PLAYER099", 409},
+      {"a Hangul filler that draws nothing", "\u3164", 400},
+      {"fullwidth letters", "\uff30layer099", 400},
+      {"mathematical letters", "\U0001d40flayer099", 400},
+      {"the same name again: another player who chose it", "Popa", 201},
+  };
+  for (const Case& c : cases) EXPECT_EQ(join(c.name), c.status) << c.what;
+  const std::string scores = "/v1/boards/" + kKey + "/scores";
+  EXPECT_EQ(Raw("POST", scores, json{{"name", "P1ayer099"}, {"score", 5}}.dump(), token).first, 409)
+      << "a rename is checked too";
+  EXPECT_EQ(Raw("POST", scores, json{{"name", "Mallory"}, {"score", 5}}.dump(), token).first, 200);
+}
+
 TEST_P(BoardServerTest, ARedisRestartCostsNoRequest) {
   if (GetParam() != "redis") GTEST_SKIP() << "Redis only";
   // Fill the pool with a few connections, then restart Redis under them.

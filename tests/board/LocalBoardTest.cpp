@@ -138,13 +138,31 @@ TEST(NameRules, ValidAndCleanNames) {
                                 {"Zoé O'Brien", "Zoé O'Brien"},
                                 {"N'Diaye d'Artagnan", "N'Diaye d'Artagnan"},
                                 {"O\u2019Brien", std::nullopt},
-                                {"\"quoted\"", std::nullopt}};
+                                {"\"quoted\"", std::nullopt},
+                                // Names that pass for another: Cyrillic letters
+                                // among Latin ones, a Hangul filler that draws
+                                // nothing, fullwidth and mathematical letters.
+                                {"\u0420l\u0430\u0443\u0435r099", std::nullopt},
+                                {"\u3164", std::nullopt},
+                                {"Bob\u3164", std::nullopt},
+                                {"\uff30layer", std::nullopt},
+                                {"\U0001d40flayer", std::nullopt},
+                                {"Play\u200ber", std::nullopt},
+                                {"\u0420\u043e\u043f\u0430", "\u0420\u043e\u043f\u0430"},
+                                {"\u5c71\u7530 Taro", "\u5c71\u7530 Taro"}};
   for (const Case& c : cases) EXPECT_EQ(ValidName(c.raw), c.valid) << c.raw;
   EXPECT_EQ(CleanName("Jean  Dupont (12)"), "Jean Dupont 12");
   EXPECT_EQ(CleanName("<script>alert(1)</script>"), "scriptalert1script");
   EXPECT_EQ(CleanName("  \xff Émile \t "), "Émile");
   EXPECT_EQ(CleanName("abcdefghij klmnopqrstuvwxyz"), "abcdefghij klmnopqrs");
   EXPECT_EQ(CleanName("???"), "");
+  EXPECT_EQ(CleanName("Bob\u3164\u3164"), "Bob") << "invisible fillers are dropped";
+  // Look-alikes share a skeleton, whatever their script or case.
+  using zaz::boardapi::NameSkeleton;
+  EXPECT_EQ(NameSkeleton("\u0420\u043e\u0440\u0430"), NameSkeleton("Popa"));
+  EXPECT_EQ(NameSkeleton("PLAYER"), NameSkeleton("player"));
+  EXPECT_EQ(NameSkeleton("rn"), NameSkeleton("m"));
+  EXPECT_NE(NameSkeleton("Alice"), NameSkeleton("Alicia"));
   EXPECT_EQ(CleanName("Zoé O\u2019Brien"), "Zoé O'Brien") << "one apostrophe, however it was typed";
   // Long names are cut at 20 characters, whatever their bytes.
   EXPECT_EQ(CleanName("Jean-Baptiste de La Fontaine"), "Jean-Baptiste de La");
