@@ -1,13 +1,7 @@
 #include "app/Headless.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -23,7 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> SplitWords(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
   for (std::string w; in >> w;) out.push_back(w);
@@ -114,76 +108,136 @@ bool ScriptedGame::RunScript(std::istream& in, std::ostream& out, std::ostream& 
   return true;
 }
 
+// The script's commands, in the order the unknown-command error lists them.
+// Each gets the line's words (the command first) and the line itself.
+struct ScriptedGame::Command {
+  const char* name;
+  bool (ScriptedGame::*run)(const std::vector<std::string>& words, const std::string& line, std::ostream& out,
+                            std::string& error);
+  bool takesArguments = true;
+};
+
+const ScriptedGame::Command ScriptedGame::kCommands[] = {
+    {"wait", &ScriptedGame::WaitCommand},
+    {"call", &ScriptedGame::CallCommand},
+    {"set", &ScriptedGame::SetCommand},
+    {"press", &ScriptedGame::PressCommand},
+    {"type", &ScriptedGame::TypeCommand},
+    {"dump", &ScriptedGame::DumpCommand, false},
+    {"heard", &ScriptedGame::HeardCommand, false},
+    {"log", &ScriptedGame::LogCommand, false},
+};
+
 bool ScriptedGame::RunLine(const std::string& raw, std::ostream& out, std::string& error) {
   const std::string line = raw.substr(0, raw.find('#'));
-  const auto w = Words(line);
+  const auto w = SplitWords(line);
   if (w.empty()) return true;
   const std::string& cmd = w[0];
-  if (cmd == "wait") {
-    const auto s = w.size() == 2 ? script::ParseFinite(w[1]) : std::nullopt;
-    if (!s || *s < 0) return error = "wait takes one number of seconds, 0 or more (not inf or nan)", false;
-    if (elapsed_ + *s > options_.maxSeconds + 1e-9)
-      return error = "wait " + w[1] + " would run the script past its limit of " + Seconds(options_.maxSeconds) +
-                     " simulated seconds (--max-time)",
-             false;
-    Wait(*s);
-    return true;
-  }
-  if ((cmd == "dump" || cmd == "log" || cmd == "heard") && w.size() != 1)
-    return error = cmd + " takes no arguments", false;
-  if (cmd == "dump") {
-    dumped_ = true;
-    out << Dump().dump() << "\n";
-    out.flush();
-    return true;
-  }
-  if (cmd == "call") {
-    if (w.size() < 2) return error = "call needs Class.Operation", false;
-    return Call(w[1], {w.begin() + 2, w.end()}, error);
-  }
-  if (cmd == "set") {
-    if (w.size() != 3) return error = "set needs Class.field VALUE", false;
-    return Set(w[1], w[2], error);
-  }
-  if (cmd == "press") {
-    if (w.size() != 2) return error = "press needs a name", false;
-    return Press(w[1], error);
-  }
-  if (cmd == "type") {
-    // The rest of the line goes in as typed, spaces and all.
-    if (w.size() < 2) return error = "type needs a field name and text", false;
-    const size_t at = line.find(w[1], line.find("type") + 4) + w[1].size();
-    const std::string text = at < line.size() ? line.substr(at + 1) : std::string();
-    SceneObject* o = scene_->Find(w[1]);
-    InputField* field = o ? o->GetComponent<InputField>() : nullptr;
-    if (!field) return error = "no active input field named " + w[1], false;
-    field->Type(text);
-    return true;
-  }
-  if (cmd == "heard") {
-    // What a player heard since the last `heard`: Zaz's lines and the music.
-    const auto& events = refs_.zaz->events;
-    const size_t dropped = refs_.zaz->eventsDropped;  // counted from start-up
-    char at[32];
-    heardUpTo_ = std::max(heardUpTo_, dropped);
-    for (; heardUpTo_ < dropped + events.size(); ++heardUpTo_) {
-      const ZazVoiceController::Event& e = events[heardUpTo_ - dropped];
-      std::snprintf(at, sizeof at, "%8.3f", e.time);
-      out << at << "\t" << e.kind << "\t" << e.what << "\t" << e.text;
-      if (e.kind == "line") {
-        std::snprintf(at, sizeof at, "%.2f s", static_cast<double>(e.length));
-        out << "\t" << at;
-      }
-      out << "\n";
+  for (const Command& command : kCommands) {
+    if (cmd != command.name) continue;
+    if (!command.takesArguments && w.size() != 1) {
+      error = cmd + " takes no arguments";
+      return false;
     }
-    return true;
+    return (this->*command.run)(w, line, out, error);
   }
-  if (cmd == "log") {
-    for (const auto& l : scene_->log.Lines()) out << l << "\n";
-    return true;
-  }
-  error = "unknown command: " + cmd + " (the commands: wait, call, set, press, type, dump, heard, log)";
+  error = "unknown command: " + cmd + " (the commands: ";
+  for (const Command& command : kCommands)
+    error += std::string(command.name) + (&command == &kCommands[std::size(kCommands) - 1] ? ")" : ", ");
   return false;
+}
+
+bool ScriptedGame::WaitCommand(const std::vector<std::string>& w, const std::string&, std::ostream&,
+                               std::string& error) {
+  const auto s = w.size() == 2 ? script::ParseFinite(w[1]) : std::nullopt;
+  if (!s || *s < 0) {
+    error = "wait takes one number of seconds, 0 or more (not inf or nan)";
+    return false;
+  }
+  if (elapsed_ + *s > options_.maxSeconds + 1e-9) {
+    error = "wait " + w[1] + " would run the script past its limit of " + Seconds(options_.maxSeconds) +
+            " simulated seconds (--max-time)";
+    return false;
+  }
+  Wait(*s);
+  return true;
+}
+
+bool ScriptedGame::DumpCommand(const std::vector<std::string>&, const std::string&, std::ostream& out, std::string&) {
+  dumped_ = true;
+  out << Dump().dump() << "\n";
+  out.flush();
+  return true;
+}
+
+bool ScriptedGame::CallCommand(const std::vector<std::string>& w, const std::string&, std::ostream&,
+                               std::string& error) {
+  if (w.size() < 2) {
+    error = "call needs Class.Operation";
+    return false;
+  }
+  return Call(w[1], {w.begin() + 2, w.end()}, error);
+}
+
+bool ScriptedGame::SetCommand(const std::vector<std::string>& w, const std::string&, std::ostream&,
+                              std::string& error) {
+  if (w.size() != 3) {
+    error = "set needs Class.field VALUE";
+    return false;
+  }
+  return Set(w[1], w[2], error);
+}
+
+bool ScriptedGame::PressCommand(const std::vector<std::string>& w, const std::string&, std::ostream&,
+                                std::string& error) {
+  if (w.size() != 2) {
+    error = "press needs a name";
+    return false;
+  }
+  return Press(w[1], error);
+}
+
+// The rest of the line goes in as typed, spaces and all.
+bool ScriptedGame::TypeCommand(const std::vector<std::string>& w, const std::string& line, std::ostream&,
+                               std::string& error) {
+  if (w.size() < 2) {
+    error = "type needs a field name and text";
+    return false;
+  }
+  const size_t at = line.find(w[1], line.find("type") + 4) + w[1].size();
+  const std::string text = at < line.size() ? line.substr(at + 1) : std::string();
+  SceneObject* o = scene_->Find(w[1]);
+  InputField* field = o ? o->GetComponent<InputField>() : nullptr;
+  if (!field) {
+    error = "no active input field named " + w[1];
+    return false;
+  }
+  field->Type(text);
+  return true;
+}
+
+// What a player heard since the last `heard`: Zaz's lines and the music.
+bool ScriptedGame::HeardCommand(const std::vector<std::string>&, const std::string&, std::ostream& out, std::string&) {
+  const auto& events = refs_.zaz->events;
+  const size_t dropped = refs_.zaz->eventsDropped;  // counted from start-up
+  char at[32];
+  heardUpTo_ = std::max(heardUpTo_, dropped);
+  for (; heardUpTo_ < dropped + events.size(); ++heardUpTo_) {
+    const ZazVoiceController::Event& e = events[heardUpTo_ - dropped];
+    std::snprintf(at, sizeof at, "%8.3f", e.time);
+    out << at << "\t" << e.kind << "\t" << e.what << "\t" << e.text;
+    if (e.kind == "line") {
+      std::snprintf(at, sizeof at, "%.2f s", static_cast<double>(e.length));
+      out << "\t" << at;
+    }
+    out << "\n";
+  }
+  return true;
+}
+
+bool ScriptedGame::LogCommand(const std::vector<std::string>&, const std::string&, std::ostream& out, std::string&) {
+  for (const auto& l : scene_->log.Lines()) out << l << "\n";
+  return true;
 }
 
 bool ScriptedGame::Press(const std::string& name, std::string& error) {
@@ -236,161 +290,6 @@ json ScriptedGame::Dump() const {
   json d = registry_.Dump(*scene_);
   d["time"] = elapsed_;
   return d;
-}
-
-namespace {
-
-struct Option {
-  const char* name;
-  const char* value;  ///< nullptr: a flag
-  const char* help;
-};
-
-// The one list the parser reads and the usage prints.
-constexpr Option kOptions[] = {
-    {"--seed", "N", "the random seed: a whole number from 0 to 18446744073709551615 (default 1)"},
-    {"--data-dir", "DIR", "the files folder the save goes to (default: nothing is saved)"},
-    {"--board-server", "URL", "the leaderboard's server, http:// or https:// (default: the embedded board)"},
-    {"--player-name", "NAME", "the name the sign-in gives (default: none, so nothing is uploaded)"},
-    {"--script", "FILE", "the script to run; - or none: standard input"},
-    {"--screenshot", "S:FILE.png", "a picture of the screen after S simulated seconds (repeatable)"},
-    {"--size", "WxH", "the screen's size in pixels, each 100 to 8192 (default 1080x1920)"},
-    {"--max-time", "S", "the most simulated seconds a script may run (default 3600)"},
-    {"--verbose", nullptr, "echo the game's log to standard error"},
-    {"--list", nullptr, "print every script operation and field, then stop"},
-    {"--help", nullptr, "print this, then stop"},
-};
-
-std::string Usage() {
-  std::string u = "usage: zaz headless [OPTION]...\n";
-  for (const Option& o : kOptions) {
-    std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
-    left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
-    u += left + o.help + "\n";
-  }
-  return u;
-}
-
-const Option* FindOption(const std::string& name) {
-  for (const Option& o : kOptions)
-    if (name == o.name) return &o;
-  return nullptr;
-}
-
-/// A folder a file can be written into: there, a folder, and writable.
-std::string CannotWriteInto(const std::string& file) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) return "is a folder";
-  const fs::path parent = fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path();
-  if (!fs::exists(parent, ec)) return "its folder " + parent.string() + " does not exist";
-  if (!fs::is_directory(parent, ec)) return parent.string() + " is not a folder";
-  if (::access(parent.c_str(), W_OK) != 0) return "its folder " + parent.string() + " cannot be written";
-  return {};
-}
-
-/// Reads one option's value; empty error when it fits.
-std::string TakeValue(const std::string& name, const std::string& v, HeadlessOptions& o) {
-  if (name == "--seed") {
-    const auto seed = script::ParseUnsigned(v);
-    if (!seed) return "--seed takes a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
-    o.seed = *seed;
-  } else if (name == "--data-dir") {
-    o.dataDir = v;
-  } else if (name == "--board-server") {
-    o.boardServer = v;
-  } else if (name == "--player-name") {
-    o.playerName = v;
-  } else if (name == "--script") {
-    o.scriptPath = v;
-  } else if (name == "--max-time") {
-    const auto s = script::ParseFinite(v);
-    if (!s || *s <= 0) return "--max-time takes a number of seconds above 0, not \"" + v + "\"";
-    o.maxSeconds = *s;
-  } else if (name == "--size") {
-    const auto x = v.find('x');
-    const auto w = x == std::string::npos ? std::nullopt : script::ParseWhole(v.substr(0, x));
-    const auto h = x == std::string::npos ? std::nullopt : script::ParseWhole(v.substr(x + 1));
-    if (!w || !h || *w < 100 || *h < 100 || *w > 8192 || *h > 8192)
-      return "--size takes WIDTHxHEIGHT in pixels, 100 to 8192, not \"" + v + "\"";
-    o.screenWidth = static_cast<int>(*w);
-    o.screenHeight = static_cast<int>(*h);
-  } else if (name == "--screenshot") {
-    const auto colon = v.find(':');
-    const auto at = colon == std::string::npos ? std::nullopt : script::ParseFinite(v.substr(0, colon));
-    if (!at || *at < 0 || colon + 1 >= v.size())
-      return "--screenshot takes SECONDS:FILE.png, SECONDS a number 0 or more, not \"" + v + "\"";
-    o.screenshots.push_back({*at, v.substr(colon + 1)});
-  }
-  return {};
-}
-
-}  // namespace
-
-int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                ScreenshotFunction screenshot) {
-  HeadlessOptions o;
-  auto refuse = [&](const std::string& why) {
-    err << "zaz headless: " << why << "\n" << Usage();
-    return 2;
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const Option* option = FindOption(args[i]);
-    if (!option) return refuse("unknown argument: " + args[i]);
-    const std::string name = option->name;
-    if (option->value) {
-      if (i + 1 >= args.size()) return refuse(name + " needs a value: " + option->value);
-      if (std::string why = TakeValue(name, args[++i], o); !why.empty()) return refuse(why);
-    } else if (name == "--verbose") {
-      o.echoLog = true;
-    } else if (name == "--help") {
-      out << Usage();
-      return 0;
-    } else if (name == "--list") {
-      script::Registry names;
-      RegisterMainSceneScript(names);
-      for (const std::string& line : names.Describe()) out << line << "\n";
-      return 0;
-    }
-  }
-  for (const ScreenshotRequest& shot : o.screenshots) {
-    if (shot.atSeconds > o.maxSeconds)
-      return refuse("--screenshot at " + Seconds(shot.atSeconds) + " s is past the limit of " + Seconds(o.maxSeconds) +
-                    " simulated seconds (--max-time)");
-    if (std::string why = CannotWriteInto(shot.path); !why.empty()) {
-      err << "zaz headless: cannot write the screenshot " << shot.path << ": " << why << "\n";
-      return 1;
-    }
-  }
-  std::ifstream file;
-  const bool fromStdin = o.scriptPath.empty() || o.scriptPath == "-";
-  if (!fromStdin) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(o.scriptPath, ec)) {
-      err << "zaz headless: --script " << o.scriptPath << " is a folder, not a script\n";
-      return 1;
-    }
-    file.open(o.scriptPath);
-    if (!file) {
-      err << "zaz headless: cannot read the script " << o.scriptPath << ": " << std::strerror(errno) << "\n";
-      return 1;
-    }
-  }
-  if (fromStdin && isatty(STDIN_FILENO))
-    err << "zaz headless : script lu sur l'entrée standard, une commande par ligne (fin : Ctrl-D ; --help)\n";
-  ScriptedGame game(o, std::move(screenshot));
-  if (!game.RunScript(fromStdin ? std::cin : file, out, err)) return 1;
-  // A script that never asked for the JSON state still says where it ended.
-  if (!game.dumped()) {
-    const GameManager& gm = *game.refs().gameManager;
-    out << "zaz headless : " << Seconds(game.elapsed()) << " s simulées, graine " << o.seed << "\n"
-        << "  partie en cours : " << (gm.isGamePlaying ? "oui" : "non") << "\n"
-        << "  score : " << gm.Score << "\n"
-        << "  record : " << gm.GD.BestScore << "\n"
-        << "  pièces : " << gm.GD.MoneyCount << "\n"
-        << "(l'état complet en JSON : la commande dump dans le script)\n";
-  }
-  return 0;
 }
 
 }  // namespace zaz

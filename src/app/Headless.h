@@ -82,6 +82,18 @@ class ScriptedGame {
   bool Press(const std::string& name, std::string& error);
   void TakeDueScreenshots();
 
+  struct Command;
+  static const Command kCommands[];
+  using Words = std::vector<std::string>;
+  bool WaitCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+  bool CallCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+  bool SetCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+  bool PressCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+  bool TypeCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+  bool DumpCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+  bool HeardCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+  bool LogCommand(const Words& words, const std::string& line, std::ostream& out, std::string& error);
+
   HeadlessOptions options_;
   ScreenshotFunction screenshot_;
   std::unique_ptr<Scene> scene_;
@@ -94,7 +106,8 @@ class ScriptedGame {
   std::string screenshotError_;  ///< the first screenshot that could not be taken
 };
 
-/// `zaz headless ...`: parses the arguments and runs the script.
+/// `zaz headless ...`: parses the arguments and runs the script
+/// (app/HeadlessCommandLine.cpp).
 int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 ScreenshotFunction screenshot = {});
 

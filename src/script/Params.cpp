@@ -53,16 +53,26 @@ std::string Float::Describe() const {
 }
 
 bool Bool::Parse(const std::string& text, bool& out, std::string& error) const {
-  if (text == "true" || text == "1") return out = true, true;
-  if (text == "false" || text == "0") return out = false, true;
+  if (text == "true" || text == "1") {
+    out = true;
+    return true;
+  }
+  if (text == "false" || text == "0") {
+    out = false;
+    return true;
+  }
   return Refuse(name, Describe(), text, error);
 }
 
 std::string Bool::Describe() const { return "true or false"; }
 
 bool Word::Parse(const std::string& text, std::string& out, std::string& error) const {
-  for (const std::string& c : choices)
-    if (c == text) return out = text, true;
+  for (const std::string& c : choices) {
+    if (c == text) {
+      out = text;
+      return true;
+    }
+  }
   return Refuse(name, Describe(), text, error);
 }
 

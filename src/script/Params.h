@@ -47,7 +47,10 @@ struct Word {
 struct AnyWord {
   using Value = std::string;
   std::string name;
-  bool Parse(const std::string& text, std::string& out, std::string&) const { return out = text, true; }
+  bool Parse(const std::string& text, std::string& out, std::string&) const {
+    out = text;
+    return true;
+  }
   std::string Describe() const { return "a word"; }
 };
 
