@@ -75,7 +75,7 @@ bool RectTransform::ContainsScreenPoint(Vector2 p) const {
 }
 
 void Button::Click() {
-  if (!interactable) return;
+  if (!interactable || (acceptsPress && !acceptsPress())) return;
   auto handlers = onClick;  // a handler may change the list
   for (auto& h : handlers) h();
 }

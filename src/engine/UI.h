@@ -87,6 +87,9 @@ class Image : public Component {
 class Button : public Component {
  public:
   bool interactable = true;
+  /// When set, a press acts only while this says yes (a button on a panel
+  /// under another, or still sliding in).
+  std::function<bool()> acceptsPress;
   std::vector<std::function<void()>> onClick;
   void AddListener(std::function<void()> f) { onClick.push_back(std::move(f)); }
   /// Runs the click handlers when interactable.

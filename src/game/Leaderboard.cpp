@@ -164,7 +164,7 @@ void GameManager::HideLeaderboard() {
   if (UI && UI->MainMenu) {
     UIManager* ui = UI;
     tween::DOLocalMoveX(*UI->MainMenu, 0, 0.5f).SetEase(tween::Ease::InOutQuad).OnComplete(*this, [ui] {
-      ui->onMenu = true;
+      if (ui->panels.Empty()) ui->onMenu = true;
     });
   }
   StopLoadingLeaderBoard = true;
@@ -177,7 +177,11 @@ void GameManager::ShowLoadingPanel(const std::string& toDO) {
   isLoading = true;
   if (UI) {
     UI->onMenu = false;
-    if (UI->LoadingMask) UI->LoadingMask->gameObject().SetActive(true);
+    if (UI->LoadingMask) {
+      UI->LoadingMask->gameObject().SetActive(true);
+      UI->panels.Open(UI->LoadingMask);
+      UI->panels.Settle(UI->LoadingMask);
+    }
   }
   if (Transform* spinner = LoadingScreen) {
     tween::DOScale(*spinner, 1.0f, 0.2f);
@@ -205,12 +209,15 @@ Routine GameManager::LoadingTime(std::string ToDO) {
 }
 
 void GameManager::CloseLoadingScreen(bool /*intentionaly*/) {
-  if (UI && UI->LoadingMask) UI->LoadingMask->gameObject().SetActive(false);
+  if (UI && UI->LoadingMask) {
+    UI->LoadingMask->gameObject().SetActive(false);
+    UI->panels.Close(UI->LoadingMask);
+  }
   if (Transform* spinner = LoadingScreen)
     tween::DOScale(*spinner, 0.0f, 0).OnComplete(*this, [spinner] { tween::Kill(*spinner); });
   isLoading = false;
   StopLoadingLeaderBoard = true;
-  if (UI && UI->MainMenu && UI->MainMenu->gameObject().activeInHierarchy()) UI->onMenu = true;
+  if (UI && UI->MainMenu && UI->MainMenu->gameObject().activeInHierarchy() && UI->panels.Empty()) UI->onMenu = true;
   if (AdsManager* ads = AdsManager::instance) ads->isLoadingAd = false;
 }
 

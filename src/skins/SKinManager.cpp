@@ -86,7 +86,10 @@ void SKinManager::ShowSKinMenu(bool _bool) {
   if (zaz) zaz->SetZazMoveSound(false);
 
   if (_bool) {
-    if (ui) ui->onMenu = false;
+    if (ui) {
+      ui->onMenu = false;
+      if (skinMenu) ui->panels.Open(&skinMenu->transform());
+    }
     StartRoutine(SlideIn(mainMenu, width));
     LoadSkin(GameManager ? GameManager->ActualSkin : nullptr, 0);
     if (FirstArm)
@@ -98,6 +101,7 @@ void SKinManager::ShowSKinMenu(bool _bool) {
     return;
   }
 
+  if (ui && skinMenu) ui->panels.Close(&skinMenu->transform());
   StartRoutine(SlideOut(mainMenu, width));
   // A field left focused off screen would go on taking the keys from the game.
   if (CodeInput) CodeInput->focused = false;
@@ -154,6 +158,7 @@ Routine SKinManager::SlideIn(Transform* mainMenu, float width) {
   if (skinMenu) shop = tween::DOLocalMoveX(skinMenu->transform(), 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad);
   if (mainMenu) co_await tween::DOLocalMoveX(*mainMenu, -width - 100, kMenuSlide).SetEase(tween::Ease::InOutQuad);
   co_await shop;
+  if (UIManager* ui = UIManager::instance; ui && skinMenu) ui->panels.Settle(&skinMenu->transform());
   StopSlidingSound();
 }
 
@@ -163,7 +168,7 @@ Routine SKinManager::SlideOut(Transform* mainMenu, float width) {
   if (skinMenu) shop = tween::DOLocalMoveX(skinMenu->transform(), width, kMenuSlide).SetEase(tween::Ease::InOutQuad);
   if (mainMenu) menu = tween::DOLocalMoveX(*mainMenu, 0.0f, kMenuSlide).SetEase(tween::Ease::InOutQuad);
   co_await (mainMenu ? menu : shop);
-  if (UIManager* ui = UIManager::instance) ui->onMenu = true;
+  if (UIManager* ui = UIManager::instance; ui && ui->panels.Empty()) ui->onMenu = true;
   co_await shop;
   StopSlidingSound();
 }

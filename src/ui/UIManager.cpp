@@ -47,6 +47,34 @@ void UIManager::Start() {
   StartRoutine(ZazArrives(0.2f));
   StartRoutine(BlockArrives());
   SetUI();
+  RegisterPanels();
+}
+
+// The back step of each panel: the options panel a page back (credits to
+// settings, settings away or back to the pause page, the pause page on with
+// the game), the shop and the leaderboard away, the game-over panel as its
+// MENU button, the loading panel given up.
+void UIManager::RegisterPanels() {
+  panels.Register(OptionsContainer(), [this] {
+    if (Active(CreditsMenu))
+      CloseCredits();
+    else if (Active(SettingsMenu))
+      CloseSettings();
+    else if (gamePaused_)
+      OnClickContinueGame();
+    else
+      HideMenuFromTop(OptionsContainer());
+  });
+  if (SKinManager* shop = SKinManager::instance; shop && shop->skinMenu)
+    panels.Register(&shop->skinMenu->transform(), [shop] { shop->ShowSKinMenu(false); });
+  if (gameManager) {
+    GameManager* game = gameManager;
+    panels.Register(gameManager->leaderboardMenu, [game] { game->HideLeaderboard(); });
+    panels.Register(LoadingMask, [game] { game->CloseLoadingScreen(true); });
+  }
+  panels.Register(GameOverTransform, [this] {
+    if (TakePanelPress(GameOverTransform)) ReturnToMenu(0);
+  });
 }
 
 // The menu shows the saved purse and best score as they are now (a second
@@ -85,7 +113,7 @@ void UIManager::EnterIdle() {
   arriving_ = false;
   RefreshMenuTexts();
   justClicked = false;
-  if (!openPanels_.empty()) return;
+  if (!panels.Empty()) return;
   // Nor does a game started while the menu was still coming in (a script's
   // PlayGame): the menu under it must not take taps.
   if (tileManager && tileManager->HasBoard()) return;
@@ -235,13 +263,14 @@ Routine UIManager::BlockReturns(float firstHalf) {
 }
 
 bool UIManager::MenuMayIdle() const {
-  return MainMenu && MainMenu->gameObject().activeInHierarchy() && !arriving_ && !justClicked && openPanels_.empty();
+  return MainMenu && MainMenu->gameObject().activeInHierarchy() && !arriving_ && !justClicked && panels.Empty();
 }
 
 // A slide replaces the panel's previous one (killing its tween ends that
 // routine), so an earlier slide's end never runs after a newer one started.
 Routine UIManager::SlidePanel(Transform* Menu, float y, bool hiding) {
   co_await tween::DOLocalMoveY(*Menu, y, 0.6f).SetEase(tween::Ease::InOutQuad);
+  if (!hiding) panels.Settle(Menu);
   // Only a menu that is otherwise idle takes taps again: not one still
   // arriving, leaving, or under another panel.
   if (hiding && MenuMayIdle()) {
@@ -254,8 +283,7 @@ Routine UIManager::SlidePanel(Transform* Menu, float y, bool hiding) {
 void UIManager::ShowMenuFromTop(Transform* Menu) {
   if (!Menu) return;
   if (ZAZ) ZAZ->SetZazMoveSound(false);
-  if (std::find(openPanels_.begin(), openPanels_.end(), Menu) == openPanels_.end()) openPanels_.push_back(Menu);
-  std::erase(pressedPanels_, Menu);  // a new opening takes a press again
+  panels.Open(Menu);  // a new opening takes a press again
   tween::Kill(*Menu);
   StartRoutine(SlidePanel(Menu, 0, false));
   if (MaskTransform) MaskTransform->localScale = {1, 1, 1};
@@ -265,20 +293,17 @@ void UIManager::ShowMenuFromTop(Transform* Menu) {
 void UIManager::HideMenuFromTop(Transform* Menu) {
   if (!Menu) return;
   if (ZAZ) ZAZ->SetZazMoveSound(false);
-  openPanels_.erase(std::remove(openPanels_.begin(), openPanels_.end(), Menu), openPanels_.end());
-  std::erase(pressedPanels_, Menu);
+  panels.Close(Menu);
   tween::Kill(*Menu);
   StartRoutine(SlidePanel(Menu, static_cast<float>(ScreenHeight), true));
   if (MaskTransform) MaskTransform->localScale = {0, 0, 1};
 }
 
 bool UIManager::TakePanelPress(const Transform* panel) {
-  const bool open = panel && std::find(openPanels_.begin(), openPanels_.end(), panel) != openPanels_.end();
-  if (!open || std::find(pressedPanels_.begin(), pressedPanels_.end(), panel) != pressedPanels_.end()) {
+  if (!panels.TakeOnePress(panel)) {
     scene().log.Write("menu : appui sur un panneau deja servi ou qui s'en va, ignore");
     return false;
   }
-  pressedPanels_.push_back(panel);
   return true;
 }
 

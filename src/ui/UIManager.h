@@ -23,6 +23,7 @@
 #include "engine/Routine.h"
 #include "engine/UI.h"
 #include "tween/Tween.h"
+#include "ui/PanelStack.h"
 
 namespace zaz {
 
@@ -116,6 +117,10 @@ class UIManager : public Component {
   /// press of each opening, false for any other and once the panel has begun
   /// to leave (a second tap, or a tap on its other button, would act twice).
   bool TakePanelPress(const Transform* panel);
+  /// Every panel over the menu or the game, the top one last.
+  PanelStack panels;
+  /// Each panel with its back step, once the scene is wired (UIManager::Start).
+  void RegisterPanels();
   void MenuAnimation_Open(Transform* obj);
   void MenuAnimation_Close(Transform* obj);
 
@@ -232,8 +237,6 @@ class UIManager : public Component {
 
   bool arriving_ = false;
   float columnSide_ = 0;  ///< where the score column was last sent: +1 right, -1 left
-  std::vector<Transform*> openPanels_;
-  std::vector<const Transform*> pressedPanels_;  // open panels whose one press was taken
   // Options panel helpers (UIManagerOptions.cpp). The load runs before this
   // object's first update, so they find the controllers themselves.
   GameManager* Game() const;

@@ -62,7 +62,10 @@ void UIManager::ErrorMessage(const std::string& text, Text* textObj) {
     if (!t) return;
     if (Transform* f = t->transform().parent()) f->gameObject().SetActive(false);
     t->gameObject().SetActive(false);
-    if (LoadingMask) LoadingMask->gameObject().SetActive(false);
+    if (LoadingMask) {
+      LoadingMask->gameObject().SetActive(false);
+      panels.Close(LoadingMask);
+    }
   });
 }
 

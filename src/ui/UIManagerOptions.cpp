@@ -152,6 +152,8 @@ void UIManager::OpenPausesMenu() {
   if (Transform* container = OptionsContainer()) {
     tween::Kill(*container);  // a slide under way would carry it off again
     container->localPosition = {container->localPosition.x, 0, 0};
+    panels.Open(container);
+    panels.Settle(container);
   }
   if (MaskTransform) MaskTransform->localScale = {1, 1, 1};
   if (zaz && zaz->ZazAudioSource && zaz->ZazAudioSource->isPlaying()) {
@@ -167,6 +169,7 @@ void UIManager::OnClickContinueGame() {
     auto* rect = GameOverTransform ? GameOverTransform->gameObject().GetComponent<RectTransform>() : nullptr;
     const float h = rect ? rect->rectSize().y : static_cast<float>(ScreenHeight);
     container->localPosition = {container->localPosition.x, h, 0};
+    panels.Close(container);
   }
   ZazVoiceController* zaz = Voice();
   if (pausedWhileVL) {
@@ -193,8 +196,10 @@ void UIManager::QuitToMenu() {
 // line waiting, to be resumed by the next game's first pause.
 void UIManager::QuitFromPause() {
   QuitToMenu();
-  if (Transform* container = OptionsContainer())
+  if (Transform* container = OptionsContainer()) {
     container->localPosition = {container->localPosition.x, static_cast<float>(ScreenHeight), 0};
+    panels.Close(container);
+  }
   if (MaskTransform) MaskTransform->localScale = {0, 0, 1};
   ZazVoiceController* zaz = Voice();
   if (zaz && zaz->ZazAudioSource && zaz->ZazAudioSource->isPaused()) zaz->ZazAudioSource->Stop();
@@ -244,17 +249,7 @@ bool UIManager::CanPause() const {
 }
 
 void UIManager::OnBackKey() {
-  Transform* container = OptionsContainer();
-  const bool overMenu = container && std::find(openPanels_.begin(), openPanels_.end(), container) != openPanels_.end();
-  if (gamePaused_ || overMenu) {
-    if (Active(CreditsMenu))
-      CloseCredits();
-    else if (Active(SettingsMenu))
-      CloseSettings();
-    else if (gamePaused_)
-      OnClickContinueGame();
-    return;
-  }
+  if (panels.Back()) return;
   if (CanPause()) OpenPausesMenu();
 }
 
