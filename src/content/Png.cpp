@@ -1,25 +1,14 @@
 #include "content/Png.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include "content/Deflate.h"
+#include <zlib.h>
 
 namespace zaz::content {
 
 namespace {
-
-std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -77,13 +66,23 @@ bool HasPixels(const Image& image) {
          image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
 }
 
+// zlib at its default level: level 9 makes the art's files 5 % smaller
+// still, for several times the build's time.
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& rows) {
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> out(size);
+  if (compress2(out.data(), &size, rows.data(), static_cast<uLong>(rows.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    std::fprintf(stderr, "png: zlib could not compress %zu bytes\n", rows.size());
+    return {};
+  }
+  out.resize(size);
+  return out;
+}
+
 }  // namespace
 
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
-  static const std::array<uint32_t, 256> table = MakeCrcTable();
-  uint32_t c = crc ^ 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return static_cast<uint32_t>(crc32_z(crc, data, size));
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) {
@@ -94,7 +93,7 @@ std::vector<uint8_t> EncodePng(const Image& image) {
   PutU32(header, static_cast<uint32_t>(image.height));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, standard filters, no interlace
   PutChunk(out, "IHDR", header);
-  PutChunk(out, "IDAT", ZlibCompress(FilteredRows(image)));
+  PutChunk(out, "IDAT", Compressed(FilteredRows(image)));
   PutChunk(out, "IEND", {});
   return out;
 }

@@ -1,4 +1,4 @@
-// PNG and zlib writing: checksums, chunk structure, and a full decode by an
+// PNG writing: the chunks' checksum, chunk structure, and a full decode by an
 // independent inflater (Python's zlib) when one is available.
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "content/Art.h"
-#include "content/Deflate.h"
 #include "content/Png.h"
 
 namespace zaz::content {
@@ -56,9 +55,6 @@ Image Noise(int w, int h, uint32_t seed) {
 TEST(Png, ChecksumsMatchPublishedValues) {
   const std::string digits = "123456789";
   EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-  const std::string word = "Wikipedia";
-  EXPECT_EQ(Adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
-  EXPECT_EQ(Adler32(nullptr, 0), 1u);
 }
 
 TEST(Png, FileHasSignatureHeaderDataAndEnd) {
@@ -177,27 +173,6 @@ for i in range(count):
         sys.exit(1)
 )PY";
 };
-
-TEST_F(PngDecode, ZlibStreamsInflateToTheirInput) {
-  std::mt19937 random(7);
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
-  cases.push_back({"empty", {}});
-  cases.push_back({"one byte", {42}});
-  std::vector<uint8_t> noise(70000);
-  for (auto& b : noise) b = static_cast<uint8_t>(random());
-  cases.push_back({"noise", noise});
-  cases.push_back({"one long run", std::vector<uint8_t>(100000, 9)});
-  // Repeats just inside and just beyond the 32 KiB window.
-  std::vector<uint8_t> far(noise.begin(), noise.begin() + 32768);
-  far.insert(far.end(), noise.begin(), noise.begin() + 5000);
-  std::vector<uint8_t> beyond(noise.begin(), noise.begin() + 32769);
-  beyond.insert(beyond.end(), noise.begin(), noise.begin() + 5000);
-  cases.push_back({"distance 32768", far});
-  cases.push_back({"distance 32769", beyond});
-  std::vector<Case> checks;
-  for (const auto& [name, data] : cases) checks.push_back({name, ZlibCompress(data), data});
-  EXPECT_EQ(FirstMismatch("zlib", checks), "");
-}
 
 TEST_F(PngDecode, PngPixelsRoundTrip) {
   std::vector<std::pair<std::string, Image>> cases{{"noise", Noise(33, 17, 5)}, {"single pixel", Noise(1, 1, 6)}};
