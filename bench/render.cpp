@@ -10,6 +10,9 @@
 // are scaled to nothing except around bombs: 30 is everything that way.
 // 46 is everything with every beam changing length on every frame (a
 // standing beam is drawn from a kept picture; a moving one is shaded anew).
+// The second argument is who composes the frame: 0 our in-memory compositor
+// (what a software renderer gets), 1 SDL's software renderer itself, side by
+// side in one run.
 #if defined(ZAZ_WITH_SDL)
 
 #include <SDL.h>
@@ -136,11 +139,13 @@ std::unique_ptr<Scene> BuildScene(int parts) {
 
 void BM_Frame(benchmark::State& state) {
   const int parts = static_cast<int>(state.range(0));
+  const auto compositing =
+      state.range(1) == 0 ? sdl::SceneRenderer::Compositing::Software : sdl::SceneRenderer::Compositing::Renderer;
   auto scene = BuildScene(parts);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   {
-    sdl::SceneRenderer drawer(renderer);
+    sdl::SceneRenderer drawer(renderer, {}, sdl::FindFontFile(), compositing);
     drawer.Draw(*scene, kWidth, kHeight);  // uploads textures and text once, like the first frame
     SDL_RenderFlush(renderer);
     std::vector<LineRenderer*> beams;
@@ -162,13 +167,10 @@ void BM_Frame(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_Frame)
-    ->Arg(kClear)
-    ->Arg(kBoardPart)
-    ->Arg(kLasers)
-    ->Arg(kInterface)
-    ->Arg(kBoardPart | kLasers | kInterface)
-    ->Arg(kBoardPart | kLasers | kInterface | kHiddenMarkers)
-    ->Arg(kBoardPart | kLasers | kInterface | kMovingBeams)
+    ->ArgsProduct({{kClear, kBoardPart, kLasers, kInterface, kBoardPart | kLasers | kInterface,
+                    kBoardPart | kLasers | kInterface | kHiddenMarkers,
+                    kBoardPart | kLasers | kInterface | kMovingBeams},
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 
