@@ -8,25 +8,41 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "boardapi/BoardRules.h"
 
 namespace zaz::services {
 
-std::optional<std::string> ReadToken(const std::string& path, const std::string& server, std::string& problem) {
+namespace {
+
+// The most servers one file remembers; the oldest is forgotten past it.
+constexpr size_t kMaxServers = 32;
+
+// Every (server, token) pair of the file, in order; false when a pair is bad.
+bool ReadAll(const std::string& path, std::vector<StoredToken>& out) {
   std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::string storedServer, token;
-  std::getline(in, storedServer);
-  std::getline(in, token);
-  if (!boardapi::IsHexKey(token, boardapi::kTokenLength)) {
+  for (std::string server, token; std::getline(in, server);) {
+    if (!std::getline(in, token) || !boardapi::IsHexKey(token, boardapi::kTokenLength)) return false;
+    out.push_back({server, token});
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadToken(const std::string& path, const std::string& server, std::string& problem) {
+  if (access(path.c_str(), F_OK) != 0) return std::nullopt;
+  std::vector<StoredToken> all;
+  if (!ReadAll(path, all) || all.empty()) {
     problem = "fichier de jeton illisible, ignore : " + path;
     return std::nullopt;
   }
-  if (storedServer != server) return std::nullopt;
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) chmod(path.c_str(), 0600);
-  return token;
+  for (const StoredToken& s : all)
+    if (s.server == server) return s.token;
+  return std::nullopt;
 }
 
 bool WriteToken(const std::string& path, const StoredToken& stored, std::string& problem) {
@@ -37,7 +53,14 @@ bool WriteToken(const std::string& path, const StoredToken& stored, std::string&
     return false;
   }
   fchmod(fd, 0600);  // an old file of the same name keeps its mode otherwise
-  const std::string text = stored.server + "\n" + stored.token + "\n";
+  // The other servers' tokens stay (an unreadable file keeps none of them).
+  std::vector<StoredToken> all;
+  if (!ReadAll(path, all)) all.clear();
+  std::string text;
+  size_t kept = 0;
+  for (auto it = all.rbegin(); it != all.rend() && kept + 1 < kMaxServers; ++it)
+    if (it->server != stored.server) text = it->server + "\n" + it->token + "\n" + text, ++kept;
+  text += stored.server + "\n" + stored.token + "\n";
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
   ::close(fd);
   if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {

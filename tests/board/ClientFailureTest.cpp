@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <fstream>
 #include <thread>
 
 #include "ClientHarness.h"
@@ -53,6 +54,30 @@ struct FixedServer {
     thread.join();
   }
 };
+
+TEST(TokenFile, KeepsOneTokenPerServer) {
+  using zaz::services::ReadToken;
+  using zaz::services::WriteToken;
+  TempDir dir;
+  const std::string path = dir / "board-token";
+  const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
+  std::string problem;
+  ASSERT_TRUE(WriteToken(path, {"http://one", a}, problem)) << problem;
+  ASSERT_TRUE(WriteToken(path, {"http://two", b}, problem)) << problem;
+  EXPECT_EQ(ReadToken(path, "http://one", problem), a) << "going back to a server finds its token";
+  EXPECT_EQ(ReadToken(path, "http://two", problem), b);
+  ASSERT_TRUE(WriteToken(path, {"http://one", c}, problem));
+  EXPECT_EQ(ReadToken(path, "http://one", problem), c) << "a server's new token replaces its old one";
+  EXPECT_EQ(ReadToken(path, "http://two", problem), b);
+  EXPECT_EQ(ReadToken(path, "http://three", problem), std::nullopt);
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(WriteToken(path, {"http://s" + std::to_string(i), a}, problem));
+  EXPECT_EQ(ReadToken(path, "http://s39", problem), a);
+  EXPECT_EQ(ReadToken(path, "http://one", problem), std::nullopt) << "the file keeps the 32 latest servers";
+  problem.clear();
+  std::ofstream(path) << "http://one\nnot a token\n";
+  EXPECT_EQ(ReadToken(path, "http://one", problem), std::nullopt);
+  EXPECT_FALSE(problem.empty()) << "a bad file is said, and ignored";
+}
 
 class ClientFailureTest : public ::testing::Test {
  protected:

@@ -308,8 +308,10 @@ class RedisCluster {
       problem_ = "redis-server or redis-cli is not installed (scripts/setup.sh installs them)";
       return;
     }
-    // A node listens on its port and on port + 10000 for the cluster's bus.
-    for (int base = 21000 + static_cast<int>(getpid() % 200) * 60, tries = 0; ports_.size() < 6 && tries < 400;
+    // A node listens on its port and on port + 10000 for the cluster's bus:
+    // both below the system's range of ephemeral ports, which other suites'
+    // servers and clients take from.
+    for (int base = 10000 + static_cast<int>(getpid() % 150) * 60, tries = 0; ports_.size() < 6 && tries < 400;
          ++base, ++tries)
       if (PortFree(base) && PortFree(base + 10000)) ports_.push_back(base);
     std::vector<std::string> create{cli, "--cluster", "create"};

@@ -198,7 +198,7 @@ TEST(RedisClusterTest, AnyNodeServesASlotMovesUnderLoadAndAFailoverLosesNoConfir
   for (int m : masters) RedisCluster::Ask(m, {"CLUSTER", "SETSLOT", s, "NODE", targetId});
   ASSERT_TRUE(uploads.WaitForConfirmed(50)) << "uploads go on once the slot has moved";
   auto statuses = uploads.Stop();
-  EXPECT_EQ(Count5xx(statuses), 0) << "a migration costs no request";
+  EXPECT_EQ(Count5xx(statuses), 0) << "a migration costs no request:\n" << LogTail(server.logPath());
   EXPECT_EQ(cluster.OwnerOf(slot, any), target);
   ExpectEveryConfirmedBest(server.port(), players);
 
