@@ -70,13 +70,20 @@ BoardServer::BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store)
       dailyRegistrations_(config_.registerPerDay / 86400.0, config_.registerPerDay),
       uploads_(config_.uploadRate, config_.uploadBurst) {
   for (auto& b : config_.boards) b = Lower(b);
+  if (!config_.webFolder.empty()) site_ = std::make_unique<StaticSite>(config_.webFolder);
   http_ = std::make_unique<HttpServer>(
       config_.http, config_.trustedProxies, [this](const HttpRequest& req) { return Route(req); }, log_);
 }
 
 BoardServer::~BoardServer() = default;
 
-int BoardServer::Bind() { return http_->Bind(config_.host, config_.port); }
+int BoardServer::Bind() {
+  if (site_ && !site_->problem().empty()) {
+    std::cerr << "zaz-board: cannot serve the game's page: " << site_->problem() << "\n";
+    return -1;
+  }
+  return http_->Bind(config_.host, config_.port);
+}
 
 bool BoardServer::Run() { return http_->Run(); }
 
@@ -92,16 +99,27 @@ std::optional<std::string> BoardServer::Board(const std::string& rawKey) const {
 HttpResponse BoardServer::Route(const HttpRequest& req) {
   const std::string client = BlockOf(req.client);
   HttpResponse res;
-  if (!perAddress_.Allow(client)) {
+  // The game's files come from memory: a page's first visit asks for a
+  // hundred of them at once, which is no reason to refuse its API calls.
+  const bool gameFile = site_ && (req.path == "/game" || req.path.rfind("/game/", 0) == 0);
+  if (!gameFile && !perAddress_.Allow(client)) {
     res = WithHeader(Refuse(429, "too many requests"), "Retry-After", "1");
   } else {
     try {
       const bool get = req.method == "GET", post = req.method == "POST";
       const std::string boards = "/v1/boards/";
-      if (get && req.path == "/v1/health") {
+      const std::string game = "/game/";
+      if (req.method == "OPTIONS" && req.path.rfind("/v1/", 0) == 0) {
+        res = Preflight(req);
+      } else if (get && req.path == "/v1/health") {
         res = Health();
       } else if (get && req.path == "/") {
         res = Page();
+      } else if (get && site_ && req.path == "/game") {
+        res = WithHeader(Refuse(301, "moved"), "Location", game);
+      } else if (get && site_ && req.path.rfind(game, 0) == 0) {
+        auto file = site_->Answer(req.path.substr(game.size()), req);
+        res = file ? std::move(*file) : Refuse(404, "not found");
       } else if ((get || post) && req.path.rfind(boards, 0) == 0) {
         const std::string rest = req.path.substr(boards.size());
         const size_t slash = rest.find('/');
@@ -127,9 +145,32 @@ HttpResponse BoardServer::Route(const HttpRequest& req) {
       res = Refuse(503, "store unavailable");
     }
   }
+  if (req.path.rfind("/v1/", 0) == 0) AllowOrigin(req, res);
   // Failures only, and never a body or a header: they may hold a token. The
   // path is the client's text: escaped, and a sample only.
   if (res.status >= 400) log_.Note(req.method.substr(0, 8) + " " + std::to_string(res.status), req.client, req.path);
+  return res;
+}
+
+void BoardServer::AllowOrigin(const HttpRequest& req, HttpResponse& res) const {
+  const std::string& origin = req.Header("origin");
+  if (origin.empty()) return;
+  const auto& allowed = config_.allowedOrigins;
+  const bool any = std::find(allowed.begin(), allowed.end(), "*") != allowed.end();
+  if (!any && std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) return;
+  res.headers.emplace_back("Access-Control-Allow-Origin", origin);
+  res.headers.emplace_back("Vary", "Origin");
+}
+
+// The browser asks before a cross-origin POST or a request with a token:
+// the answer names what the API takes; the origin check is AllowOrigin's.
+HttpResponse BoardServer::Preflight(const HttpRequest&) const {
+  HttpResponse res;
+  res.status = 204;
+  res.contentType = "text/plain";
+  res.headers = {{"Access-Control-Allow-Methods", "GET, POST"},
+                 {"Access-Control-Allow-Headers", "Authorization, Content-Type"},
+                 {"Access-Control-Max-Age", "600"}};
   return res;
 }
 

@@ -8,6 +8,11 @@
 //   POST /v1/boards/KEY/scores       Bearer T {"name":N,"score":S} -> {"entry":E}
 //   GET  /v1/boards/KEY/top?limit=L  (1..100, default 100)  -> {"entries":[E...]}
 //   GET  /                           the default board's top 100 as HTML
+//   GET  /game/...                   the game's page (--web DIR), see StaticSite.h
+//
+// A browser page on another origin may call the API when its origin is
+// allowed (--allow-origin): the answers carry Access-Control-Allow-Origin,
+// and a preflight (OPTIONS) is answered for the methods and headers used.
 //
 // E is {"name","score","rank"}. Errors are {"error": text} with 400 (bad
 // input), 401 (no or unknown token), 404 (unknown board), 413 (body too
@@ -24,6 +29,7 @@
 #include "server/HttpServer.h"
 #include "server/LogBook.h"
 #include "server/RateLimiter.h"
+#include "server/StaticSite.h"
 
 namespace zaz::server {
 
@@ -41,6 +47,10 @@ struct ServerConfig {
   /// How long an instance reuses a board's top list it read (0: never). An
   /// upload through this instance drops its copy at once.
   int topCacheMs = 250;
+  /// Origins whose pages may call the API ("*": any); none: same origin only.
+  std::vector<std::string> allowedOrigins;
+  /// The game's page, served under /game/; empty: none.
+  std::string webFolder;
 };
 
 class BoardServer {
@@ -63,6 +73,9 @@ class BoardServer {
   HttpResponse Page();
   /// Whether another name on the board reads the same as this one.
   bool LooksLikeAnother(const std::string& board, const std::string& name);
+  /// The cross-origin headers an allowed Origin gets, and the preflight's answer.
+  void AllowOrigin(const HttpRequest& req, HttpResponse& res) const;
+  HttpResponse Preflight(const HttpRequest& req) const;
   /// The board a request's key names, if served here.
   std::optional<std::string> Board(const std::string& key) const;
 
@@ -85,6 +98,7 @@ class BoardServer {
   std::unique_ptr<BoardStore> store_;
   LogBook log_;
   RateLimiter perAddress_, registrations_, dailyRegistrations_, uploads_;
+  std::unique_ptr<StaticSite> site_;
   std::unique_ptr<HttpServer> http_;
 };
 

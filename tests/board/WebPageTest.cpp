@@ -1,6 +1,11 @@
 // The board's public page in a real browser: headless Chromium loads it from
-// zaz-board and the rows are there, with a hostile name shown as text.
+// zaz-board and the rows are there, with a hostile name shown as text. And
+// the game's page served by zaz-board (--web), with the API open to the
+// origins allowed (--allow-origin).
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
 
 #include "Processes.h"
 #include "server/SqliteStore.h"
@@ -59,3 +64,80 @@ TEST(WebPage, TopRowsShowInChromiumAndNamesAreText) {
 }
 
 }  // namespace
+
+TEST(GamePage, FilesAreServedTypedCompressedAndRevalidatedAndTheApiAnswersAllowedOriginsOnly) {
+  TempDir dir;
+  const std::string site = dir / "site";
+  std::filesystem::create_directories(site + "/icons");
+  const std::string index = "<!doctype html><title>ZAZ</title>";
+  std::string code;
+  for (int i = 0; i < 200; ++i) code += "var line" + std::to_string(i % 7) + " = 'the same line again';\n";
+  std::ofstream(site + "/index.html") << index;
+  std::ofstream(site + "/zaz.js") << code;
+  std::ofstream(site + "/icons/icon.png") << "\x89PNG not really";
+  std::ofstream(dir / "secret.txt") << "outside the site";
+  BoardServerProcess server(dir.str(), "sqlite:" + dir / "board.db",
+                            {"--web", site, "--allow-origin", "http://game.test"});
+  ASSERT_TRUE(server.ready()) << "see " << server.logPath();
+  httplib::Client c("127.0.0.1", server.port());
+  c.set_read_timeout(10, 0);
+  c.set_decompress(false);  // the bytes as sent
+  auto get = [&](const std::string& path, httplib::Headers h = {}) { return c.Get(path.c_str(), h); };
+
+  auto page = get("/game/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body, index);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(page->get_header_value("Cache-Control"), "no-cache");
+  EXPECT_EQ(get("/game")->status, 301);
+
+  auto plain = get("/game/zaz.js");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->body, code);
+  EXPECT_EQ(plain->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  auto packed = get("/game/zaz.js", {{"Accept-Encoding", "gzip, br"}});
+  ASSERT_TRUE(packed);
+  EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_LT(packed->body.size(), code.size() / 4);
+  EXPECT_EQ(packed->body.substr(0, 2), "\x1f\x8b");
+  // The browser's copy still good: 304, no body.
+  auto again = get("/game/zaz.js", {{"If-None-Match", plain->get_header_value("ETag")}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 304);
+  EXPECT_TRUE(again->body.empty());
+  auto icon = get("/game/icons/icon.png", {{"Accept-Encoding", "gzip"}});
+  EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(icon->get_header_value("Content-Encoding"), "");  // compressed already
+  // Only the site's own files: nothing beside it, nothing made up.
+  for (const std::string path : {"/game/../secret.txt", "/game/%2e%2e/secret.txt", "/game/nothing.js", "/game/icons"})
+    EXPECT_EQ(get(path)->status, 404) << path;
+
+  // The API, asked from pages of two origins.
+  const std::string top = "/v1/boards/" + std::string(ZAZ_LEADERBOARD_KEY) + "/top";
+  auto allowed = get(top, {{"Origin", "http://game.test"}});
+  EXPECT_EQ(allowed->status, 200);
+  EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "http://game.test");
+  auto other = get(top, {{"Origin", "http://elsewhere.test"}});
+  EXPECT_EQ(other->status, 200);
+  EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+  auto preflight = c.Options(top.c_str(), {{"Origin", "http://game.test"},
+                                           {"Access-Control-Request-Method", "POST"},
+                                           {"Access-Control-Request-Headers", "authorization, content-type"}});
+  ASSERT_TRUE(preflight);
+  EXPECT_EQ(preflight->status, 204);
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "http://game.test");
+  EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+  EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
+}
+
+TEST(GamePage, AFolderThatIsNoPageStopsTheServerWithItsReason) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "empty");
+  BoardServerProcess server(dir.str(), "sqlite:" + dir / "board.db", {"--web", dir / "empty"});
+  EXPECT_FALSE(server.ready());
+  server.Stop();
+  std::ifstream in(server.logPath());
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("has no index.html"), std::string::npos) << log;
+}

@@ -2,6 +2,7 @@
 //
 //   zaz-board --store sqlite:board.db [--host 127.0.0.1] [--port 8080] [--board KEY]...
 //   zaz-board --store redis://127.0.0.1:6379 --port 8081
+//   zaz-board --store sqlite:board.db --web build-web/site   (the game at /game/)
 //
 // Prints "zaz-board: listening on http://HOST:PORT" once it serves; stops
 // cleanly on SIGINT or SIGTERM.
@@ -28,10 +29,13 @@ void Usage(std::ostream& out) {
          "                 [--rate R] [--register-rate R] [--register-per-day N] [--upload-rate R]\n"
          "                 [--read-timeout S] [--idle-timeout S] [--max-body BYTES]\n"
          "                 [--max-connections N] [--max-per-address N] [--top-cache-ms MS] [--log-interval S]\n"
+         "                 [--allow-origin ORIGIN|*]... [--web DIR]\n"
          "  rates are per second (0: no limit): --rate every request per client, --register-rate\n"
          "  new players per client, --upload-rate uploads per token; a client is an IPv4 address\n"
          "  or an IPv6 /64, taken from X-Forwarded-For only when the peer is a trusted proxy.\n"
-         "  --read-timeout is the whole request's deadline, headers and body.\n";
+         "  --read-timeout is the whole request's deadline, headers and body.\n"
+         "  --allow-origin lets pages from ORIGIN (scheme://host[:port]) call the API; --web serves\n"
+         "  the game's page (the folder ./zaz.sh web makes) under /game/.\n";
 }
 
 }  // namespace
@@ -84,6 +88,10 @@ int main(int argc, char** argv) {
         config.http.maxBodyBytes = std::stoul(v);
       else if (a == "--top-cache-ms")
         config.topCacheMs = std::stoi(v);
+      else if (a == "--allow-origin")
+        config.allowedOrigins.push_back(v);
+      else if (a == "--web")
+        config.webFolder = v;
       else
         throw std::invalid_argument(a);
     }
