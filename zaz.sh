@@ -31,6 +31,12 @@ case "$cmd" in
     ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
     if [ -x "$root/fuzz/run.sh" ]; then "$root/fuzz/run.sh" 20; fi
     "$root/scripts/check-package.sh" "$build"
+    # The game as a browser page, played in headless Chromium on a phone's
+    # viewport, served by zaz-board (the libraries built once into
+    # build/web-libs); ZAZ_WEB_RUN=0 leaves it out.
+    if [ "${ZAZ_WEB_RUN:-1}" != 0 ]; then
+      ZAZ_WEB_JOBS="$(nproc)" "$root/scripts/web-test.sh" "$build" "${ZAZ_WEB_BUILD_DIR:-$root/build-web}"
+    fi
     # Every suite once more under AddressSanitizer and UBSan, in a build of
     # its own; ZAZ_SANITIZER_RUN=0 leaves it out. Warnings are the normal
     # build's to judge: the instrumented code gets false ones from g++.

@@ -8,7 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 native="$(realpath -m "${1:-$root/build}")"
 web="$(realpath -m "${2:-$root/build-web}")"
 shift $(( $# < 2 ? $# : 2 ))
-"$root/scripts/web-build.sh" "$native" "$web" >/dev/null
+mkdir -p "$web"
+"$root/scripts/web-build.sh" "$native" "$web" >"$web/web-build.log" 2>&1 ||
+  { tail -n 40 "$web/web-build.log" >&2; echo "web-test: the page did not build (see $web/web-build.log)" >&2; exit 1; }
 tools="$web/browser-test"
 if ! cmp -s "$root/web/test/package-lock.json" "$tools/package-lock.json" || [ ! -d "$tools/node_modules/playwright-core" ]; then
   mkdir -p "$tools"
@@ -17,4 +19,7 @@ if ! cmp -s "$root/web/test/package-lock.json" "$tools/package-lock.json" || [ !
 fi
 out="${ZAZ_WEB_SHOTS:-$web/screenshots}"
 mkdir -p "$out"
-PLAYWRIGHT="$tools" node "$root/web/test/page-test.js" "$web/site" "$out" "$@"
+# Served by our own server when the native build has it.
+board=""
+if [ -x "$native/zaz-board" ]; then board="$native/zaz-board"; fi
+PLAYWRIGHT="$tools" ZAZ_BOARD="$board" node "$root/web/test/page-test.js" "$web/site" "$out" "$@"

@@ -6,9 +6,14 @@
 //   node web/test/page-test.js SITE OUT            (the test)
 //   node web/test/page-test.js SITE OUT --bench    (the page's figures only)
 //
-// PLAYWRIGHT names the folder playwright-core is installed in (web-test.sh).
+// PLAYWRIGHT names the folder playwright-core is installed in (web-test.sh);
+// with ZAZ_BOARD (the zaz-board program) the page is served by zaz-board
+// --web on loopback, else by web/test/serve.js.
 'use strict';
 const path = require('path');
+const fs = require('fs');
+const os = require('os');
+const { spawn } = require('child_process');
 const { chromium } = require(path.join(process.env.PLAYWRIGHT, 'node_modules', 'playwright-core'));
 const { serve } = require('./serve.js');
 
@@ -122,9 +127,31 @@ async function benchFrames(browser, url) {
   };
 }
 
+// zaz-board with the page at /game/, on a port of its choosing.
+function boardServer(program) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zaz-page-test-'));
+  const child = spawn(program, ['--store', 'sqlite:' + path.join(folder, 'board.db'), '--port', '0', '--web', site],
+                      { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    child.stdout.on('data', (d) => {
+      said += d;
+      const m = /listening on (http:\/\/[0-9.:]+)/.exec(said);
+      if (m) resolve({ url: m[1] + '/game/', close: () => { child.kill('SIGTERM'); fs.rmSync(folder, { recursive: true, force: true }); } });
+    });
+    child.on('exit', (code) => reject(new Error('zaz-board stopped (' + code + '): ' + said)));
+  });
+}
+
 async function main() {
-  const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  let server, url;
+  if (process.env.ZAZ_BOARD) {
+    server = await boardServer(process.env.ZAZ_BOARD);
+    url = server.url;
+  } else {
+    server = await serve(site);
+    url = `http://127.0.0.1:${server.address().port}/`;
+  }
   const browser = await launch();
   try {
     if (benchOnly) {
@@ -144,7 +171,7 @@ async function main() {
     // The menu, as a new player first sees it.
     await page.goto(url);
     const first = await firstFrame(page);
-    console.log(`page-test: first frame ${first.at.toFixed(0)} ms, ${(first.bytes / 1e6).toFixed(2)} MB before it`);
+    console.log(`page-test: first frame ${first.at.toFixed(0)} ms after navigation`);
     const menu = await until(page, 'the menu', (s) => s.frames > 30);
     if (menu.alreadyPlayed || menu.playing) fail('a fresh page does not start on a new player\'s menu');
     await shot(page, 'menu');
