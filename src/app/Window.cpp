@@ -155,7 +155,7 @@ class WindowGame {
       if (!shotTaken_ && clock_ >= args_.shotAt) {
         shotTaken_ = true;
         if (!sdl::SaveWindowScreenshot(renderer, args_.shotPath))
-          std::cerr << "capture ratee : " << args_.shotPath << "\n";
+          std::cerr << "capture ratée : " << args_.shotPath << "\n";
       }
     };
     app_ = std::make_unique<sdl::WindowApp>(scene_, std::move(wo));

@@ -11,11 +11,11 @@ namespace zaz {
 
 void GameManager::SaveGameData() {
   if (perstitentDataPath.empty()) {
-    scene().log.Write("pas de dossier de sauvegarde : rien n'est ecrit");
+    scene().log.Write("pas de dossier de sauvegarde : rien n'est écrit");
     return;
   }
   if (!ReadySaveFolder() || !unreadableSave.empty()) {
-    scene().log.Write("sauvegarde non ecrite : " + saveProblem);
+    scene().log.Write("sauvegarde non écrite : " + saveProblem);
     return;
   }
   if (saveWriter) {

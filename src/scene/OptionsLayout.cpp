@@ -100,7 +100,7 @@ void BuildCreditsPage(Builder& b, UIManager& ui, Transform* page) {
     if (library.is_object())
       row("CreditsLibrary" + std::to_string(i++), Get<std::string>(library, "name", ""),
           Get<std::string>(library, "licence", ""), Color::white(), kGold);
-  if (i == 0) b.scene.log.Write("credits : aucune bibliotheque dans credits.json");
+  if (i == 0) b.scene.log.Write("crédits : aucune bibliothèque dans credits.json");
   ui.creditsLink = Get<std::string>(credits, "link", "");
   UIManager* u = &ui;
   WideButton(b, ui, "CreditsLink", page, {-215, -560}, {400, 150}, Get<std::string>(credits, "linkCaption", "SITE"),

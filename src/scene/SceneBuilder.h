@@ -26,12 +26,12 @@ using nlohmann::json;
 inline json ReadJson(const std::string& path, Log& log) {
   std::ifstream in(path);
   if (!in) {
-    log.Write("fichier de donnees introuvable : " + path + " (valeurs par defaut)");
+    log.Write("fichier de données introuvable : " + path + " (valeurs par defaut)");
     return json::object();
   }
   json j = json::parse(in, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    log.Write("fichier de donnees illisible : " + path + " (valeurs par defaut)");
+    log.Write("fichier de données illisible : " + path + " (valeurs par defaut)");
     return json::object();
   }
   return j;
@@ -141,7 +141,7 @@ struct Builder {
   void ReportUnspoken() {
     if (unspoken.empty()) return;
     scene.log.Write("voix : " + std::to_string(unspoken.size()) +
-                    " ligne(s) sans fichier audio, duree estimee (ex. \"" + unspoken.front() + "\")");
+                    " ligne(s) sans fichier audio, durée estimée (ex. \"" + unspoken.front() + "\")");
   }
 
   // Interface helpers ----------------------------------------------------

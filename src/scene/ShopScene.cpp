@@ -47,7 +47,7 @@ std::vector<SkinDataPtr> LoadSkinCatalogue(Builder& b) {
   for (const json& entry : list.is_array() ? list : json::array()) {
     const std::string name = entry.is_object() ? Get<std::string>(entry, "SkinName", "") : "";
     if (name.empty() || !names.insert(name).second) {
-      b.scene.log.Write("skin ignore dans le catalogue : nom vide ou en double");
+      b.scene.log.Write("skin ignoré dans le catalogue : nom vide ou en double");
       continue;
     }
     SkinData skin;
@@ -159,7 +159,7 @@ void BuildShop(Builder& b, Transform* canvas, SKinManager& skins) {
 
   skins.unlockCode = Get<std::string>(b.values, "skinCode", "");
   if (skins.unlockCode.empty())
-    b.scene.log.Write("pas de code de skin dans les donnees : le skin a code reste a gagner autrement");
+    b.scene.log.Write("pas de code de skin dans les données : le skin à code reste à gagner autrement");
 
   panel.transform().localPosition.x = width;  // parked to the right until opened
 }

@@ -98,7 +98,7 @@ void OnlineBoard::GetPersonalEntry(const Leaderboard& board, ObjectHandle reques
       json answer = Parse(r.body);
       if (r.status == 401) {
         // The server no longer knows us: the next upload signs us up again.
-        s->log.Write("classement en ligne : jeton refuse, nouvelle inscription au prochain envoi");
+        s->log.Write("classement en ligne : jeton refusé, nouvelle inscription au prochain envoi");
         s->Forget();
       } else if (r.status != 200 || !answer.is_object() || !answer.contains("entry")) {
         return DeliverError(*s, requester, onError, s->Problem("entree du joueur refusee par", url, r));
@@ -119,7 +119,7 @@ void OnlineBoard::UploadEntry(const Leaderboard& board, const std::string& userN
   s->Post([s, key, userName, score, requester, onDone, onError] {
     const auto name = boardapi::ValidName(userName);
     if (!name || !boardapi::ValidScore(score)) {
-      s->log.Write("classement en ligne : nom ou score refuse avant l'envoi");
+      s->log.Write("classement en ligne : nom ou score refusé avant l'envoi");
       return DeliverError(*s, requester, onError, "classement en ligne : nom ou score refuse");
     }
     const std::string boardUrl = s->BoardUrl(key);

@@ -15,13 +15,13 @@ std::string SettingsBoardServer(const std::string& filesFolder, Log& log) {
   if (!in) return {};
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    log.Write("reglages illisibles, ignores : " + path);
+    log.Write("réglages illisibles, ignorés : " + path);
     return {};
   }
   auto it = j.find("boardServer");
   if (it == j.end()) return {};
   if (!it->is_string()) {
-    log.Write("reglages : boardServer doit etre un texte, ignore");
+    log.Write("réglages : boardServer doit être un texte, ignoré");
     return {};
   }
   return it->get<std::string>();
@@ -51,7 +51,7 @@ GameServices MakeGameServices(const ServiceOptions& options, MainThreadQueue& qu
   if (!options.boardServer.empty()) {
     const std::string server = CleanServerAddress(options.boardServer);
     if (server.empty()) {
-      log.Write("adresse du serveur de classement refusee : " + options.boardServer + " (classement local)");
+      log.Write("adresse du serveur de classement refusée : " + options.boardServer + " (classement local)");
     } else {
       OnlineConfig config{server, options.boardKey,
                           options.filesFolder.empty() ? std::string() : options.filesFolder + kTokenFileName,

@@ -353,7 +353,7 @@ void SKinManager::UnlockAll() {
 void SKinManager::OnClickValidatecode() {
   if (!CodeInput) return;
   // The typed text is a secret-like value: the log only learns its length.
-  scene().log.Write("code du skin essaye (" + std::to_string(CharacterCount(CodeInput->text)) + " caracteres)");
+  scene().log.Write("code du skin essayé (" + std::to_string(CharacterCount(CodeInput->text)) + " caractères)");
   if (sliding_ || buyState_ != BuyState::Code || !actualSkinShowed || actualSkinShowed->SkinName != kCodeSkinName ||
       Owned(*actualSkinShowed))
     return;

@@ -301,7 +301,7 @@ void UIManager::HideMenuFromTop(Transform* Menu) {
 
 bool UIManager::TakePanelPress(const Transform* panel) {
   if (!panels.TakeOnePress(panel)) {
-    scene().log.Write("menu : appui sur un panneau deja servi ou qui s'en va, ignore");
+    scene().log.Write("menu : appui sur un panneau déjà servi ou qui s'en va, ignoré");
     return false;
   }
   return true;

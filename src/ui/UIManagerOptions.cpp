@@ -208,7 +208,7 @@ void UIManager::QuitFromPause() {
 
 void UIManager::OpenURL(const std::string& url) {
   if (!IsWebLink(url)) {
-    scene().log.Write("lien refuse (http ou https seulement) : " + url.substr(0, 200));
+    scene().log.Write("lien refusé (http ou https seulement) : " + url.substr(0, 200));
     return;
   }
   if (!urlOpener) {

@@ -103,14 +103,14 @@ TEST_F(LocalBoardTest, ServerAddressFromTheSettingsFileAndRefusedAddressesFallBa
   EXPECT_EQ(zaz::services::SettingsBoardServer(folder, harness_.scene.log), "http://127.0.0.1:9");
   std::ofstream(dir_ / "settings.json") << "{ not json";
   EXPECT_EQ(zaz::services::SettingsBoardServer(folder, harness_.scene.log), "");
-  EXPECT_TRUE(harness_.scene.log.Contains("reglages illisibles"));
+  EXPECT_TRUE(harness_.scene.log.Contains("réglages illisibles"));
 
   zaz::services::ServiceOptions o;
   o.boardServer = "file:///etc/passwd";
   o.filesFolder = folder;
   GameServices s = zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
   EXPECT_FALSE(s.online);
-  EXPECT_TRUE(harness_.scene.log.Contains("adresse du serveur de classement refusee"));
+  EXPECT_TRUE(harness_.scene.log.Contains("adresse du serveur de classement refusée"));
   EXPECT_TRUE(Upload(s, "Alice", 4)) << "the local board serves instead";
 }
 

@@ -330,7 +330,7 @@ TEST_F(SkinShop, TheCodeMatchesWithSpacesAnywhereButNotInAnotherCase) {
         EXPECT_EQ(line.find(c.typed), std::string::npos) << "the typed code reached the log";
       }
     }
-    EXPECT_TRUE(scene().log.Contains("code du skin essaye (" + std::to_string(c.typed.size()) + " caracteres)"));
+    EXPECT_TRUE(scene().log.Contains("code du skin essayé (" + std::to_string(c.typed.size()) + " caractères)"));
   }
 }
 
