@@ -175,6 +175,9 @@ async function main() {
     const menu = await until(page, 'the menu', (s) => s.frames > 30);
     if (menu.alreadyPlayed || menu.playing) fail('a fresh page does not start on a new player\'s menu');
     await shot(page, 'menu');
+    // Zaz's voice arrives after the first frame, every file of it.
+    const voice = await page.evaluate(() => Object.keys(JSON.parse(FS.readFile('/assets/voice/manifest.json', { encoding: 'utf8' }))).length);
+    await page.waitForFunction((n) => Module.voiceFilesFetched === n, voice, { timeout: 60000 });
 
     // The tutorial, by taps: a tap on the menu, five moves on the arrows.
     await page.touchscreen.tap(195, 420);
