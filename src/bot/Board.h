@@ -8,9 +8,12 @@
 #include <limits>
 #include <vector>
 
+#include "hazards/HazardKind.h"
+
 namespace zaz::bot {
 
-enum class Ground : uint8_t { Floor, Wall, Hole, Bomb };
+// A cell's ground is what its kind's declaration says the eye reads.
+using zaz::Ground;
 
 inline constexpr double kForever = std::numeric_limits<double>::infinity();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/TileKind.h"
 #include "board/TileManager.h"
 #include "director/GameAlgorithm.h"
 #include "engine/Physics.h"
@@ -62,10 +63,11 @@ Board LaserClock::Look(const MainScene& refs, double now, double reactionSeconds
         b.ground[static_cast<size_t>(x * n + y)] = Ground::Hole;
         continue;
       }
-      auto* face = tile->GetComponent<SpriteRenderer>();
-      if (!face || !face->sprite)
+      // What its face shows; a wall whose collider has gone is on its way out.
+      const Ground seen = ShownHazard(*tile).seenAs;
+      if (seen == Ground::Hole)
         b.ground[static_cast<size_t>(x * n + y)] = Ground::Hole;
-      else if (tile->GetComponent<Collider2D>() && face->sprite != algo->BasicTileSprite)
+      else if (seen == Ground::Wall && tile->GetComponent<Collider2D>())
         b.ground[static_cast<size_t>(x * n + y)] = Ground::Wall;
       else if (std::fabs(tile->transform().localEulerAngles.x) > 1 ||
                std::fabs(tile->transform().localEulerAngles.y) > 1)
@@ -76,15 +78,16 @@ Board LaserClock::Look(const MainScene& refs, double now, double reactionSeconds
   }
   for (Transform* child : algo->LaserParent ? algo->LaserParent->children() : ChildList{}) {
     SceneObject& o = child->gameObject();
-    if (auto* bomb = o.GetComponent<BombTrigger>()) {
-      if (!bomb->exploding && b.OnBoard(bomb->x, bomb->y))
-        b.ground[static_cast<size_t>(bomb->x * n + bomb->y)] = Ground::Bomb;
-      continue;
-    }
-    if (o.tag == "Money" || o.tag == "Shield") {
-      int cx, cy;
-      tiles->CellOf(child->position().x, child->position().y, cx, cy);
+    const HazardKind* kind = KindOfTag(o.tag);
+    if (!kind) continue;
+    int cx, cy;
+    tiles->CellOf(child->position().x, child->position().y, cx, cy);
+    if (kind->step == StepMeets::PicksUp) {
       if (b.OnBoard(cx, cy)) b.pickups.push_back(cx * n + cy);
+    } else if (kind->standing(o)) {
+      // An object that stands where it was laid (a bomb keeps the cell it took).
+      if (auto* bomb = o.GetComponent<BombTrigger>()) cx = bomb->x, cy = bomb->y;
+      if (b.OnBoard(cx, cy)) b.ground[static_cast<size_t>(cx * n + cy)] = kind->seenAs;
     }
   }
 

@@ -8,7 +8,6 @@
 #include "director/GameAlgorithm.h"
 #include "engine/Physics.h"
 #include "game/GameManager.h"
-#include "hazards/BombTrigger.h"
 #include "player/Player.h"
 #include "ui/UIManager.h"
 
@@ -92,16 +91,17 @@ void GameAlgorithm::RecountStandingHazards() {
     if (!tile || !tile->GetComponent<Collider2D>()) continue;
     if (std::find(standing.begin(), standing.end(), h) != standing.end()) continue;
     standing.push_back(h);
+    // One count on its own cell, whatever its face shows yet.
     AddToCell(tile->transform().position(), +1);
   }
   CountedHazards.assign(standing.begin(), standing.end());
   if (!LaserParent) return;
   for (Transform* child : LaserParent->children()) {
-    auto* bomb = child->gameObject().GetComponent<BombTrigger>();
-    if (!bomb || bomb->exploding || child->gameObject().pendingDestroy()) continue;
+    const HazardKind* kind = StandingKind(child->gameObject());
+    if (!kind) continue;
     int cx = 0, cy = 0;
     if (tileManager) tileManager->CellOf(child->position().x, child->position().y, cx, cy);
-    SetBombState({static_cast<float>(cx), static_cast<float>(cy)}, true);
+    MarkOnTable(*kind, {static_cast<float>(cx), static_cast<float>(cy)}, +1);
   }
 }
 

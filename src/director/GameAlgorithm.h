@@ -13,6 +13,7 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "hazards/HazardKind.h"
 
 namespace zaz {
 
@@ -135,6 +136,8 @@ class GameAlgorithm : public Component {
   void SpawnShield(Vector2 pos);
   void SpawnBomb(Vector2 pos);
   void SetBombState(Vector2 pos, bool state);
+  /// Adds `delta` where the kind marks the table around the cell (indices).
+  void MarkOnTable(const HazardKind& kind, Vector2 cell, int delta);
 
   /// One entry per +1 a standing wall or hole holds in the table: removal
   /// takes back only what was added, and a rebuilt table counts them again.
@@ -163,7 +166,7 @@ class GameAlgorithm : public Component {
   void UncountHazard(SceneObject& tile);
   void PickShot(std::vector<int>& picked);
   bool TrappedByBoard(const std::vector<int>& picked);
-  bool HazardLeavesAMove(Vector2 cell, bool bomb, std::span<const ObjectHandle> going);
+  bool HazardLeavesAMove(Vector2 cell, const HazardKind& kind, std::span<const ObjectHandle> going);
   void SpeakGrowthLine();
   Routine WavesAfterGrowth();
   // Tile flips: a half turn to edge-on, the change, the other half.
@@ -172,6 +175,8 @@ class GameAlgorithm : public Component {
   Routine FlipToBasic(SceneObject& tile);
   Routine FlipToHole(SceneObject& tile);
   Routine FlipBack(SceneObject& tile);
+  /// Gives the tile the face of a wall or hole, the kind it shows with it.
+  void ShowKind(SceneObject& tile, HazardId id);
   WaveRunner* waveRunner_ = nullptr;
 };
 

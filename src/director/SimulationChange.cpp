@@ -2,11 +2,11 @@
 // new ones come, one coin or shield is laid and the difficulty rises.
 #include <algorithm>
 
+#include "board/TileKind.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
 #include "game/GameManager.h"
-#include "hazards/BombTrigger.h"
 #include "player/Player.h"
 #include "tween/Tween.h"
 
@@ -33,7 +33,7 @@ int HazardCount(Random& rng, int c) {
 // the old walls and holes, which this change removes (`going`); a wall that
 // is going judged as if it stayed made the cell beyond it look like the last
 // way out, and the change laid fewer hazards than its count.
-bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, bool bomb, std::span<const ObjectHandle> going) {
+bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, const HazardKind& kind, std::span<const ObjectHandle> going) {
   CachedVector<int> standing;
   for (size_t i = 0; i < LaserOccupedPos.size(); ++i)
     if (LaserOccupedPos[i]) standing.push_back(static_cast<int>(i));
@@ -41,16 +41,9 @@ bool GameAlgorithm::HazardLeavesAMove(Vector2 cell, bool bomb, std::span<const O
   for (const ObjectHandle& h : going)
     if (const SceneObject* tile = h.Get()) AddToCell(tile->transform().position(), -1);
   const bool before = CanPlayerMove();
-  const Vector2 world = CellToWorld(cell);
-  if (bomb)
-    SetBombState(cell, true);
-  else
-    AddToCell({world.x, world.y, 0}, +1);
+  MarkOnTable(kind, cell, +1);
   const bool after = CanPlayerMove();
-  if (bomb)
-    SetBombState(cell, false);
-  else
-    AddToCell({world.x, world.y, 0}, -1);
+  MarkOnTable(kind, cell, -1);
   for (const ObjectHandle& h : going)
     if (const SceneObject* tile = h.Get()) AddToCell(tile->transform().position(), +1);
   for (int slot : standing) SetLaserPos(slot, true);
@@ -76,8 +69,8 @@ void GameAlgorithm::ChangeSimulation() {
   ElementOccupedPos.clear();
   if (LaserParent && tileManager)
     for (Transform* child : LaserParent->children()) {
-      auto* bomb = child->gameObject().GetComponent<BombTrigger>();
-      if (!bomb || bomb->exploding || child->gameObject().pendingDestroy()) continue;
+      const HazardKind* kind = StandingKind(child->gameObject());
+      if (!kind || kind->marks == TableMark::None) continue;
       if (SceneObject* tile = tileManager->GetTileFromWPos(child->position().x, child->position().y))
         ElementOccupedPos.push_back(tile->handle());
     }
@@ -105,6 +98,7 @@ void GameAlgorithm::ChangeSimulation() {
   for (int i = 0; i < hazards && !boardFull; ++i) {
     const int a = rng.Range(1, 101);
     const bool bomb = simulationCount >= BombFromSimulation && rng.value() < BombChancePerHazard;
+    const HazardKind& kind = Kind(a <= 30 ? HazardId::Hole : a <= 65 ? HazardId::BreakableWall : HazardId::Wall);
     // A cell that would close the last way out is drawn again, a few times
     // the board's size at most: the count is laid wherever the board allows.
     for (int draw = 0; draw < 2 * n * n; ++draw) {
@@ -116,17 +110,13 @@ void GameAlgorithm::ChangeSimulation() {
         boardFull = true;  // a full board takes no more hazards
         break;
       }
-      if (bomb && HazardLeavesAMove(cell, true, going)) {
-        SpawnBomb(CellToWorld(cell));
+      if (bomb && HazardLeavesAMove(cell, Kind(HazardId::Bomb), going)) {
+        Kind(HazardId::Bomb).lay(*this, *tile, CellToWorld(cell));
         ++laid;
         break;
       }
-      if (!HazardLeavesAMove(cell, false, going)) continue;
-      TurnToBasicTile(*tile);
-      if (a <= 30)
-        CreateBadTile(*tile);
-      else
-        CreateBlockedTile(*tile, a <= 65);
+      if (!HazardLeavesAMove(cell, kind, going)) continue;
+      kind.lay(*this, *tile, CellToWorld(cell));
       rebuilt.push_back(tile->handle());
       ++laid;
       break;
@@ -141,11 +131,9 @@ void GameAlgorithm::ChangeSimulation() {
     SceneObject* tile = h.Get();
     if (!tile || std::find(rebuilt.begin(), rebuilt.end(), h) != rebuilt.end()) continue;
     const bool bombOnIt = InElements(*tile);  // the only other way back into the list
-    SpriteRenderer* face = tile->GetComponent<SpriteRenderer>();
-    if (face && face->color == Color::white())
-      DestroyBlockedTile(*tile);
-    else if (face && !face->sprite)
-      DestroyBadTile(*tile);
+    // What its face shows decides: a wall or hole whose flip has not shown
+    // it yet only loses its collider.
+    if (const HazardKind& shown = ShownHazard(*tile); shown.remove) shown.remove(*this, *tile);
     if (auto* col = tile->GetComponent<Collider2D>()) scene().Destroy(*col);
     if (bombOnIt && !InElements(*tile)) ElementOccupedPos.push_back(h);  // the bomb's entry stays
   }

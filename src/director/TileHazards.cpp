@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/BreakableTile.h"
+#include "board/TileKind.h"
 #include "board/TileManager.h"
 #include "director/GameAlgorithm.h"
 #include "engine/Physics.h"
@@ -49,6 +50,7 @@ void GameAlgorithm::TurnToBasicTile(SceneObject& tile) {
     face->sortingOrder = 0;
   }
   if (SpriteRenderer* outline = Outline(tile)) outline->sprite = BasicOutlineSprite;
+  if (auto* kind = tile.GetComponent<TileKind>()) kind->kind = kind->shown = HazardId::Floor;
   if (auto* col = tile.GetComponent<Collider2D>()) scene().Destroy(*col);
   if (auto* breakable = tile.GetComponent<BreakableTile>()) scene().Destroy(*breakable);
 }
@@ -92,18 +94,33 @@ void GameAlgorithm::StartFlip(Routine flip) {
   owner.StartRoutine(std::move(flip));
 }
 
+// The face a wall or hole shows, and the kind the tile shows with it: set
+// together, so what the beams, steps and the bot meet is what is drawn.
+void GameAlgorithm::ShowKind(SceneObject& tile, HazardId id) {
+  const HazardKind& kind = Kind(id);
+  if (auto* k = tile.GetComponent<TileKind>()) k->kind = k->shown = id;
+  SpriteRenderer* face = Face(tile);
+  if (!kind.face) {  // edge-on: no face, no outline
+    if (face) face->sprite = nullptr;
+    if (SpriteRenderer* outline = Outline(tile)) outline->sprite = nullptr;
+    return;
+  }
+  if (!face) return;
+  face->sortingOrder = kind.faceOrder;
+  face->color = Color::white();
+  face->sprite = this->*kind.face;
+}
+
+// The kind is laid (and counted) at once; its face comes with the flip.
 void GameAlgorithm::CreateBlockedTile(SceneObject& tile, bool Breakable) {
+  if (auto* k = tile.GetComponent<TileKind>()) k->kind = Breakable ? HazardId::BreakableWall : HazardId::Wall;
   CountHazard(tile);
   StartFlip(FlipToWall(tile, Breakable));
 }
 
 Routine GameAlgorithm::FlipToWall(SceneObject& tile, bool Breakable) {
   co_await tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip);
-  if (SpriteRenderer* face = Face(tile)) {
-    face->sortingOrder = 7;
-    face->color = Color::white();
-    face->sprite = Breakable ? BreakableTileSprite : WallTileSprite;
-  }
+  ShowKind(tile, Breakable ? HazardId::BreakableWall : HazardId::Wall);
   if (Breakable) tile.AddComponent<BreakableTile>();
   co_await FlipBack(tile);
 }
@@ -122,6 +139,7 @@ Routine GameAlgorithm::FlipToBasic(SceneObject& tile) {
 }
 
 void GameAlgorithm::CreateBadTile(SceneObject& tile) {
+  if (auto* k = tile.GetComponent<TileKind>()) k->kind = HazardId::Hole;
   CountHazard(tile);
   StartFlip(FlipToHole(tile));
 }
@@ -129,8 +147,7 @@ void GameAlgorithm::CreateBadTile(SceneObject& tile) {
 // A hole stays edge-on: it has no area, so beams cross it.
 Routine GameAlgorithm::FlipToHole(SceneObject& tile) {
   co_await tween::DOLocalRotate(tile.transform(), {90, 0, 0}, kFlip);
-  if (SpriteRenderer* face = Face(tile)) face->sprite = nullptr;
-  if (SpriteRenderer* outline = Outline(tile)) outline->sprite = nullptr;
+  ShowKind(tile, HazardId::Hole);
 }
 
 void GameAlgorithm::DestroyBadTile(SceneObject& tile) {
@@ -177,17 +194,26 @@ void GameAlgorithm::SpawnBomb(Vector2 pos) {
   bomb.transform().SetPosition({pos.x, pos.y, 0});
   int cx = 0, cy = 0;
   tileManager->CellOf(pos.x, pos.y, cx, cy);
-  SetBombState({static_cast<float>(cx), static_cast<float>(cy)}, true);
+  MarkOnTable(Kind(HazardId::Bomb), {static_cast<float>(cx), static_cast<float>(cy)}, +1);
 }
 
-void GameAlgorithm::SetBombState(Vector2 pos, bool state) {
+void GameAlgorithm::SetBombState(Vector2 pos, bool state) { MarkOnTable(Kind(HazardId::Bomb), pos, state ? 1 : -1); }
+
+void GameAlgorithm::MarkOnTable(const HazardKind& kind, Vector2 cell, int delta) {
+  if (kind.marks == TableMark::None) return;
+  if (kind.marks == TableMark::Cell) {
+    const Vector2 world = CellToWorld(cell);
+    AddToCell({world.x, world.y, 0}, delta);
+    return;
+  }
+  // The 3 x 3 block around the cell, cut at the board's edges.
   const int n = static_cast<int>(BoardTable.size());
-  const int px = Mathf::Trunc(pos.x), py = Mathf::Trunc(pos.y);
+  const int px = Mathf::Trunc(cell.x), py = Mathf::Trunc(cell.y);
   for (int dx = -1; dx <= 1; ++dx)
     for (int dy = -1; dy <= 1; ++dy) {
       const int x = px + dx, y = py + dy;
       if (x < 0 || y < 0 || x >= n || y >= n) continue;
-      BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)] += state ? 1 : -1;
+      BoardTable[static_cast<size_t>(x)][static_cast<size_t>(y)] += delta;
     }
 }
 

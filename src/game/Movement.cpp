@@ -1,5 +1,6 @@
 // The movement command: one tile per press, a bump against walls, a fall off
 // the board or into a hole.
+#include "board/TileKind.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
@@ -70,12 +71,11 @@ void GameManager::MoveCharacter(const std::string& direction) {
   if (tileManager->DoesTileExist(t.x, t.y)) {
     destination = tileManager->GetTileFromWPos(t.x, t.y);
     if (destination) {
-      SpriteRenderer* face = destination->GetComponent<SpriteRenderer>();
-      Collider2D* col = destination->GetComponent<Collider2D>();
-      const SpritePtr basic = gameAlgo ? gameAlgo->BasicTileSprite : nullptr;
-      if (face && !face->sprite) {
+      const bool col = destination->GetComponent<Collider2D>() != nullptr;
+      const StepMeets meets = ShownHazard(*destination).step;
+      if (meets == StepMeets::Falls) {
         player->VoidDeath(t);  // a hole: the avatar still jumps onto it while it shrinks away
-      } else if (col && face && face->sprite != basic) {
+      } else if (col && meets == StepMeets::Bumps) {
         // A wall: bump and come back; the move does not count.
         const Vector3 back = GetPos(GetOppositeDir(direction)) / 5;
         tween::DOMove(avatar, avatar.position() + step / 5, 0.05f).OnComplete(*this, [&avatar, back] {
@@ -83,11 +83,14 @@ void GameManager::MoveCharacter(const std::string& direction) {
         });
         tween::DOShakeScale(destination->transform(), 0.1f, 0.2f, 45, 135, true);
         return;
-      } else if (col && face) {
+      } else if (col) {
         scene().log.Write("on a reset la tile mal reset : " + destination->name);
         if (gameAlgo) gameAlgo->CancelUnshownHazard(*destination);
-      } else if (face && face->sprite != basic) {
-        face->sprite = basic;
+      } else if (meets == StepMeets::Bumps) {
+        // A wall on its way out, its collider gone: its face goes first.
+        if (auto* face = destination->GetComponent<SpriteRenderer>(); face && gameAlgo)
+          face->sprite = gameAlgo->BasicTileSprite;
+        if (auto* kind = destination->GetComponent<TileKind>()) kind->shown = HazardId::Floor;
         scene().log.Write("on a reset la blocked tile mal reset : " + destination->name);
       }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/BreakableTile.h"
+#include "board/TileKind.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "director/GameAlgorithm.h"
@@ -101,21 +102,21 @@ void Laser::MeasurePath() {
   // in sight.
   pos = {tileManager ? tileManager->DistanceOffView(from, d) : t * static_cast<float>(n + 2), 0};
 
-  // Only walls stop a beam: a hit counts when the tile has a collider and a
-  // face. Holes lie edge-on and have no area, so beams cross them.
+  // A tile with a collider is a wall or a hole, or one of them whose face
+  // has not come yet. What the face shows says what the beam does: holes lie
+  // edge-on and have no area, so beams cross them.
   Transform* wall = nullptr;
   Physics2D::HitList hits;
   Physics2D::BoxCastAll(scene(), from, {1, 1}, 0, d, t * static_cast<float>(n) + t * 0.5f, hits);
   for (const RaycastHit2D& hit : hits) {
     if (!hit.collider || hit.collider->gameObject().tag != "Tile") continue;
-    auto* face = hit.collider->gameObject().GetComponent<SpriteRenderer>();
-    if (!face || !face->sprite) continue;
+    const HazardId shown = ShownKind(hit.collider->gameObject());
+    if (Kind(shown).beam == BeamMeets::Passes && shown != HazardId::Floor) continue;
     wall = hit.transform;
     break;
   }
   if (!wall) return;
-  auto* face = wall->gameObject().GetComponent<SpriteRenderer>();
-  if (gameAlgo && face && face->sprite == gameAlgo->BasicTileSprite) {
+  if (gameAlgo && ShownKind(wall->gameObject()) == HazardId::Floor) {
     gameAlgo->CancelUnshownHazard(wall->gameObject());  // a wall that does not look like one yet: the beam passes
   } else {
     pos = {Vector2::Distance(from, wall->position().xy()) - 0.5f * t, 0};

@@ -1,6 +1,7 @@
 #include "hazards/LaserTrigger.h"
 
 #include "hazards/BombTrigger.h"
+#include "hazards/HazardKind.h"
 #include "hazards/Laser.h"
 #include "player/Player.h"
 #include "tween/Tween.h"
@@ -33,7 +34,7 @@ void LaserTrigger::OnTriggerEnter2D(Collider2D& other) {
     // A laser that kills after its beam was complete freezes where it is.
     if (laser && laser->LaserThrowFinished && KilledPlayer) tween::Kill(laser->transform());
   }
-  if (o.tag == "Bomb")
+  if (const HazardKind* kind = KindOfTag(o.tag); kind && kind->beam == BeamMeets::SetsOff)
     if (auto* bomb = o.GetComponentInParent<BombTrigger>()) bomb->StartRoutine(bomb->Explosion());
 }
 

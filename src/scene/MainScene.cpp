@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsManager.h"
+#include "board/TileKind.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "content/Art.h"
@@ -111,6 +112,7 @@ Prefab TileTemplate(Builder& b, Color faceColour) {
     auto& r = tile.AddComponent<SpriteRenderer>();
     r.sprite = face;
     r.color = faceColour;
+    tile.AddComponent<TileKind>();
     SpriteChild(scene, "Outline", tile.transform(), outline, 1);
     SpriteChild(scene, "Danger", tile.transform(), danger, 8).transform().localScale = {0, 0, 0};
     BurstChild(scene, "BreakParticle", tile.transform(), {18, 6, 0.6f, {1.0f, 0.75f, 0.35f, 1}}, spark).size = 0.5f;
