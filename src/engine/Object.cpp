@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/Physics.h"
+#include "engine/PortableMath.h"
 #include "engine/Scene.h"
 
 namespace zaz {
@@ -47,8 +48,8 @@ Matrix3 Matrix3::Inverse() const {
 
 Matrix3 Matrix3::FromEuler(Vector3 e) {
   const float x = e.x * Mathf::Deg2Rad, y = e.y * Mathf::Deg2Rad, z = e.z * Mathf::Deg2Rad;
-  const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z),
-              sz = std::sin(z);
+  const float cx = pmath::Cos(x), sx = pmath::Sin(x), cy = pmath::Cos(y), sy = pmath::Sin(y), cz = pmath::Cos(z),
+              sz = pmath::Sin(z);
   Matrix3 rx, ry, rz;
   rx.m[1][1] = cx;
   rx.m[1][2] = -sx;
@@ -81,13 +82,13 @@ Vector3 Matrix3::ToEuler() const {
     return d;
   };
   const float sx = Mathf::Clamp(-m[1][2], -1.0f, 1.0f);
-  const float x = std::asin(sx);
+  const float x = pmath::Asin(sx);
   float y, z;
   if (std::fabs(sx) < 0.99999f) {
-    y = std::atan2(m[0][2], m[2][2]);
-    z = std::atan2(m[1][0], m[1][1]);
+    y = pmath::Atan2(m[0][2], m[2][2]);
+    z = pmath::Atan2(m[1][0], m[1][1]);
   } else {
-    y = std::atan2(-m[2][0], m[0][0]);
+    y = pmath::Atan2(-m[2][0], m[0][0]);
     z = 0;
   }
   return {wrap(x * Mathf::Rad2Deg), wrap(y * Mathf::Rad2Deg), wrap(z * Mathf::Rad2Deg)};

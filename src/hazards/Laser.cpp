@@ -9,6 +9,7 @@
 #include "director/GameAlgorithm.h"
 #include "engine/Camera.h"
 #include "engine/Physics.h"
+#include "engine/PortableMath.h"
 #include "engine/Scene.h"
 #include "game/GameManager.h"
 #include "hazards/LaserTrigger.h"
@@ -92,7 +93,7 @@ void Laser::ThrowLaser() {
 // The beam's length: to the edge of the screen, or to the first wall.
 void Laser::MeasurePath() {
   const float rad = static_cast<float>(rot_) * 0.017453292f;
-  const Vector2 d{std::cos(rad), std::sin(rad)};
+  const Vector2 d{pmath::Cos(rad), pmath::Sin(rad)};
   const float t = tileManager ? tileManager->tileSize : 3.0f;
   const int n = tileManager ? tileManager->actualLevelSize : 3;
   const Vector2 from = transform().position().xy();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/PortableMath.h"
 #include "tween/Tween.h"
 
 namespace zaz::tween {
@@ -50,11 +51,11 @@ float Evaluate(Ease ease, float t, float overshoot) {
     case Ease::Linear:
       return t;
     case Ease::InSine:
-      return 1 - std::cos(t * kHalfPi);
+      return 1 - pmath::Cos(t * kHalfPi);
     case Ease::OutSine:
-      return std::sin(t * kHalfPi);
+      return pmath::Sin(t * kHalfPi);
     case Ease::InOutSine:
-      return 0.5f * (1 - std::cos(t * Mathf::PI));
+      return 0.5f * (1 - pmath::Cos(t * Mathf::PI));
     case Ease::InQuad:
       return t * t;
     case Ease::OutQuad:

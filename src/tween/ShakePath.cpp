@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/PortableMath.h"
 #include "engine/Random.h"
 
 namespace zaz::tween {
@@ -12,7 +13,7 @@ Vector3 RandomDirection(Random& random) {
   const float z = random.Range(-1.0f, 1.0f);
   const float phi = random.Range(0.0f, 2 * Mathf::PI);
   const float r = std::sqrt(std::fmax(0.0f, 1 - z * z));
-  return {r * std::cos(phi), r * std::sin(phi), z};
+  return {r * pmath::Cos(phi), r * pmath::Sin(phi), z};
 }
 
 Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -37,7 +38,7 @@ Vector3 OnShakenAxes(Vector3 d, Vector3 strength, Random& random) {
 
 // Rodrigues' rotation of d about a unit axis.
 Vector3 Turn(Vector3 d, Vector3 axis, float degrees) {
-  const float a = degrees * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+  const float a = degrees * Mathf::Deg2Rad, c = pmath::Cos(a), s = pmath::Sin(a);
   return d * c + Cross(axis, d) * s + axis * (Dot(axis, d) * (1 - c));
 }
 
@@ -74,7 +75,7 @@ void BuildShakeOffsets(Random& random, float duration, Vector3 strength, int vib
       // the offsets stay balanced around the start.
       angle = (i == 1) ? random.Range(0.0f, 360.0f) : angle + 180 + random.Range(-randomness * 0.5f, randomness * 0.5f);
       zSide = -zSide;
-      dir = {std::cos(angle * Mathf::Deg2Rad), std::sin(angle * Mathf::Deg2Rad), zSide};
+      dir = {pmath::Cos(angle * Mathf::Deg2Rad), pmath::Sin(angle * Mathf::Deg2Rad), zSide};
     }
     dir = OnShakenAxes(dir, strength, random);
     const float fade = fadeOut ? 1 - static_cast<float>(i) / static_cast<float>(count + 1) : 1;

@@ -143,6 +143,30 @@ TEST(InputMapper, LosingFocusOrMinimisingTellsTheGame) {
   EXPECT_FALSE(m.Translate(moved).has_value());
 }
 
+// Steps owed frame by frame: a display's jitter around its rate never gives
+// a frame two steps and the next none, a stall is caught up by at most a
+// tenth of a second, and a frame shorter than a step waits for the next.
+TEST(WindowApp, FramesGetFixedStepsAsRealTimeRequires) {
+  struct Case {
+    const char* what;
+    std::vector<double> frames;  // milliseconds
+    std::vector<int> steps;
+  };
+  const Case cases[] = {
+      {"60 Hz with jitter", {16.3, 17.0, 16.5, 16.9, 16.2, 16.7}, {1, 1, 1, 1, 1, 1}},
+      {"120 Hz with jitter", {8.1, 8.6, 8.3, 8.5, 8.0, 8.7}, {0, 1, 0, 1, 0, 1}},
+      {"30 Hz", {33.3, 33.4, 33.2}, {2, 2, 2}},
+      {"a stall", {16.7, 3000, 16.7}, {1, 6, 1}},
+      {"fast frames", {2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    double owed = 0;
+    std::vector<int> got;
+    for (double ms : c.frames) got.push_back(WindowApp::StepsFor(ms / 1000, owed));
+    EXPECT_EQ(got, c.steps) << c.what;
+  }
+}
+
 TEST(WindowApp, FrameTimeIsClampedToATenthOfASecond) {
   const std::pair<double, float> cases[] = {{-1, 0}, {0, 0}, {1.0 / 60, 1.0f / 60}, {0.1, 0.1f}, {3, 0.1f}};
   for (auto [in, out] : cases) EXPECT_FLOAT_EQ(WindowApp::ClampFrameTime(in), out) << in;

@@ -3,6 +3,7 @@
 #include "platform/sdl/DrawSignature.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,20 @@ WindowApp::~WindowApp() {
 
 float WindowApp::ClampFrameTime(double seconds) {
   return static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(kMaxFrameSeconds)));
+}
+
+double WindowApp::SnapFrameTime(double seconds) {
+  const double tick = kStepSeconds / 2;
+  const double whole = std::round(seconds / tick) * tick;
+  return std::fabs(seconds - whole) < 0.0005 ? whole : seconds;
+}
+
+int WindowApp::StepsFor(double seconds, double& owed) {
+  owed += SnapFrameTime(ClampFrameTime(seconds));
+  // The tolerance keeps 2 x 1/120 from falling a rounding short of a step.
+  const int steps = static_cast<int>(std::floor((owed + 1e-9) / kStepSeconds));
+  owed = std::max(0.0, owed - steps * kStepSeconds);
+  return steps;
 }
 
 bool WindowApp::Open() {
@@ -82,9 +97,12 @@ bool WindowApp::RunFrame() {
   PollEvents();
   if (quit_) return false;
   UpdateGeometry();
-  const float dt = ClampFrameTime(real);
-  if (options_.onFrame) options_.onFrame(dt);
-  scene_.Step(dt);
+  // A pause is the game's own (its time scale): steps go on, moving nothing.
+  for (int steps = StepsFor(real, owedSeconds_); steps > 0; --steps) {
+    const float dt = static_cast<float>(kStepSeconds);
+    if (options_.onFrame) options_.onFrame(dt);
+    scene_.Step(dt);
+  }
   overlay_.CountFrame(real);
   // The game runs every frame; the picture is drawn only when it changed,
   // so a still screen leaves the processor (and the battery) alone.

@@ -1,11 +1,13 @@
 #pragma once
 // The window build's loop: one SDL window (portrait, resizable, high-DPI),
-// real frame time clamped to [0, 0.1] s fed to the scene, SDL input turned
-// into scene input, the scene drawn letterboxed, the F3 overlay on top.
+// the scene stepped at a fixed 1/60 s as real time requires (the headless
+// runner's step, so a frame's length never reaches the game), SDL input
+// turned into scene input, the scene drawn letterboxed, the F3 overlay on top.
 //
 // Each frame: events -> scene.PushInput, geometry (resize) -> SetScreenSize,
-// options.onFrame(dt), scene.Step(dt), draw, options.afterDraw, present,
-// then the mixer reads the scene's audio sources (when a device is open).
+// then none, one or several fixed steps (options.onFrame(step) and
+// scene.Step(step) each), draw, options.afterDraw, present, then the mixer
+// reads the scene's audio sources (when a device is open).
 //
 // While an InputField is focused (a pointer press on it focuses it), typed
 // text, Backspace and Enter go to that field and not to the game's keys, so
@@ -34,6 +36,8 @@ class WindowApp {
  public:
   /// The most one frame may advance the game, so a stall never skips turns.
   static constexpr float kMaxFrameSeconds = 0.1f;
+  /// The game's step, the same in the window, the page and headless.
+  static constexpr double kStepSeconds = 1.0 / 60.0;
 
   WindowApp(Scene& scene, WindowOptions options);
   WindowApp(const WindowApp&) = delete;
@@ -55,6 +59,13 @@ class WindowApp {
   Mixer* mixer() const { return mixer_.get(); }
 
   static float ClampFrameTime(double seconds);
+  /// A frame's real length within half a millisecond of a whole number of
+  /// 120ths of a second is taken as exactly that: a 60 or 120 Hz display's
+  /// jitter then never turns one step a frame into none, then two.
+  static double SnapFrameTime(double seconds);
+  /// Fixed steps owed after a frame of `seconds` (clamped, snapped), the
+  /// remainder kept for the next frame; `owed` is that remainder.
+  static int StepsFor(double seconds, double& owed);
 
   /// Frames run so far, and the time they took of their own (events, the
   /// game's step, drawing, mixing; not the present's wait for the display
@@ -90,6 +101,7 @@ class WindowApp {
   int drawableW_ = 0;
   int drawableH_ = 0;
   Uint64 lastCounter_ = 0;
+  double owedSeconds_ = 0;  ///< real time not yet stepped (under one step)
   // Drawing only when the picture changed: the last drawn frame's signature,
   // and a reason to draw regardless (first frame, resize, expose, overlay).
   uint64_t drawnSignature_ = 0;
