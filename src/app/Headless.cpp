@@ -46,6 +46,7 @@ ScriptedGame::ScriptedGame(const HeadlessOptions& options, ScreenshotFunction sc
   so.screenHeight = static_cast<float>(options_.screenHeight);
   refs_ = BuildMainScene(*scene_, so);
   RegisterMainSceneScript(registry_);
+  if (options_.beforeStart) options_.beforeStart(refs_);
   std::sort(options_.screenshots.begin(), options_.screenshots.end(),
             [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
   scene_->Step(0);  // first update: controllers wire themselves and load the record

@@ -53,6 +53,9 @@ struct HeadlessOptions {
   /// The most simulated time a script's waits may reach (screenshots too):
   /// a typo such as `wait 1e9` is refused instead of running for days.
   double maxSeconds = 3600;
+  /// Runs on the built scene before its first frame (a replay sets the
+  /// record's purse and settings there, as a save would be loaded).
+  std::function<void(const MainScene&)> beforeStart;
 };
 
 /// Renders the scene to a PNG; provided by the front end when it is built.

@@ -1,10 +1,11 @@
-// zaz: the window build, `zaz headless ...` for scripted runs and
-// `zaz save ...` for the save file.
+// zaz: the window build, `zaz headless ...` for scripted runs, `zaz replay
+// FILE` for a recorded game and `zaz save ...` for the save file.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/Headless.h"
+#include "app/ReplayRun.h"
 #include "app/SaveTool.h"
 #include "app/Version.h"
 #include "app/Window.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   }
   if (!args.empty() && args[0] == "headless")
     return zaz::RunHeadless({args.begin() + 1, args.end()}, std::cout, std::cerr, Screenshots());
+  if (!args.empty() && args[0] == "replay")
+    return zaz::RunReplayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "bot") return zaz::bot::RunBot({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "save") return zaz::RunSaveTool({args.begin() + 1, args.end()}, std::cout, std::cerr);
   return WindowGame(args);

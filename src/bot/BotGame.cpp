@@ -93,6 +93,12 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
   r.level = config.level;
   HeadlessOptions options;
   options.seed = seed;
+  // A returning player (the tutorial is another matter), the purse as a save
+  // would bring it.
+  options.beforeStart = [&config](const MainScene& scene) {
+    scene.gameManager->GD.AlreadyPlayed = true;
+    scene.gameManager->GD.MoneyCount = config.startingPurse;
+  };
   ScriptedGame game(options);
   const MainScene& refs = game.refs();
   GameManager& gm = *refs.gameManager;
@@ -100,8 +106,6 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
   Player& player = *refs.player;
   TileManager& tiles = *refs.tileManager;
 
-  gm.GD.AlreadyPlayed = true;  // a returning player: the tutorial is another matter
-  gm.GD.MoneyCount = config.startingPurse;
   LaserClock clock;
   std::deque<Board> history;
   double lastShot = -1;
@@ -254,6 +258,16 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
   r.stage = algo.simulationCount;
   r.boardSize = tiles.actualLevelSize;
   algo.onShotPicked = nullptr;
+  // From the game-over panel as a player goes back, or from the pause page
+  // when time ran out mid-game.
+  if (ui && gm.recorder.recording()) {
+    r.finalDump = game.Dump().dump();
+    if (gm.gameOverShown)
+      ui->ReturnToMenu(0);
+    else
+      ui->QuitToMenu();
+    r.replay = gm.lastReplay;
+  }
   return r;
 }
 

@@ -46,6 +46,10 @@ struct GameResult {
   int tableBreaks = 0;   ///< frames where the board table disagreed with the lasers
   int secondChances = 0;
   std::vector<ShotSample> shotSamples;
+  /// The game's record, closed as a player closes a game (back to the menu).
+  std::string replay;
+  /// The game's state just before that return (the headless dump).
+  std::string finalDump;
 };
 
 GameResult PlayOneGame(uint64_t seed, const BotConfig& config);

@@ -213,6 +213,7 @@ void Scene::Step(float dt) {
   time.time += time.deltaTime;
   time.unscaledTime += dt;
   ++time.frameCount;
+  stepping_ = true;
 
   mainThread.Drain();                           // 1
   DispatchInput();                              // 1
@@ -225,6 +226,7 @@ void Scene::Step(float dt) {
     audio->Advance(dt);                         // no hooks: plain loops are safe
   RunTriggers();                                // 7
   RunDestroys();                                // 8
+  stepping_ = false;
 }
 
 void Scene::Advance(double seconds, float step) {

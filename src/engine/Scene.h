@@ -96,6 +96,9 @@ class Scene {
   // Frame ---------------------------------------------------------------
   /// One frame of dt real seconds (see the frame order above).
   void Step(float dt);
+  /// True inside Step: an input handled now belongs to this frame, one
+  /// handled between frames to the next (a replay counts them so).
+  bool stepping() const { return stepping_; }
   /// Steps fixed frames until `seconds` of real time have passed.
   void Advance(double seconds, float step = 1.0f / 60.0f);
   Time time;
@@ -167,6 +170,7 @@ class Scene {
   const SerialMap<Collider2D>& collidersBySerial() const { return colliderBySerial_; }
 
  private:
+  bool stepping_ = false;
   friend class SceneObject;
   friend class Component;
   void Register(SceneObject& o);

@@ -21,7 +21,10 @@ void GameManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void GameManager::Update() { CollectSaveReports(); }
+void GameManager::Update() {
+  CollectSaveReports();
+  recorder.WatchScreen(scene());
+}
 
 void GameManager::Start() {
   player = Player::instance;
@@ -34,6 +37,7 @@ void GameManager::Start() {
   LoginGameServices();
   perstitentDataPath = filesFolder ? filesFolder() : std::string();
   LoadGameData();
+  LoadBestReplay();
 }
 
 void GameManager::PlayGame() {

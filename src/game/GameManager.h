@@ -12,6 +12,7 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "game/GameRecorder.h"
 #include "game/save/GameData.h"
 #include "services/GameServices.h"
 #include "skins/SkinData.h"
@@ -160,6 +161,15 @@ class GameManager : public Component {
   void RespawnPlayer();
   /// Whether the game-over panel is in its "Continuer ?" or "Perdu !" state.
   bool gameOverShown = false;
+
+  // Replays (GameRecord.cpp): the game under way as its inputs, the last
+  // finished one and the best, kept beside the save.
+  GameRecorder recorder;
+  std::string lastReplay;  ///< the encoded record of the last finished game
+  std::string bestReplay;  ///< the best game's (read back at start-up)
+  /// Closes the record of the game under way and keeps it (the return to the menu).
+  void FinishRecord();
+  void LoadBestReplay();
 
  private:
   void OnSignIn(services::SignInStatus status);

@@ -184,6 +184,7 @@ void GameManager::OnClickMoneyToRespawn() {
   // price for the same chance, and a tap once MENU has sent the panel away
   // would bring the game back over the menu.
   if (UI && !UI->TakePanelPress(UI->GameOverTransform)) return;
+  recorder.Note(scene(), replay::InputKind::SecondChance);
   gameMoney -= p;
   if (gameMoney < 0) {
     GD.MoneyCount = SaturatingAdd(GD.MoneyCount, gameMoney);

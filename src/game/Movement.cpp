@@ -41,6 +41,7 @@ void GameManager::MoveCharacter(const std::string& direction) {
   if (!isGamePlaying || !player || !tileManager || tileManager->ChangingGrid) return;
   // A paused game takes no moves: the veil stops the arrows, and the keys too.
   if (UI && UI->gamePaused()) return;
+  if (const auto kind = replay::MoveKind(direction)) recorder.Note(scene(), *kind);
 
   if (UI && UI->playingTuto && tutoMoveCount <= 4) {
     ++tutoMoveCount;

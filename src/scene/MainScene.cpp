@@ -22,6 +22,7 @@
 #include "hazards/LaserTrigger.h"
 #include "hazards/ShieldTrigger.h"
 #include "player/Player.h"
+#include "replay/Replay.h"
 #include "scene/LeaderboardScene.h"
 #include "scene/SceneBuilder.h"
 #include "scene/ShopScene.h"
@@ -247,6 +248,13 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   // Controllers register in this order; the avatar, created last, fetches them.
   auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
   out.gameManager = &gm;
+  // What a game's outcome may depend on besides its seed and inputs: a
+  // record from other data is not this game's to replay.
+  out.dataHash = replay::Hash64(b.values.dump());
+  for (const json* part : {&b.voice, &b.voiceLengths, &b.artSizes})
+    out.dataHash = replay::Hash64(part->dump(), out.dataHash);
+  out.dataHash = replay::Hash64(kSimulationVersion, out.dataHash);
+  gm.recorder.dataHash = out.dataHash;
   const float tileSize = Get<float>(v, "tileSize", 3);
   SceneObject& tmObj = scene.CreateObject("TileManager");
   auto& tm = tmObj.AddComponent<TileManager>();

@@ -55,7 +55,13 @@ struct MainScene {
   /// Every clip the scene names: effects, music and Zaz's lines, so a front
   /// end can make their sound before the first frame.
   std::vector<AudioClipPtr> clips;
+  /// The game data's hash (a replay names the data it was played with).
+  uint64_t dataHash = 0;
 };
+
+/// Raised whenever the game's rules change in code in a way that changes
+/// how a recorded game plays: it is part of the data hash.
+inline constexpr char kSimulationVersion[] = "simulation 1";
 
 /// Builds every object of the main scene into an empty scene. Bad or missing
 /// data files are logged and the built-in values are used.

@@ -159,6 +159,9 @@ void UIManager::OnClickPlay() {
     scene().log.Write("menu : une partie est encore en place, demande de jeu ignoree");
     return;
   }
+  // A returning player's game is recorded from here; the tutorial's is not.
+  if (gameManager && gameManager->GD.AlreadyPlayed)
+    gameManager->recorder.Begin(scene(), gameManager->GD, gameManager->firstGame);
   if (ZAZ) ZAZ->SetZazMoveSound(true);
   if (Menu_ZAZ) tween::Kill(Menu_ZAZ->transform());  // ends the idle shake
   StartRoutine(ZazLeaves());
@@ -235,6 +238,7 @@ void UIManager::ReturnToMenu(float time) {
   // A second press while the menu is already on its way back would reset the
   // finished game twice (its statistics counted twice).
   if (arriving_) return;
+  if (gameManager && gameManager->recorder.recording()) gameManager->FinishRecord();
   // Back to the menu mid-tutorial (the pause page's quit): it starts over
   // at the next play request.
   QuitTutorial();

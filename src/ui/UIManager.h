@@ -163,6 +163,8 @@ class UIManager : public Component {
   void ChangeSoundState(bool change);
   void ChangeMusicstate(bool change);
   void SetZAZState(bool state);
+  /// Zaz on or off; from the settings page he says so and the choice is saved.
+  void ChooseZaz(bool state, bool fromPage);
   void OpenSettingsMenu();
   void OpenCredits();
   void CloseCredits();

@@ -44,6 +44,7 @@ void UIManager::ChangeSoundState(bool change) {
   GameManager* gm = Game();
   if (!gm) return;
   if (change) {
+    gm->recorder.Note(scene(), replay::InputKind::SoundToggle);
     gm->GD.soundOn = !gm->GD.soundOn;
     gm->SaveGameData();
   }
@@ -55,6 +56,7 @@ void UIManager::ChangeMusicstate(bool change) {
   GameManager* gm = Game();
   if (!gm) return;
   if (change) {
+    gm->recorder.Note(scene(), replay::InputKind::MusicToggle);
     gm->GD.musicOn = !gm->GD.musicOn;
     gm->SaveGameData();
   }
@@ -99,7 +101,9 @@ void UIManager::SetZazButtonLook(Image* button, bool chosen) {
   tween::DOColor(*button, fill, 0.5f);
 }
 
-void UIManager::SetZAZState(bool state) {
+void UIManager::SetZAZState(bool state) { ChooseZaz(state, Active(SettingsMenu)); }
+
+void UIManager::ChooseZaz(bool state, bool fromPage) {
   Image* chosen = state ? ZazOnButton : ZazOffButton;
   Image* other = state ? ZazOffButton : ZazOnButton;
   if (!chosen || !other) return;
@@ -108,10 +112,11 @@ void UIManager::SetZAZState(bool state) {
   SetZazButtonLook(chosen, true);
   // The load brings the buttons in line with the settings page closed:
   // nothing is said and nothing saved then.
-  if (!Active(SettingsMenu)) return;
+  if (!fromPage) return;
   GameManager* gm = Game();
   ZazVoiceController* zaz = Voice();
   if (!gm) return;
+  gm->recorder.Note(scene(), state ? replay::InputKind::ZazOn : replay::InputKind::ZazOff);
   if (state) {
     gm->GD.ZazOn = true;
     if (zaz) zaz->Speak(nullptr, nullptr, "", ZazOnSound.clip);
@@ -143,6 +148,7 @@ void UIManager::CloseCredits() {
 
 void UIManager::OpenPausesMenu() {
   GameManager* gm = Game();
+  if (gm) gm->recorder.Note(scene(), replay::InputKind::Pause);
   ZazVoiceController* zaz = Voice();
   if (gm && gm->GD.musicOn && zaz && zaz->GameSource) zaz->GameSource->volume = zaz->PausedVolume;
   SetTitle(ZazMenuTitle, "PAUSE");
@@ -165,6 +171,7 @@ void UIManager::OpenPausesMenu() {
 }
 
 void UIManager::OnClickContinueGame() {
+  if (GameManager* gm = Game()) gm->recorder.Note(scene(), replay::InputKind::Continue);
   if (Transform* container = OptionsContainer()) {
     auto* rect = GameOverTransform ? GameOverTransform->gameObject().GetComponent<RectTransform>() : nullptr;
     const float h = rect ? rect->rectSize().y : static_cast<float>(ScreenHeight);

@@ -1,0 +1,61 @@
+#include "game/GameRecorder.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+#include "game/save/GameData.h"
+
+namespace zaz {
+
+namespace {
+uint64_t InputFrame(const Scene& scene) { return scene.time.frameCount + (scene.stepping() ? 0 : 1); }
+uint16_t Pixels(float v) { return static_cast<uint16_t>(std::clamp(v, 0.0f, 65535.0f)); }
+}  // namespace
+
+void GameRecorder::Begin(Scene& scene, const GameData& gd, bool afterAGame) {
+  if (seedForNextGame) {
+    scene.random.SetState(*seedForNextGame);
+    seedForNextGame.reset();
+  }
+  record_ = {};
+  record_.dataHash = dataHash;
+  record_.seed = scene.random.state();
+  record_.settings = {gd.soundOn, gd.musicOn, gd.ZazOn, afterAGame};
+  record_.screenWidth = Pixels(scene.screenWidth);
+  record_.screenHeight = Pixels(scene.screenHeight);
+  record_.purse = gd.MoneyCount;
+  record_.bestScore = gd.BestScore;
+  screenW_ = record_.screenWidth;
+  screenH_ = record_.screenHeight;
+  base_ = InputFrame(scene);
+  recording_ = true;
+}
+
+uint32_t GameRecorder::StepNow(const Scene& scene) const {
+  return static_cast<uint32_t>(std::min<uint64_t>(InputFrame(scene) - base_, UINT32_MAX));
+}
+
+void GameRecorder::Note(const Scene& scene, replay::InputKind kind, uint16_t value, uint16_t value2) {
+  if (!recording_) return;
+  record_.inputs.push_back({StepNow(scene), kind, value, value2});
+}
+
+void GameRecorder::WatchScreen(const Scene& scene) {
+  if (!recording_) return;
+  const uint16_t w = Pixels(scene.screenWidth), h = Pixels(scene.screenHeight);
+  if (w == screenW_ && h == screenH_) return;
+  screenW_ = w;
+  screenH_ = h;
+  Note(scene, replay::InputKind::Screen, w, h);
+}
+
+replay::Record GameRecorder::End(const Scene& scene, int score, int coins) {
+  Note(scene, replay::InputKind::Menu);
+  record_.steps = StepNow(scene);
+  record_.score = score;
+  record_.coins = coins;
+  recording_ = false;
+  return record_;
+}
+
+}  // namespace zaz
