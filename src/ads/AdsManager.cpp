@@ -4,7 +4,7 @@
 
 namespace zaz {
 
-AdsManager* AdsManager::instance = nullptr;
+thread_local AdsManager* AdsManager::instance = nullptr;
 
 // No service loads or shows rewarded advertisements in this build.
 void AdsManager::LoadRewardedAd(const std::string& /*toDo*/) {}

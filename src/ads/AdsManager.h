@@ -24,7 +24,7 @@ class AdsManager : public Component {
  public:
   /// Its names for the headless scripts (AdsManagerScript.cpp).
   static void RegisterScript(script::Registry& registry);
-  static AdsManager* instance;
+  static thread_local AdsManager* instance;
   void Awake() override { instance = this; }
   void OnDestroy() override {
     if (instance == this) instance = nullptr;

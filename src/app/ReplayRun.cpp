@@ -1,5 +1,7 @@
 #include "app/ReplayRun.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -16,6 +18,12 @@ namespace {
 // The menu arrives within a couple of seconds of the start; a record whose
 // game never starts is refused rather than waited for.
 constexpr uint32_t kMenuWaitSteps = 60 * 20;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 int Price(const GameManager& gm) {
   if (gm.RespawnMoneyList.empty()) return 0;
@@ -138,6 +146,8 @@ void ReplayPlayer::Finish() {
   outcome_.score = gm.Score;
   outcome_.coins = gm.gameMoney;
   outcome_.steps = step_;
+  for (uint64_t part : record_.seed)
+    outcome_.game = replay::Hash64(std::to_string(part), outcome_.game ? outcome_.game : 1469598103934665603ull);
   if (!outcome_.paidFromPurse) outcome_.rankedScore = gm.Score;
   const replay::Record again = gm.recorder.End(scene_, gm.Score, gm.gameMoney);
   if (step_ != record_.steps || next_ != record_.inputs.size())
@@ -147,6 +157,7 @@ void ReplayPlayer::Finish() {
     while (i < again.inputs.size() && i < record_.inputs.size() && again.inputs[i] == record_.inputs[i]) ++i;
     return Refuse("the game did not take input " + std::to_string(i) + " as recorded");
   }
+  if (again.trace != record_.trace) return Refuse("the record's inputs do not match the game they claim (edited?)");
   if (outcome_.score != record_.score)
     return Refuse("the game ends at " + std::to_string(outcome_.score) + ", not at the recorded " +
                   std::to_string(record_.score));
@@ -181,7 +192,14 @@ ReplayOutcome VerifyReplay(const std::string& bytes, const ReplayLimits& limits,
     return refused;
   }
   ReplayPlayer player(game.scene(), game.refs(), *record);
-  while (player.BeforeStep()) game.Wait(1.0 / 60.0);
+  const double started = ThreadSeconds();
+  for (uint32_t steps = 0; player.BeforeStep(); ++steps) {
+    if (limits.cpuSeconds > 0 && steps % 600 == 599 && ThreadSeconds() - started > limits.cpuSeconds) {
+      refused.refusal = "the replay took more than its processor time";
+      return refused;
+    }
+    game.Wait(1.0 / 60.0);
+  }
   if (dump) *dump = game.Dump();
   return player.outcome();
 }

@@ -23,6 +23,9 @@ class Scene;
 struct ReplayLimits {
   size_t maxBytes = 16 * 1024;
   uint32_t maxSteps = 60 * 60 * 60;  ///< an hour of play, pauses included
+  /// Processor time one replay may take (0: no limit); past it the record is
+  /// refused rather than played on.
+  double cpuSeconds = 0;
 };
 
 struct ReplayOutcome {
@@ -35,6 +38,7 @@ struct ReplayOutcome {
   int rankedScore = 0;
   bool paidFromPurse = false;
   uint32_t steps = 0;
+  uint64_t game = 0;  ///< a hash of the game's seed: the same game, the same number
 };
 
 /// Drives one scene through a record, one call before each of its steps.

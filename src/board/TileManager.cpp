@@ -12,7 +12,7 @@
 
 namespace zaz {
 
-TileManager* TileManager::Instance = nullptr;
+thread_local TileManager* TileManager::Instance = nullptr;
 
 void TileManager::Awake() {
   Instance = this;

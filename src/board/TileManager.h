@@ -29,7 +29,7 @@ class TileManager : public Component {
  public:
   /// Its names for the headless scripts (TileManagerScript.cpp).
   static void RegisterScript(script::Registry& registry);
-  static TileManager* Instance;
+  static thread_local TileManager* Instance;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

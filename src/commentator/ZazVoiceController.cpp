@@ -13,7 +13,7 @@
 
 namespace zaz {
 
-ZazVoiceController* ZazVoiceController::instance = nullptr;
+thread_local ZazVoiceController* ZazVoiceController::instance = nullptr;
 Vector3 ZazVoiceController::BaseScale{0.5f, 0.5f, 1};
 
 namespace {

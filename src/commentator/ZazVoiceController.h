@@ -36,7 +36,7 @@ class ZazVoiceController : public Component {
  public:
   /// Its names for the headless scripts (ZazVoiceControllerScript.cpp).
   static void RegisterScript(script::Registry& registry);
-  static ZazVoiceController* instance;
+  static thread_local ZazVoiceController* instance;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -13,7 +13,7 @@
 
 namespace zaz {
 
-GameAlgorithm* GameAlgorithm::instance = nullptr;
+thread_local GameAlgorithm* GameAlgorithm::instance = nullptr;
 
 void GameAlgorithm::Awake() {
   instance = this;

@@ -35,7 +35,7 @@ class GameAlgorithm : public Component {
  public:
   /// Its names for the headless scripts (GameAlgorithmScript.cpp).
   static void RegisterScript(script::Registry& registry);
-  static GameAlgorithm* instance;
+  static thread_local GameAlgorithm* instance;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

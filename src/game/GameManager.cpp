@@ -10,7 +10,7 @@
 
 namespace zaz {
 
-GameManager* GameManager::instance = nullptr;
+thread_local GameManager* GameManager::instance = nullptr;
 
 void GameManager::Awake() { instance = this; }
 

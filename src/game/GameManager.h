@@ -38,7 +38,9 @@ class GameManager : public Component {
   static void RegisterScript(script::Registry& registry);
   /// The leaderboard's names (LeaderboardScript.cpp).
   static void RegisterLeaderboardScript(script::Registry& registry);
-  static GameManager* instance;
+  /// One per thread, as the controllers' others: a board playing uploaded
+  /// records runs a scene on each of its workers at once.
+  static thread_local GameManager* instance;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -20,6 +20,7 @@ void GameRecorder::Begin(Scene& scene, const GameData& gd, bool afterAGame) {
   record_ = {};
   record_.dataHash = dataHash;
   record_.seed = scene.random.state();
+  record_.trace = 1469598103934665603ull;
   record_.settings = {gd.soundOn, gd.musicOn, gd.ZazOn, afterAGame};
   record_.screenWidth = Pixels(scene.screenWidth);
   record_.screenHeight = Pixels(scene.screenHeight);
@@ -37,7 +38,19 @@ uint32_t GameRecorder::StepNow(const Scene& scene) const {
 
 void GameRecorder::Note(const Scene& scene, replay::InputKind kind, uint16_t value, uint16_t value2) {
   if (!recording_) return;
-  record_.inputs.push_back({StepNow(scene), kind, value, value2});
+  const replay::Input input{StepNow(scene), kind, value, value2};
+  record_.inputs.push_back(input);
+  uint64_t h = record_.trace;
+  auto mix = [&h](uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(input.step);
+  mix(static_cast<uint64_t>(kind) << 32 | static_cast<uint64_t>(value) << 16 | value2);
+  for (uint64_t part : scene.random.state()) mix(part);
+  record_.trace = h;
 }
 
 void GameRecorder::WatchScreen(const Scene& scene) {

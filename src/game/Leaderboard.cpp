@@ -86,13 +86,24 @@ void GameManager::UploadEntry(const services::Leaderboard& board, int score) {
     scene().log.Write("record non envoye : le nom " + *GD.PlayerName + " n'a pas de forme admise au classement");
     return;
   }
-  // "New record uploaded" only once the service has confirmed it.
-  leaderboardService->UploadEntry(
-      board, player, score, gameObject().handle(), [this] { SetInfoText("New record uploaded"); },
-      [this](const std::string& message) {
-        SetInfoText("error");
-        scene().log.Write("envoi du record : " + message);
-      });
+  // The best game's record goes with its score: a board that verifies keeps
+  // the score it finds by playing it. "New record uploaded" only once the
+  // service has confirmed it.
+  std::string error;
+  const auto best = replay::Decode(bestReplay, error);
+  const std::string record = best && best->score == score ? bestReplay : std::string();
+  if (record.empty()) scene().log.Write("record envoye sans sa partie : aucune partie enregistree a ce score");
+  auto upload = [&](auto onDone, auto onError) {
+    if (record.empty())
+      leaderboardService->UploadEntry(board, player, score, gameObject().handle(), onDone, onError);
+    else
+      leaderboardService->UploadReplay(board, player, score, record, gameObject().handle(), onDone, onError);
+  };
+  upload([this] { SetInfoText("New record uploaded"); },
+         [this](const std::string& message) {
+           SetInfoText("error");
+           scene().log.Write("envoi du record : " + message);
+         });
 }
 
 void GameManager::OpenLeaderBoard() {

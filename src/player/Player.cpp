@@ -14,7 +14,7 @@
 
 namespace zaz {
 
-Player* Player::instance = nullptr;
+thread_local Player* Player::instance = nullptr;
 
 namespace {
 // Runs after the tweening library in the frame, before triggers are compared.

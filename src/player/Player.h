@@ -29,7 +29,7 @@ class Player : public Component {
  public:
   /// Its names for the headless scripts (PlayerScript.cpp).
   static void RegisterScript(script::Registry& registry);
-  static Player* instance;
+  static thread_local Player* instance;
   void Awake() override;
   void OnDestroy() override;
   void OnTriggerEnter2D(Collider2D& c) override;

@@ -90,6 +90,7 @@ std::string Encode(const Record& r) {
   PutVar(out, Zig(r.score));
   PutVar(out, Zig(r.coins));
   PutVar(out, r.steps);
+  PutFixed(out, r.trace, 8);
   PutVar(out, r.inputs.size());
   uint32_t last = 0;
   for (const Input& in : r.inputs) {
@@ -141,6 +142,7 @@ std::optional<Record> Decode(const std::string& bytes, std::string& error) {
     return refuse("truncated record");
   if (!in.Var(v, 5) || v > 0xFFFFFFFFull) return refuse("truncated record");
   r.steps = static_cast<uint32_t>(v);
+  if (!in.Fixed(r.trace, 8)) return refuse("truncated record");
   uint64_t count = 0;
   if (!in.Var(count, 5) || count > bytes.size()) return refuse("bad input count");
   r.inputs.reserve(count);

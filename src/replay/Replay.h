@@ -68,6 +68,10 @@ struct Record {
   int32_t score = 0;      ///< the final score the game showed
   int32_t coins = 0;      ///< coins collected in the game at its end
   uint32_t steps = 0;     ///< the game's length in steps (1/60 s)
+  /// The game's state at each input (its draws so far), hashed in
+  /// turn: an input moved or changed without playing the game again no
+  /// longer matches the game it claims.
+  uint64_t trace = 0;
   std::vector<Input> inputs;
   bool operator==(const Record&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "boardapi/Base64.h"
 #include "boardapi/BoardRules.h"
 #include "server/Tokens.h"
 #include "server/WebPage.h"
@@ -71,6 +72,8 @@ BoardServer::BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store)
       uploads_(config_.uploadRate, config_.uploadBurst) {
   for (auto& b : config_.boards) b = Lower(b);
   if (!config_.webFolder.empty()) site_ = std::make_unique<StaticSite>(config_.webFolder);
+  if (config_.verify)
+    verifier_ = std::make_unique<VerifyQueue>(config_.verify, config_.verifyWorkers, config_.verifyCapacity);
   http_ = std::make_unique<HttpServer>(
       config_.http, config_.trustedProxies, [this](const HttpRequest& req) { return Route(req); }, log_);
 }
@@ -133,6 +136,8 @@ HttpResponse BoardServer::Route(const HttpRequest& req) {
           res = Me(*board, req);
         else if (post && action == "scores")
           res = Upload(*board, req);
+        else if (post && action == "replays")
+          res = UploadReplay(*board, req);
         else if (get && action == "top")
           res = TopList(*board, req);
         else
@@ -231,6 +236,7 @@ HttpResponse BoardServer::Me(const std::string& board, const HttpRequest& req) {
 }
 
 HttpResponse BoardServer::Upload(const std::string& board, const HttpRequest& req) {
+  if (!config_.bareScores) return Refuse(403, "a score is taken only with its replay (POST replays)");
   std::string hash;
   HttpResponse refusal;
   auto id = PlayerOf(*store_, board, req, hash, refusal);
@@ -251,6 +257,43 @@ HttpResponse BoardServer::Upload(const std::string& board, const HttpRequest& re
   const BoardEntry kept = store_->Submit(board, *id, *name, score->get<int64_t>());
   DropTop(board);
   return Answer(200, {{"entry", ToJson(kept)}});
+}
+
+HttpResponse BoardServer::UploadReplay(const std::string& board, const HttpRequest& req) {
+  if (!verifier_) return Refuse(404, "this board takes no replays");
+  std::string hash;
+  HttpResponse refusal;
+  auto id = PlayerOf(*store_, board, req, hash, refusal);
+  if (!id) return refusal;
+  auto body = BodyObject(req);
+  if (!body) return Refuse(400, "body must be a JSON object");
+  auto name = NameField(*body);
+  if (!name) return Refuse(400, "bad name");
+  auto text = body->find("replay");
+  if (text == body->end() || !text->is_string()) return Refuse(400, "replay must be base64 text");
+  auto record = boardapi::FromBase64(text->get<std::string>());
+  if (!record) return Refuse(400, "replay must be base64 text");
+  if (record->size() > config_.maxReplayBytes) return Refuse(413, "replay too large");
+  if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
+  auto pending = verifier_->Submit(std::move(*record));
+  if (!pending) return WithHeader(Refuse(429, "too many replays being verified"), "Retry-After", "2");
+  const Verdict verdict = pending->get();
+  if (!verdict.ok) {
+    log_.Note("replay refused", req.client, verdict.refusal);
+    return Refuse(422, "replay refused: " + verdict.refusal);
+  }
+  if (!boardapi::ValidScore(verdict.score)) return Refuse(422, "replay refused: score out of range");
+  {
+    std::lock_guard lock(gamesMutex_);
+    const auto [owner, fresh] = gameOwners_.try_emplace({board, verdict.game}, *id);
+    if (!fresh && owner->second != *id) {
+      log_.Note("replay refused", req.client, "another player's game");
+      return Refuse(409, "replay refused: this game is another player's");
+    }
+  }
+  const BoardEntry kept = store_->Submit(board, *id, *name, verdict.score);
+  DropTop(board);
+  return Answer(200, {{"entry", ToJson(kept)}, {"verified", verdict.score}});
 }
 
 HttpResponse BoardServer::TopList(const std::string& board, const HttpRequest& req) {

@@ -5,7 +5,9 @@
 //   GET  /v1/health                  {"status":"ok","store":"sqlite"}
 //   POST /v1/boards/KEY/players      {"name":N}            -> 201 {"token":T,"name":N}
 //   GET  /v1/boards/KEY/me           Bearer T               -> {"entry":E or null}
+//   POST /v1/boards/KEY/replays      Bearer T {"name":N,"replay":B64} -> {"entry":E,"verified":S}
 //   POST /v1/boards/KEY/scores       Bearer T {"name":N,"score":S} -> {"entry":E}
+//                                    (only with bareScores: a board that trusts its clients)
 //   GET  /v1/boards/KEY/top?limit=L  (1..100, default 100)  -> {"entries":[E...]}
 //   GET  /                           the default board's top 100 as HTML
 //   GET  /game/...                   the game's page (--web DIR), see StaticSite.h
@@ -15,8 +17,15 @@
 // and a preflight (OPTIONS) is answered for the methods and headers used.
 //
 // E is {"name","score","rank"}. Errors are {"error": text} with 400 (bad
-// input), 401 (no or unknown token), 404 (unknown board), 413 (body too
-// large), 429 (rate limit) or 503 (store unavailable).
+// input), 401 (no or unknown token), 403 (a score without its replay), 404
+// (unknown board), 409 (another player's game), 413 (body or record too
+// large), 422 (a record that does
+// not play to what it claims), 429 (rate limit, or the verification queue
+// full) or 503 (store unavailable).
+//
+// A replay is played again headless with the game's own code; the board
+// keeps the score it computed, never the client's number. Nothing is stored
+// for a refused record.
 
 #include <chrono>
 #include <map>
@@ -30,6 +39,7 @@
 #include "server/LogBook.h"
 #include "server/RateLimiter.h"
 #include "server/StaticSite.h"
+#include "server/VerifyQueue.h"
 
 namespace zaz::server {
 
@@ -51,6 +61,16 @@ struct ServerConfig {
   std::vector<std::string> allowedOrigins;
   /// The game's page, served under /game/; empty: none.
   std::string webFolder;
+  /// Plays a record again (the program links the game for it); none: the
+  /// board takes no replays.
+  VerifyFunction verify;
+  int verifyWorkers = 2;
+  /// Records being played or waiting, at most; kept well under the HTTP
+  /// threads, which wait with them, so other requests are still answered.
+  int verifyCapacity = 4;
+  size_t maxReplayBytes = 3000;
+  /// Takes bare scores as before (a board among friends, old clients).
+  bool bareScores = false;
 };
 
 class BoardServer {
@@ -69,6 +89,7 @@ class BoardServer {
   HttpResponse Register(const std::string& board, const HttpRequest& req);
   HttpResponse Me(const std::string& board, const HttpRequest& req);
   HttpResponse Upload(const std::string& board, const HttpRequest& req);
+  HttpResponse UploadReplay(const std::string& board, const HttpRequest& req);
   HttpResponse TopList(const std::string& board, const HttpRequest& req);
   HttpResponse Page();
   /// Whether another name on the board reads the same as this one.
@@ -91,6 +112,11 @@ class BoardServer {
     std::string json;  ///< made on first use
     bool refreshing = false;
   };
+  std::unique_ptr<VerifyQueue> verifier_;
+  // Which player each verified game went to: a game copied under another
+  // player's name is refused. Kept by this instance for its life.
+  std::mutex gamesMutex_;
+  std::map<std::pair<std::string, uint64_t>, int64_t> gameOwners_;
   std::mutex topMutex_;
   std::map<std::string, CachedTop> topCache_;
 

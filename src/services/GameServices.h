@@ -51,6 +51,14 @@ class LeaderboardService {
   /// Keeps the higher of the stored and the given score.
   virtual void UploadEntry(const Leaderboard& board, const std::string& userName, int score, ObjectHandle requester,
                            std::function<void()> onDone, ErrorCallback onError) = 0;
+  /// The game behind the score, its record, for a board that plays it again
+  /// and keeps the score it finds; a board that trusts its player takes the
+  /// number.
+  virtual void UploadReplay(const Leaderboard& board, const std::string& userName, int score,
+                            const std::string& /*record*/, ObjectHandle requester, std::function<void()> onDone,
+                            ErrorCallback onError) {
+    UploadEntry(board, userName, score, requester, std::move(onDone), std::move(onError));
+  }
   /// The top of the board, best first (at most 100).
   virtual void GetEntries(const Leaderboard& board, ObjectHandle requester,
                           std::function<void(const std::vector<LeaderboardEntry>&)> onEntries,

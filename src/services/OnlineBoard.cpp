@@ -1,5 +1,7 @@
 #include "services/OnlineBoard.h"
 
+#include "boardapi/Base64.h"
+
 #include <nlohmann/json.hpp>
 
 #include "boardapi/BoardEntry.h"
@@ -125,6 +127,40 @@ void OnlineBoard::UploadEntry(const Leaderboard& board, const std::string& userN
     const std::string boardUrl = s->BoardUrl(key);
     const std::string url = boardUrl + "/scores";
     const std::string body = json{{"name", *name}, {"score", score}}.dump();
+    HttpResponse r;
+    // A missing or refused token means one new sign-up, then one more try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto token = s->Token(boardUrl);
+      std::string why;
+      if (!token && !s->Register(boardUrl, *name, why)) return DeliverError(*s, requester, onError, why);
+      r = s->Request("POST", url, body, *s->Token(boardUrl));
+      if (r.status != 401) break;
+      s->Forget();
+    }
+    if (r.status != 200) return DeliverError(*s, requester, onError, s->Problem("envoi refuse par", url, r));
+    // Only an answer that shows the stored entry confirms the upload.
+    json answer = Parse(r.body);
+    if (!answer.is_object() || !answer.contains("entry") || !boardapi::EntryFromJson(answer["entry"]))
+      return DeliverError(*s, requester, onError, s->Problem("envoi sans confirmation de", url, r));
+    if (onDone) s->Answer(requester, onDone);
+  });
+}
+
+// The record instead of the number: the board plays it again.
+void OnlineBoard::UploadReplay(const Leaderboard& board, const std::string& userName, int score,
+                               const std::string& record, ObjectHandle requester, std::function<void()> onDone,
+                               ErrorCallback onError) {
+  OnlineSession* s = session_.get();  // the session outlives its worker's jobs
+  const std::string key = board.publicKey;
+  s->Post([s, key, userName, score, replay = boardapi::ToBase64(record), requester, onDone, onError] {
+    const auto name = boardapi::ValidName(userName);
+    if (!name || !boardapi::ValidScore(score)) {
+      s->log.Write("classement en ligne : nom ou score refuse avant l'envoi");
+      return DeliverError(*s, requester, onError, "classement en ligne : nom ou score refuse");
+    }
+    const std::string boardUrl = s->BoardUrl(key);
+    const std::string url = boardUrl + "/replays";
+    const std::string body = json{{"name", *name}, {"replay", replay}}.dump();
     HttpResponse r;
     // A missing or refused token means one new sign-up, then one more try.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -77,6 +77,8 @@ class OnlineBoard : public LeaderboardService {
   explicit OnlineBoard(std::shared_ptr<OnlineSession> session) : session_(std::move(session)) {}
   void GetPersonalEntry(const Leaderboard& board, ObjectHandle requester,
                         std::function<void(const LeaderboardEntry&)> onEntry, ErrorCallback onError) override;
+  void UploadReplay(const Leaderboard& board, const std::string& userName, int score, const std::string& record,
+                    ObjectHandle requester, std::function<void()> onDone, ErrorCallback onError) override;
   void UploadEntry(const Leaderboard& board, const std::string& userName, int score, ObjectHandle requester,
                    std::function<void()> onDone, ErrorCallback onError) override;
   void GetEntries(const Leaderboard& board, ObjectHandle requester,

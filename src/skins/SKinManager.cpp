@@ -12,7 +12,7 @@
 
 namespace zaz {
 
-SKinManager* SKinManager::instance = nullptr;
+thread_local SKinManager* SKinManager::instance = nullptr;
 
 namespace {
 

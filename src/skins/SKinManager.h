@@ -35,7 +35,7 @@ class SKinManager : public Component {
   Text* SKinDescriptionText = nullptr;
   Text* BuyText = nullptr;  ///< scene: the buy button is the button that holds it
   Text* PriceText = nullptr;
-  static SKinManager* instance;
+  static thread_local SKinManager* instance;
   Image* SkinButtonPlayer = nullptr;  ///< scene: the worn skin on the main menu's button
   Image* SkinButtonShadow = nullptr;
   class GameManager* GameManager = nullptr;

@@ -15,7 +15,7 @@
 
 namespace zaz {
 
-UIManager* UIManager::instance = nullptr;
+thread_local UIManager* UIManager::instance = nullptr;
 
 namespace {
 Transform* Prompt(RectTransform* zaz) { return zaz ? zaz->transform().GetChild(0) : nullptr; }

@@ -44,7 +44,7 @@ class UIManager : public Component {
  public:
   /// Its names for the headless scripts (UIManagerScript.cpp).
   static void RegisterScript(script::Registry& registry);
-  static UIManager* instance;
+  static thread_local UIManager* instance;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

@@ -222,11 +222,15 @@ class RedisServer {
   std::string problem_;
 };
 
-/// zaz-board on a port of its own choosing.
+/// zaz-board on a port of its own choosing. The game's client still posts
+/// bare scores, so the suites that drive it run the board that takes them;
+/// `replaysOnly` runs it as it is shipped.
 class BoardServerProcess {
  public:
-  BoardServerProcess(const std::string& folder, const std::string& store, std::vector<std::string> extra = {}) {
+  BoardServerProcess(const std::string& folder, const std::string& store, std::vector<std::string> extra = {},
+                     bool replaysOnly = false) {
     std::vector<std::string> argv{ZAZ_BOARD_SERVER, "--store", store, "--port", "0"};
+    if (!replaysOnly) argv.push_back("--bare-scores");
     argv.insert(argv.end(), extra.begin(), extra.end());
     log_ = folder + "/zaz-board-" + std::to_string(reinterpret_cast<uintptr_t>(this) % 100000) + ".log";
     process_.Start(argv, folder, log_);

@@ -95,6 +95,7 @@ TEST(ReplayFormat, RoundTripsAndRefusesWhatIsNotAWholeRecord) {
   r.score = 250;
   r.coins = 9;
   r.steps = 40000;
+  r.trace = 0xfeedbeef12345678ull;
   r.inputs = {{0, replay::InputKind::Up},        {5, replay::InputKind::Left},
               {300, replay::InputKind::Pause},   {301, replay::InputKind::Screen, 720, 1280},
               {900, replay::InputKind::ZazOff},  {901, replay::InputKind::Continue},

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "app/ReplayRun.h"
 #include "boardapi/BoardRules.h"
 #include "server/BoardServer.h"
 #include "server/Tokens.h"
@@ -30,12 +31,16 @@ void Usage(std::ostream& out) {
          "                 [--read-timeout S] [--idle-timeout S] [--max-body BYTES]\n"
          "                 [--max-connections N] [--max-per-address N] [--top-cache-ms MS] [--log-interval S]\n"
          "                 [--allow-origin ORIGIN|*]... [--web DIR]\n"
+         "                 [--verify-workers N] [--verify-queue N] [--bare-scores]\n"
          "  rates are per second (0: no limit): --rate every request per client, --register-rate\n"
          "  new players per client, --upload-rate uploads per token; a client is an IPv4 address\n"
          "  or an IPv6 /64, taken from X-Forwarded-For only when the peer is a trusted proxy.\n"
          "  --read-timeout is the whole request's deadline, headers and body.\n"
          "  --allow-origin lets pages from ORIGIN (scheme://host[:port]) call the API; --web serves\n"
-         "  the game's page (the folder ./zaz.sh web makes) under /game/.\n";
+         "  the game's page (the folder ./zaz.sh web makes) under /game/.\n"
+         "  A score is taken with its game's replay, played again here by N workers (default 2)\n"
+         "  with at most --verify-queue records in play or waiting (default 4, more: 429);\n"
+         "  --bare-scores also takes a bare number, as a board among friends may.\n";
 }
 
 }  // namespace
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
       if (a == "--help" || a == "-h") {
         Usage(std::cout);
         return 0;
+      }
+      if (a == "--bare-scores") {
+        config.bareScores = true;
+        continue;
       }
       if (i + 1 >= argc) throw std::invalid_argument(a);
       const std::string v = argv[++i];
@@ -92,6 +101,10 @@ int main(int argc, char** argv) {
         config.allowedOrigins.push_back(v);
       else if (a == "--web")
         config.webFolder = v;
+      else if (a == "--verify-workers")
+        config.verifyWorkers = std::stoi(v);
+      else if (a == "--verify-queue")
+        config.verifyCapacity = std::stoi(v);
       else
         throw std::invalid_argument(a);
     }
@@ -105,6 +118,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (config.boards.empty()) config.boards.push_back(ZAZ_LEADERBOARD_KEY);
+  config.verify = [maxBytes = config.maxReplayBytes](const std::string& record) {
+    zaz::ReplayLimits limits;
+    limits.maxBytes = maxBytes;
+    limits.cpuSeconds = 2;
+    const zaz::ReplayOutcome o = zaz::VerifyReplay(record, limits);
+    return zaz::server::Verdict{o.ok, o.refusal, o.rankedScore, o.game};
+  };
   for (const auto& b : config.boards)
     if (!zaz::boardapi::IsHexKey(b)) {
       std::cerr << "zaz-board: a board key is 64 hexadecimal characters: " << b << "\n";
