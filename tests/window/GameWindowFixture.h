@@ -74,14 +74,14 @@ class GameWindowTest : public ::testing::Test {
       e.button.x = x;
       e.button.y = y;
       SDL_PushEvent(&e);
-      app_->RunFrame();
+      Step();
     }
   }
   /// A click in the middle of a named interface object, and a few frames
   /// more: SDL may hand the release over a frame later.
   void Click(const std::string& name) {
     ClickAt(CentreOf(name));
-    for (int i = 0; i < 3; ++i) app_->RunFrame();
+    for (int i = 0; i < 3; ++i) Step();
   }
   zaz::Vector2 CentreOf(const std::string& name) {
     zaz::SceneObject* o = scene_->Find(name);
@@ -100,7 +100,13 @@ class GameWindowTest : public ::testing::Test {
     e.key.keysym.sym = key;
     e.key.keysym.scancode = code;
     SDL_PushEvent(&e);
-    app_->RunFrame();
+    Step();
+  }
+  /// Window frames until the game has taken one fixed step (a fast frame
+  /// may take none), so what was sent has reached it.
+  void Step() {
+    const uint64_t at = scene_->time.frameCount;
+    for (int tries = 0; tries < 1000 && scene_->time.frameCount == at; ++tries) app_->RunFrame();
   }
   zaz::UIManager& ui() { return *refs_.ui; }
   zaz::GameManager& gm() { return *refs_.gameManager; }

@@ -47,6 +47,13 @@ class WindowTest : public ::testing::Test {
     }
     for (int i = 0; i < frames; ++i) app->RunFrame();
   }
+  /// Runs window frames until the game has taken `steps` fixed steps (a
+  /// fast frame may take none, so frames alone do not say what the game saw).
+  void RunSteps(int steps) {
+    Run(0);
+    const uint64_t until = scene.time.frameCount + static_cast<uint64_t>(steps);
+    for (int tries = 0; tries < 5000 && scene.time.frameCount < until; ++tries) app->RunFrame();
+  }
 
   /// A world point's pixel inside the letterboxed area of the last frame.
   uint32_t WorldPixel(float x, float y) const {
@@ -151,7 +158,7 @@ TEST_F(WindowTest, ATouchInALetterboxedWindowReachesTheButtonUnderIt) {
   touch(SDL_FINGERUP, 0.5f, 690.0f / 800);
   touch(SDL_FINGERDOWN, 0.5f, 560.0f / 800);  // above the button: no press
   touch(SDL_FINGERUP, 0.5f, 560.0f / 800);
-  Run(2);
+  RunSteps(2);
   EXPECT_EQ(clicks, 1);
 }
 
