@@ -40,6 +40,9 @@ supports() { "$1" --help 2>&1 | grep -q -- "$2"; }
 start_server() {  # binary name store
   local extra=(--rate 0 --register-rate 0 --upload-rate 0)
   supports "$1" --register-per-day && extra+=(--register-per-day 0)
+  # The HTTP path and the store under load: bare numbers (a replay's own cost
+  # is bench_replay's).
+  supports "$1" --bare-scores && extra+=(--bare-scores)
   "$1" --store "$3" --port 0 "${extra[@]}" >"$work/$2.out" 2>"$work/$2.err" &
   pids+=($!)
   wait_for "$work/$2.out" "listening on"

@@ -15,7 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/zaz-board" --store "sqlite:$work/board.db" --port 0 --rate 0 --register-rate 0 >"$work/out" 2>"$work/err" &
+"$build/zaz-board" --store "sqlite:$work/board.db" --port 0 --rate 0 --register-rate 0 --bare-scores >"$work/out" 2>"$work/err" &
 server_pid=$!
 for _ in $(seq 200); do grep -q "listening on" "$work/out" && break; sleep 0.05; done
 url="$(grep -o 'http://[0-9.:]*' "$work/out")"

@@ -47,6 +47,7 @@ td.rank, th.rank { width: 3em; color: #ffde4d; }
 td.score, th.score { text-align: right; color: #59f2ff; }
 td.name { overflow-wrap: anywhere; }
 p.empty { text-align: center; color: #8888aa; }
+p.rule { margin-top: 24px; font-size: 14px; color: #8888aa; }
 </style>
 </head>
 <body>
@@ -65,6 +66,11 @@ p.empty { text-align: center; color: #8888aa; }
     }
     page += "</tbody>\n</table>\n";
   }
+  // The rule the board ranks by, said where the scores are read.
+  page +=
+      "<p class=\"rule\">Chaque score est vérifié : le serveur rejoue la partie. Une seconde chance payée avec des "
+      "pièces gagnées avant la partie arrête le score classé au moment où elle est achetée ; la partie continue et "
+      "compte en entier sur l'appareil du joueur.</p>\n";
   page += "</main>\n</body>\n</html>\n";
   return page;
 }
