@@ -1,0 +1,79 @@
+// A game played in the real window on a virtual display, its keys typed
+// through the X server by xdotool: its record, played again headless, ends
+// at the score the window showed.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "GameWindowFixture.h"
+#include "app/ReplayRun.h"
+#include "game/GameManager.h"
+#include "player/Player.h"
+#include "ui/UIManager.h"
+
+extern char** environ;
+/// XWindowId.cpp
+std::string XWindowId(SDL_Window* window);
+
+using namespace zaz;
+
+namespace {
+
+int Xdo(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ReplayWindow : public GameWindowTest {};
+
+TEST_F(ReplayWindow, AGamePlayedWithKeysReplaysToTheScoreTheWindowShowed) {
+  gm().GD.AlreadyPlayed = true;
+  ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
+  const SDL_Rect a = app_->letterbox().area;
+  ClickAt({static_cast<float>(a.w) / 2, static_cast<float>(a.h) / 2});
+  ASSERT_TRUE(FramesUntil([&] { return Playing(); }));
+  const std::string window = XWindowId(app_->window());
+  ASSERT_FALSE(window.empty());
+  ASSERT_EQ(Xdo({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_TRUE(FramesUntil([&] { return SDL_GetKeyboardFocus() == app_->window(); }, 600));
+
+  // A few moves about the board while the lasers come, then off its edge.
+  Player& p = *refs_.player;
+  auto settled = [&] { return Vector3::Distance(p.transform().position(), p.wantedPos) < 0.01f; };
+  int sent = 0;
+  for (const char* key : {"Up", "Right", "Down", "Left", "Up", "Down", "Left", "Left", "Left"}) {
+    if (gm().gameOverShown) break;
+    const int moves = gm().CurrentGameMoveCount;
+    ASSERT_EQ(Xdo({"xdotool", "key", key}), 0);
+    ++sent;
+    FramesUntil([&] { return gm().CurrentGameMoveCount != moves || !gm().isGamePlaying; }, 300);
+    FramesUntil([&] { return settled() || !gm().isGamePlaying; }, 300);
+    FramesUntil([] { return false; }, 90);  // a beat between presses, while lasers come
+  }
+  ASSERT_TRUE(FramesUntil([&] { return gm().gameOverShown && ui().GameOverTransform->localPosition.y == 0; }, 3000))
+      << sent << " keys sent";
+  const std::string shown = gm().ScoreText->text;
+  ClickAt(CentreOf("MenuButton"));
+  ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
+
+  std::string error;
+  const auto record = replay::Decode(gm().lastReplay, error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_GE(record->inputs.size(), 3u) << "the moves typed reached the game";
+  const ReplayOutcome o = VerifyReplay(gm().lastReplay);
+  ASSERT_TRUE(o.ok) << o.refusal;
+  EXPECT_EQ(std::to_string(o.score), shown);
+  EXPECT_GE(o.score, 2) << "lasers came while the keys were typed";
+}
+
+}  // namespace
