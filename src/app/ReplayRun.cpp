@@ -207,8 +207,8 @@ ReplayOutcome VerifyReplay(const std::string& bytes, const ReplayLimits& limits,
 namespace {
 
 const char kReplayUsage[] =
-    "usage: zaz replay FILE [--dump]   play a recorded game again\n"
-    "  --headless   without a window (the default when the build has none)\n"
+    "usage: zaz replay FILE            watch a recorded game in the window\n"
+    "       zaz replay FILE --headless [--dump]   play it again without a window\n"
     "  --dump       at the game's end, print its state as one JSON line\n"
     "  The final score must be the recorded one: the exit status is 0 when\n"
     "  the record holds, 1 when it does not, 2 for a bad command line.\n";

@@ -22,6 +22,10 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 #ifdef ZAZ_WITH_SDL
 #include <SDL.h>
 
+#include <fstream>
+#include <optional>
+
+#include "app/ReplayRun.h"
 #include "game/GameManager.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/Mixer.h"
@@ -55,6 +59,7 @@ struct WindowArgs {
   bool ok = true;
   bool help = false;
   bool verbose = false;
+  std::string replayPath;  ///< a recorded game to watch instead of playing
 };
 
 const char kWindowUsage[] =
@@ -67,6 +72,7 @@ const char kWindowUsage[] =
     "  --window-screenshot S:FILE  a picture of the window after S seconds\n"
     "  --version                   print the version, then stop\n"
     "  --verbose                   echo the game's log to standard error\n"
+    "  --replay FILE               watch a recorded game (zaz replay FILE)\n"
     "  --help                      print this, then stop\n"
     "       zaz headless --help    the scripted game with no window\n"
     "       zaz bot --help         the bot that plays seeded games headless\n"
@@ -92,8 +98,8 @@ WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
       w.verbose = true;
       continue;
     }
-    const bool takesValue =
-        a == "--seed" || a == "--data-dir" || a == "--board-server" || a == "--frames" || a == "--window-screenshot";
+    const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--board-server" || a == "--frames" ||
+                            a == "--window-screenshot" || a == "--replay";
     if (!takesValue) return refuse("unknown argument: " + a);
     if (i + 1 >= args.size()) return refuse(a + " needs a value");
     const std::string& v = args[++i];
@@ -105,6 +111,8 @@ WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
       w.filesFolder = v + "/";
     } else if (a == "--board-server") {
       w.boardServer = v;
+    } else if (a == "--replay") {
+      w.replayPath = v;
     } else if (a == "--frames") {
       const auto frames = script::ParseWhole(v);
       if (!frames || *frames < 0 || *frames > 100000000)
@@ -135,12 +143,15 @@ std::string PreferenceFolder() {
 // page's own loop long after RunWindowGame has returned.
 class WindowGame {
  public:
-  explicit WindowGame(const WindowArgs& w) : args_(w), scene_(w.seed), options_(Options(w)) {
+  explicit WindowGame(const WindowArgs& w)
+      : args_(w), record_(ReadRecord(w.replayPath)), scene_(w.seed), options_(Options(w, record_.has_value())) {
     // Diagnostics (the board table at every hazard among them) stay in the
     // log unless asked for; warnings reach standard error anyway.
     scene_.log.echo = w.verbose;
     refs_ = BuildMainScene(scene_, options_);
+    if (record_) ReplayPlayer::PrepareStart(refs_, *record_);
     scene_.Step(0);  // controllers wire themselves, load the record, and the menu arrives
+    if (record_) player_ = std::make_unique<ReplayPlayer>(scene_, refs_, *record_);
     Log& log = scene_.log;
     refs_.ui->urlOpener = [&log](const std::string& url) { return sdl::OpenUrl(url, log); };
     sdl::WindowOptions wo;
@@ -150,7 +161,17 @@ class WindowGame {
     wo.sounds = refs_.clips;
     wo.voiceFolder = options_.voiceFolder;  // Zaz's lines read from there at their first play
     wo.tweenCount = [this] { return tween::ActiveCount(scene_); };
-    wo.onFrame = [this](float dt) { clock_ += dt; };
+    wo.onFrame = [this](float dt) {
+      clock_ += dt;
+      if (player_ && !player_->BeforeStep() && !reported_) {
+        reported_ = true;  // the game goes on on screen, without inputs
+        const ReplayOutcome& o = player_->outcome();
+        if (o.ok)
+          std::cout << "score " << o.score << " (ranked " << o.rankedScore << "), " << o.steps << " steps\n";
+        else
+          std::cout << "the record does not hold: " << o.refusal << "\n";
+      }
+    };
     wo.afterDraw = [this](SDL_Renderer* renderer) {
       if (!shotTaken_ && clock_ >= args_.shotAt) {
         shotTaken_ = true;
@@ -173,9 +194,20 @@ class WindowGame {
   sdl::WindowApp& app() { return *app_; }
 
  private:
-  static MainSceneOptions Options(const WindowArgs& w) {
+  // A record that cannot be read plays nothing: the menu comes as usual.
+  static std::optional<replay::Record> ReadRecord(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto record = replay::Decode(bytes, error);
+    if (!record) std::cerr << "zaz: " << path << " : " << (in ? error : "illisible") << "\n";
+    return record;
+  }
+  static MainSceneOptions Options(const WindowArgs& w, bool watching) {
     MainSceneOptions options;
-    options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
+    // A watched game keeps nothing: the player's own save is not touched.
+    if (!watching) options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
     options.boardServer = w.boardServer;
 #ifndef __EMSCRIPTEN__
     options.saveInBackground = true;  // a flush to a slow disk must not hold a frame up
@@ -186,11 +218,14 @@ class WindowGame {
   }
 
   WindowArgs args_;
+  std::optional<replay::Record> record_;
   Scene scene_;
   MainSceneOptions options_;
   MainScene refs_;
   double clock_ = 0;
   bool shotTaken_ = args_.shotAt < 0;
+  std::unique_ptr<ReplayPlayer> player_;
+  bool reported_ = false;
   std::unique_ptr<sdl::WindowApp> app_;
 };
 

@@ -37,8 +37,14 @@ int main(int argc, char** argv) {
   }
   if (!args.empty() && args[0] == "headless")
     return zaz::RunHeadless({args.begin() + 1, args.end()}, std::cout, std::cerr, Screenshots());
-  if (!args.empty() && args[0] == "replay")
-    return zaz::RunReplayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "replay") {
+    // On screen unless asked for a verdict alone; a bad command line is the
+    // replay command's to explain.
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const bool onScreen = rest.size() == 1 && !rest[0].empty() && rest[0][0] != '-';
+    if (onScreen) return WindowGame({"--replay", rest[0]});
+    return zaz::RunReplayCommand(rest, std::cout, std::cerr);
+  }
   if (!args.empty() && args[0] == "bot") return zaz::bot::RunBot({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (!args.empty() && args[0] == "save") return zaz::RunSaveTool({args.begin() + 1, args.end()}, std::cout, std::cerr);
   return WindowGame(args);
