@@ -222,7 +222,18 @@ std::optional<int64_t> PlayerOf(BoardStore& store, const std::string& board, con
 bool BoardServer::LooksLikeAnother(const std::string& board, const std::string& name) {
   // The same name twice is two players who chose it; a different name that
   // reads the same is someone passing for another.
-  return store_->ClaimName(board, name, boardapi::NameSkeleton(name)) != name;
+  // A skeleton's holder never changes once claimed, so this instance keeps
+  // what it learnt and asks the store only about skeletons new to it.
+  const std::string key = board + '\n' + boardapi::NameSkeleton(name);
+  {
+    std::lock_guard lock(claimsMutex_);
+    if (auto it = claims_.find(key); it != claims_.end()) return it->second != name;
+  }
+  const std::string holder = store_->ClaimName(board, name, key.substr(board.size() + 1));
+  std::lock_guard lock(claimsMutex_);
+  if (claims_.size() >= 200000) claims_.clear();  // bounded: forgetting costs one store read
+  claims_.emplace(key, holder);
+  return holder != name;
 }
 
 HttpResponse BoardServer::Me(const std::string& board, const HttpRequest& req) {

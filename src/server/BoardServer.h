@@ -32,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/BoardStore.h"
@@ -119,6 +120,8 @@ class BoardServer {
   std::map<std::pair<std::string, uint64_t>, int64_t> gameOwners_;
   std::mutex topMutex_;
   std::map<std::string, CachedTop> topCache_;
+  std::mutex claimsMutex_;
+  std::unordered_map<std::string, std::string> claims_;  ///< board and skeleton -> the name holding it
 
   ServerConfig config_;
   std::unique_ptr<BoardStore> store_;
