@@ -167,12 +167,22 @@ auto RedisStore::WithConnection(const std::string& board, Operation&& operation)
     } catch (const Refused&) {
       throw;
     } catch (const Redirect& r) {
-      if (attempt >= 5 || r.node.empty()) throw;
-      if (!r.ask) {
-        std::lock_guard lock(mutex_);
-        moved_[slot] = r.node;
+      if (r.node.empty()) throw;
+      // A few redirections are a slot on the move; more are nodes that do not
+      // agree yet (a migration half announced): then wait like a failover.
+      if (attempt < 3) {
+        if (!r.ask) {
+          std::lock_guard lock(mutex_);
+          moved_[slot] = r.node;
+        }
+        node = r.node;
+        asking = r.ask;
+        continue;
       }
-      node = r.node;
+      if (std::chrono::steady_clock::now() >= giveUp) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50 * (attempt + 1), 250)));
+      RefreshSlots();
+      node = r.ask ? r.node : OwnerOf(slot);
       asking = r.ask;
       continue;
     } catch (const Unsettled&) {

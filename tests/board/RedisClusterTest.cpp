@@ -195,7 +195,9 @@ TEST(RedisClusterTest, AnyNodeServesASlotMovesUnderLoadAndAFailoverLosesNoConfir
     for (size_t at = 0, nl; (nl = keys.find('\n', at)) != std::string::npos; at = nl + 1)
       RedisCluster::Ask(owner, {"MIGRATE", "127.0.0.1", std::to_string(target), keys.substr(at, nl - at), "0", "5000"});
   }
-  for (int m : masters) RedisCluster::Ask(m, {"CLUSTER", "SETSLOT", s, "NODE", targetId});
+  // The old owner is told first: until the new one hears it too, the two
+  // send a request to each other, which the server rides out.
+  for (int m : {owner, target, stranger}) RedisCluster::Ask(m, {"CLUSTER", "SETSLOT", s, "NODE", targetId});
   ASSERT_TRUE(uploads.WaitForConfirmed(50)) << "uploads go on once the slot has moved";
   auto statuses = uploads.Stop();
   EXPECT_EQ(Count5xx(statuses), 0) << "a migration costs no request:\n" << LogTail(server.logPath());
