@@ -208,13 +208,13 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
 
     if (player.dead && !wasDead) {
       ++r.deaths;
-      r.cause = player.DeathCause;
+      r.cause = player.KilledBy;
       r.survival = now - started;
-      const Verdict v = JudgeDeath(history, player.DeathCause);
+      const Verdict v = JudgeDeath(history, player.KilledBy);
       if (std::getenv("ZAZ_BOT_DEBUG")) DumpDeath(seed, history, v);
       if (!v.fair) ++r.unfairDeaths;
-      r.verdicts += std::to_string(now - started) + " " + (v.fair ? "fair" : "UNFAIR") + " " + player.DeathCause +
-                    ": " + v.reason + "\n";
+      r.verdicts += std::to_string(now - started) + " " + (v.fair ? "fair" : "UNFAIR") + " " + player.KilledBy + ": " +
+                    v.reason + "\n";
       gameOverWait = 0;
     }
     wasDead = player.dead;

@@ -36,7 +36,7 @@ struct GameResult {
   int coins = 0;
   int stage = 0;
   int boardSize = 0;
-  std::string cause;  ///< "Laser", "Void", or "time" when the limit ended it
+  std::string cause;  ///< what killed: "Laser", "Bomb", "Void", or "time" when the limit ended it
   int deaths = 0;
   int unfairDeaths = 0;
   std::string verdicts;  ///< one line per death: time, fair or unfair, why

@@ -40,7 +40,9 @@ Verdict JudgeDeath(const std::deque<Board>& history, const std::string& cause) {
   }
   const Board& last = history.back();
   v.windowTo = last.time;
-  if (cause != "Laser" && cause != "Bomb") {
+  // A fall is no beam's doing: nothing to judge on the beams.
+  const HazardKind* by = KindOfDeath(cause);
+  if (cause.empty() || (by && by->step == StepMeets::Falls)) {
     v.reason = "the avatar stepped off the board or into a hole";
     v.windowFrom = last.time;
     return v;

@@ -19,7 +19,7 @@ struct Verdict {
 };
 
 /// Boards of the last few seconds, oldest first, the last one taken at the
-/// death. `cause` is the avatar's death cause ("Laser", "Void", ...).
+/// death. `cause` is what killed the avatar ("Laser", "Bomb", "Void", ...).
 Verdict JudgeDeath(const std::deque<Board>& history, const std::string& cause);
 
 }  // namespace zaz::bot

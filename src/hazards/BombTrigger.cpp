@@ -55,7 +55,7 @@ Routine BombTrigger::Explosion() {
   gameObject().GetComponentsInChildren<ParticleSystem>(bursts);
   for (ParticleSystem* ps : bursts) ps->Play();
   if (auto* r = gameObject().GetComponent<SpriteRenderer>()) r->sprite = nullptr;
-  if (PlayerIn && Player::instance) Player::instance->OnDammaged();
+  if (PlayerIn && Player::instance) Player::instance->OnDammagedBy(Kind(HazardId::Bomb).deathCause);
   // The board may have grown since the bomb landed, which moves its cell;
   // and a beam may set the bomb off before its first update marked its area.
   const bool marked = tileManager != nullptr;

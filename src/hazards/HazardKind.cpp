@@ -63,6 +63,12 @@ constexpr std::array<HazardKind, 7> kKinds{{
 
 const HazardKind& Kind(HazardId id) { return kKinds[static_cast<size_t>(id)]; }
 
+const HazardKind* KindOfDeath(std::string_view cause) {
+  for (const HazardKind& k : kKinds)
+    if (*k.deathCause && cause == k.deathCause) return &k;
+  return nullptr;
+}
+
 const HazardKind* KindOfTag(std::string_view tag) {
   for (const HazardKind& k : kKinds)
     if (k.standing && tag == k.tag) return &k;

@@ -48,7 +48,12 @@ struct HazardKind {
   bool (*standing)(const SceneObject& object);
 };
 
+/// A beam lives on no tile, but the death it gives has its word too.
+inline constexpr std::string_view kBeamDeath = "Laser";
+
 const HazardKind& Kind(HazardId id);
+/// The kind whose death is recorded under this word, or null (a beam's, or none).
+const HazardKind* KindOfDeath(std::string_view cause);
 /// The object kind whose tag this is (bombs, coins, shields), or null.
 const HazardKind* KindOfTag(std::string_view tag);
 /// The object kind of an object standing on the board, or null (gone, going,

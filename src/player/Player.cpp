@@ -94,6 +94,7 @@ void Player::SetBasePlayer(Vector2 pos, bool respawn) {
   if (_renderer) _renderer->sprite = BasicSkin;
   moveDirection = "";
   DeathCause = "";
+  KilledBy.clear();
   if (idleSequence) idleSequence.Kill();
   transform().localScale = {1, 1, 0};
   IdleAnimation();
@@ -105,10 +106,13 @@ void Player::IdleAnimation() {
   idleSequence.SetLoops(-1, tween::LoopType::Yoyo);
 }
 
-bool Player::OnDammaged() {
+bool Player::OnDammaged() { return OnDammagedBy(kBeamDeath); }
+
+bool Player::OnDammagedBy(std::string_view by) {
   if (dead || !canDie) return false;
   if (shieldCount <= 0) {
     dead = true;
+    KilledBy = by;
     LaserDeath();
     return true;
   }
@@ -210,6 +214,7 @@ Routine Player::LaserDeathCamera(Camera& c, float turn) {
 
 void Player::VoidDeath(Vector3 DeathPos) {
   DeathCause = "Void";
+  KilledBy = Kind(HazardId::Hole).deathCause;
   Play(ZAZ, FallSound);
   if (gameManager) gameManager->isGamePlaying = false;
   if (!Tutorial(UI) && ZAZ) ZAZ->Speak(&ZAZ->VoidDeathClip, &ZAZ->GameOverExpression, "ShowGameOver");

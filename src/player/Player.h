@@ -3,6 +3,7 @@
 // deaths and the respawn. Moves are commanded by the game controller.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commentator/Sound.h"
@@ -43,6 +44,10 @@ class Player : public Component {
   float Speed = 1;
   std::string moveDirection;
   std::string DeathCause;
+  /// What dealt the last death, in the hazard kinds' own words: "Laser" for a
+  /// beam, "Bomb", "Void". DeathCause, which the statistics count, records a
+  /// bomb's death with the beams' since the lethal hit is the same.
+  std::string KilledBy;
   BoxCollider2D* DetectionCollider = nullptr;  ///< scene
   Vector3 wantedPos;
   Vector3 lastPos;
@@ -59,6 +64,8 @@ class Player : public Component {
   void SetBasePlayer(Vector2 pos, bool respawn);
   void IdleAnimation();
   bool OnDammaged();
+  /// A hit dealt by something with a death word of its own (a bomb's blast).
+  bool OnDammagedBy(std::string_view by);
   void LaserDeath();
   void VoidDeath(Vector3 DeathPos);
   void Respawn();

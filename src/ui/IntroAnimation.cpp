@@ -244,7 +244,10 @@ void UIManager::DropTutorialScore() {
   if (gameManager->Score) gameManager->UpdateScore(-gameManager->Score);
   gameManager->BrokenRecord = false;
   gameManager->CurrentGameMoveCount = 0;
-  if (gameAlgo && gameAlgo->player) gameAlgo->player->DeathCause.clear();
+  if (gameAlgo && gameAlgo->player) {
+    gameAlgo->player->DeathCause.clear();
+    gameAlgo->player->KilledBy.clear();
+  }
 }
 
 void UIManager::FinishTutorial() {

@@ -173,6 +173,7 @@ TEST_F(Lasers, AfterImmunityTheNextHitKills) {
   Wait(1.3);
   EXPECT_TRUE(player().dead);
   EXPECT_EQ(player().DeathCause, "Laser");
+  EXPECT_EQ(player().KilledBy, "Laser");
   EXPECT_FALSE(gm().isGamePlaying);
 }
 
@@ -267,6 +268,19 @@ TEST_F(Lasers, SteppingOntoABombSetsItOffAndCostsAShield) {
   EXPECT_EQ(player().shieldCount, 0);
   EXPECT_FALSE(player().dead);
   EXPECT_TRUE(Dump()["bombs"][0]["exploding"].get<bool>());
+}
+
+// The statistics count a bomb's death with the beams' (the lethal hit is the
+// same), but what killed is the bomb's own word, which the bot's report reads.
+TEST_F(Lasers, ABombThatKillsIsCountedAsALaserDeathButNamedABomb) {
+  PlaceAvatar(1, 1);
+  algo().SpawnBomb(algo().CellToWorld({2, 1}));
+  Wait(0.3);
+  gm().MoveCharacter("Right");
+  Wait(0.2);
+  ASSERT_TRUE(player().dead);
+  EXPECT_EQ(player().DeathCause, "Laser");
+  EXPECT_EQ(player().KilledBy, "Bomb");
 }
 
 // Beams with no wall in the way, on every board the game grows to and on

@@ -79,6 +79,7 @@ TEST_F(Movement, MovingOntoAHoleKillsOnceAndCounts) {
   gm().MoveCharacter("Right");
   EXPECT_TRUE(player().dead);
   EXPECT_EQ(player().DeathCause, "Void");
+  EXPECT_EQ(player().KilledBy, "Void");
   EXPECT_EQ(player().wantedPos, Vector3(3, 0, 0));
   EXPECT_EQ(gm().CurrentGameMoveCount, 1);
   EXPECT_EQ(zaz().spokenLines.size(), 1u + 1u);  // the start line and one death line
