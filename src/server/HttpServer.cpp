@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -86,8 +87,17 @@ struct HttpServer::State {
   // Declared last, destroyed first: the connections its handlers still hold
   // give their count back to the members above.
   net::io_context io;
+  // One loop a thread, each connection on one of them: threads sharing one
+  // loop queue on its lock at every step of every request.
+  std::vector<std::unique_ptr<net::io_context>> loops;
+  std::atomic<size_t> nextLoop{0};
   tcp::acceptor acceptor{io};
   net::steady_timer flushTimer{io};
+
+  net::io_context& NextLoop() {
+    const size_t n = nextLoop++ % (loops.size() + 1);
+    return n == 0 ? io : *loops[n - 1];
+  }
 };
 
 namespace {
@@ -224,7 +234,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 }  // namespace
 
 void HttpServer::State::Accept() {
-  acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  acceptor.async_accept(NextLoop(), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
     if (!ec) {
       beast::error_code peerError;
@@ -283,8 +293,14 @@ bool HttpServer::Run() {
   std::vector<std::thread> threads;
   const int count = state_->limits.threads > 0 ? state_->limits.threads
                                                : static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
-  for (int i = 1; i < count; ++i) threads.emplace_back([this] { state_->io.run(); });
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keep;
+  for (int i = 1; i < count; ++i) {
+    state_->loops.push_back(std::make_unique<net::io_context>(1));
+    keep.push_back(net::make_work_guard(*state_->loops.back()));
+  }
+  for (auto& loop : state_->loops) threads.emplace_back([&loop] { loop->run(); });
   state_->io.run();
+  for (auto& loop : state_->loops) loop->stop();
   for (auto& t : threads) t.join();
   state_->log.Flush(LogBook::Clock::now() + std::chrono::hours(1));
   return true;
