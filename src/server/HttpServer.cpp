@@ -86,11 +86,12 @@ struct HttpServer::State {
   int open = 0;
   // Declared last, destroyed first: the connections its handlers still hold
   // give their count back to the members above.
-  net::io_context io;
   // One loop a thread, each connection on one of them: threads sharing one
-  // loop queue on its lock at every step of every request.
+  // loop queue on its lock at every step of every request. The accepting
+  // loop is destroyed before these: its pending accept holds a socket of one.
   std::vector<std::unique_ptr<net::io_context>> loops;
   std::atomic<size_t> nextLoop{0};
+  net::io_context io;
   tcp::acceptor acceptor{io};
   net::steady_timer flushTimer{io};
 
