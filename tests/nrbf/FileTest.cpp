@@ -380,24 +380,26 @@ TEST_F(SaveFile, KillingTheProcessMidSaveNeverLeavesAnUnreadableFile) {
       zaz::Log log;
       for (int money = lastMoney + 1;; ++money) {
         zaz::SaveGameDataFile(path_, Progress(money), log);
-        if (saved[1] >= 0) {  // tells the parent it is under way, once
-          const char one = 1;
-          (void)!::write(saved[1], &one, 1);
-          ::close(saved[1]);
-          saved[1] = -1;
-        }
+        const char one = 1;  // tells the parent each save that is done
+        (void)!::write(saved[1], &one, 1);
       }
     }
     ::close(saved[1]);
     // However slowly a busy machine runs the child, it gets through one save
-    // per round; then a random moment in the saves after it is the kill point.
+    // per round; the kill comes after a random count of further saves, in
+    // whatever part of the next one the child has reached by then.
+    const unsigned saves = 1 + random() % 8;
     char one = 0;
-    while (::read(saved[0], &one, 1) < 0 && errno == EINTR) {
+    for (unsigned seen = 0; seen < saves;) {
+      one = 0;
+      const ssize_t got = ::read(saved[0], &one, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      ++seen;
     }
-    ::close(saved[0]);
-    ASSERT_EQ(one, 1) << "round " << round << ": the child ended before its first save";
-    ::usleep(static_cast<useconds_t>(random() % 20000));
+    ASSERT_EQ(one, 1) << "round " << round << ": the child ended before its saves";
     ::kill(child, SIGKILL);
+    ::close(saved[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     zaz::GameDataDecodeResult result = zaz::DecodeGameData(ReadBytes(path_));
