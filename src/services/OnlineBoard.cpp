@@ -24,6 +24,28 @@ void DeliverError(OnlineSession& s, ObjectHandle requester, const ErrorCallback&
   if (onError) s.Answer(requester, [onError, why] { onError(why); });
 }
 
+// One upload (a score or a game's record) under the player's token: a
+// missing or refused token means one new sign-up, then one more try, and
+// only an answer that shows the stored entry confirms it.
+void PostUpload(OnlineSession& s, const std::string& boardUrl, const std::string& name, const std::string& path,
+                const std::string& body, ObjectHandle requester, const std::function<void()>& onDone,
+                const ErrorCallback& onError) {
+  const std::string url = boardUrl + path;
+  HttpResponse r;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string why;
+    if (!s.Token(boardUrl) && !s.Register(boardUrl, name, why)) return DeliverError(s, requester, onError, why);
+    r = s.Request("POST", url, body, *s.Token(boardUrl));
+    if (r.status != 401) break;
+    s.Forget();
+  }
+  if (r.status != 200) return DeliverError(s, requester, onError, s.Problem("envoi refuse par", url, r));
+  json answer = Parse(r.body);
+  if (!answer.is_object() || !answer.contains("entry") || !boardapi::EntryFromJson(answer["entry"]))
+    return DeliverError(s, requester, onError, s.Problem("envoi sans confirmation de", url, r));
+  if (onDone) s.Answer(requester, onDone);
+}
+
 }  // namespace
 
 OnlineSession::OnlineSession(MainThreadQueue& q, Log& l, OnlineConfig c)
@@ -124,25 +146,8 @@ void OnlineBoard::UploadEntry(const Leaderboard& board, const std::string& userN
       s->log.Write("classement en ligne : nom ou score refusé avant l'envoi");
       return DeliverError(*s, requester, onError, "classement en ligne : nom ou score refuse");
     }
-    const std::string boardUrl = s->BoardUrl(key);
-    const std::string url = boardUrl + "/scores";
-    const std::string body = json{{"name", *name}, {"score", score}}.dump();
-    HttpResponse r;
-    // A missing or refused token means one new sign-up, then one more try.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      auto token = s->Token(boardUrl);
-      std::string why;
-      if (!token && !s->Register(boardUrl, *name, why)) return DeliverError(*s, requester, onError, why);
-      r = s->Request("POST", url, body, *s->Token(boardUrl));
-      if (r.status != 401) break;
-      s->Forget();
-    }
-    if (r.status != 200) return DeliverError(*s, requester, onError, s->Problem("envoi refuse par", url, r));
-    // Only an answer that shows the stored entry confirms the upload.
-    json answer = Parse(r.body);
-    if (!answer.is_object() || !answer.contains("entry") || !boardapi::EntryFromJson(answer["entry"]))
-      return DeliverError(*s, requester, onError, s->Problem("envoi sans confirmation de", url, r));
-    if (onDone) s->Answer(requester, onDone);
+    PostUpload(*s, s->BoardUrl(key), *name, "/scores", json{{"name", *name}, {"score", score}}.dump(), requester,
+               onDone, onError);
   });
 }
 
@@ -158,25 +163,8 @@ void OnlineBoard::UploadReplay(const Leaderboard& board, const std::string& user
       s->log.Write("classement en ligne : nom ou score refuse avant l'envoi");
       return DeliverError(*s, requester, onError, "classement en ligne : nom ou score refuse");
     }
-    const std::string boardUrl = s->BoardUrl(key);
-    const std::string url = boardUrl + "/replays";
-    const std::string body = json{{"name", *name}, {"replay", replay}}.dump();
-    HttpResponse r;
-    // A missing or refused token means one new sign-up, then one more try.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      auto token = s->Token(boardUrl);
-      std::string why;
-      if (!token && !s->Register(boardUrl, *name, why)) return DeliverError(*s, requester, onError, why);
-      r = s->Request("POST", url, body, *s->Token(boardUrl));
-      if (r.status != 401) break;
-      s->Forget();
-    }
-    if (r.status != 200) return DeliverError(*s, requester, onError, s->Problem("envoi refuse par", url, r));
-    // Only an answer that shows the stored entry confirms the upload.
-    json answer = Parse(r.body);
-    if (!answer.is_object() || !answer.contains("entry") || !boardapi::EntryFromJson(answer["entry"]))
-      return DeliverError(*s, requester, onError, s->Problem("envoi sans confirmation de", url, r));
-    if (onDone) s->Answer(requester, onDone);
+    PostUpload(*s, s->BoardUrl(key), *name, "/replays", json{{"name", *name}, {"replay", replay}}.dump(), requester,
+               onDone, onError);
   });
 }
 
