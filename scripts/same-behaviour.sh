@@ -7,7 +7,8 @@
 #
 # Usage: scripts/same-behaviour.sh BEFORE [AFTER]   (AFTER: HEAD)
 # Settings: SEEDS (default "1 7 2026 31337"), MINUTES (default 10),
-#           WORK (default a fresh folder under /tmp, kept for a look).
+#           WORK (default a fresh folder under /tmp). The outputs are kept
+#           there for a look; the two builds (about 1.4 GB) are removed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 before="${1:?usage: scripts/same-behaviour.sh BEFORE [AFTER]}"
@@ -40,6 +41,9 @@ run_revision() {
     "$build/zaz" headless --seed "${seed:-1}" --script "$script" "${args[@]}" >"$out/shots-$base.txt"
   done
 }
+
+# Each build is over a gigabyte: a run leaves only the outputs behind.
+trap 'rm -rf "$work/before/src" "$work/before/build" "$work/after/src" "$work/after/build"' EXIT
 
 echo "same-behaviour: $before against $after in $work (seeds $seeds, $minutes minutes each)"
 run_revision before "$before"
