@@ -5,7 +5,8 @@
 # connections while wrk reads, many ranges, an endless chunked body, a flood
 # of headers, registrations from rotating addresses and a flood through the
 # shipped nginx front (when nginx is installed), each on a fresh server whose
-# peak memory is read from /proc. ZAZ_BOARD_BEFORE=PATH runs the attacks
+# peak memory is read from /proc; and a Redis Cluster master killed under
+# uploads (scripts/bench-failover.py). ZAZ_BOARD_BEFORE=PATH runs the attacks
 # against another zaz-board too (an older build), for before and after.
 #   scripts/bench-board.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -209,3 +210,13 @@ printf '\n| server | attack | what the honest side and the attacker saw | server
 if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then attacks before "$ZAZ_BOARD_BEFORE"; fi
 attacks now "$server"
 echo "(every attack on loopback from 127.1.0.0/16 and 127.0.7.0/24, the honest side from 127.0.0.1)"
+
+# A Redis Cluster's master killed under uploads (six nodes on loopback).
+if command -v redis-cli >/dev/null; then
+  printf '\n| server | master killed under uploads | uploads confirmed / failed | from the kill to the next confirmed upload | longest wait for an answer | confirmed bests lost |\n|---|---|---|---|---|---|\n'
+  for i in "${!labels[@]}"; do
+    out="$(python3 "$root/scripts/bench-failover.py" "${binaries[$i]}" "$key" 60)"
+    printf '| %s | 3 masters, 3 replicas | %s / %s | %s s | %s s | %s |\n' "${labels[$i]}" "$(field "$out" confirmed)" \
+      "$(field "$out" failed)" "$(field "$out" window_seconds)" "$(field "$out" longest_wait_seconds)" "$(field "$out" lost_bests)"
+  done
+fi

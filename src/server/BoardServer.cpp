@@ -145,6 +145,11 @@ HttpResponse BoardServer::Route(const HttpRequest& req) {
       } else {
         res = Refuse(404, "not found");
       }
+    } catch (const StoreNotYetSafe& e) {
+      // Written, but not yet where a failover keeps it: not confirmed. The
+      // same upload again is harmless (a best kept is kept once).
+      log_.Note("write not yet safe", req.client, e.what());
+      res = WithHeader(Refuse(503, "not yet stored safely, send it again"), "Retry-After", "1");
     } catch (const StoreError& e) {
       log_.Note("store unavailable", req.client, e.what());
       res = Refuse(503, "store unavailable");

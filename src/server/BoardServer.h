@@ -21,7 +21,8 @@
 // (unknown board), 409 (another player's game), 413 (body or record too
 // large), 422 (a record that does
 // not play to what it claims), 429 (rate limit, or the verification queue
-// full) or 503 (store unavailable).
+// full) or 503 (store unavailable; with Retry-After when a write was made
+// but no replica took it in time: sending it again is safe).
 //
 // A replay is played again headless with the game's own code; the board
 // keeps the score it computed, never the client's number. Nothing is stored

@@ -20,6 +20,13 @@ struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The write was made but may not outlive a failover (no replica took it in
+/// time): the caller answers "send it again" and does not confirm it. Every
+/// write a client retries keeps the board as one write would.
+struct StoreNotYetSafe : StoreError {
+  using StoreError::StoreError;
+};
+
 class BoardStore {
  public:
   virtual ~BoardStore() = default;

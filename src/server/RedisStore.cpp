@@ -12,6 +12,9 @@ namespace zaz::server {
 namespace {
 
 constexpr double kTwo32 = 4294967296.0;
+// How long a write on a cluster waits for a replica to take it: on loopback
+// or one rack a replica answers in a millisecond; past this it is lagging.
+constexpr std::chrono::milliseconds kReplicaWait{500};
 
 enum Script { kAddPlayer, kSubmit, kEntry, kScriptCount };
 
@@ -160,11 +163,15 @@ auto RedisStore::WithConnection(const std::string& board, Operation&& operation)
         throw;
       } catch (const Unsettled&) {
         throw;
+      } catch (const StoreNotYetSafe&) {
+        throw;
       } catch (const StoreError& e) {
         if (!c.broken()) throw Refused(e.what());
         freshFailed = !c.reused();
       }
     } catch (const Refused&) {
+      throw;
+    } catch (const StoreNotYetSafe&) {
       throw;
     } catch (const Redirect& r) {
       if (r.node.empty()) throw;
@@ -329,22 +336,44 @@ std::string RedisStore::OwnerOf(int slot) {
   return seed_;
 }
 
-void RedisStore::Replicated(redisContext* c) {
+void RedisStore::Replicated(redisContext* c, bool required) {
   if (!cluster_) return;
-  // A master left without a replica (its own was promoted away, or died)
-  // is not asked for a while: every write would wait the whole timeout.
   const std::string node = std::string(c->tcp.host ? c->tcp.host : "") + ":" + std::to_string(c->tcp.port);
   const auto now = std::chrono::steady_clock::now();
+  bool lonely = false;
   {
     std::lock_guard lock(mutex_);
-    if (auto it = lonely_.find(node); it != lonely_.end() && now < it->second) return;
+    if (auto it = lonely_.find(node); it != lonely_.end() && now < it->second) lonely = true;
   }
-  Reply r(redisCommand(c, "WAIT 1 100"));
+  // A master known to have no replica is asked whether that is still so
+  // rather than made to wait for one that is not there.
+  if (lonely && ConnectedReplicas(c) == 0) return;
+  Reply r(redisCommand(c, "WAIT 1 %d", static_cast<int>(kReplicaWait.count())));
+  // A connection lost here is a master gone: the caller's retry writes again.
   if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
-  if (r->type == REDIS_REPLY_INTEGER && r->integer == 0) {
+  if (r->type == REDIS_REPLY_INTEGER && r->integer >= 1) {
     std::lock_guard lock(mutex_);
-    lonely_[node] = now + std::chrono::seconds(2);
+    lonely_.erase(node);
+    return;
   }
+  // A master with no replica at all cannot be replaced by one: the write is
+  // as safe as its append-only file, and waiting would change nothing.
+  if (ConnectedReplicas(c) == 0) {
+    std::lock_guard lock(mutex_);
+    lonely_[node] = now + std::chrono::seconds(1);
+    return;
+  }
+  // A replica is there but did not take the write in time: were the master
+  // to die now, the promoted replica would not have it.
+  if (required) throw StoreNotYetSafe("redis " + node + ": no replica took the write in time");
+}
+
+int RedisStore::ConnectedReplicas(redisContext* c) {
+  // ROLE on a master: {"master", offset, {{host, port, offset}...}}.
+  Reply r(redisCommand(c, "ROLE"));
+  if (!r.r) throw StoreError(std::string("redis: ") + c->errstr);
+  if (r->type != REDIS_REPLY_ARRAY || r->elements < 3 || r->element[2]->type != REDIS_REPLY_ARRAY) return 0;
+  return static_cast<int>(r->element[2]->elements);
 }
 
 double RedisStore::Packed(int64_t score, int64_t arrival) {
@@ -463,7 +492,9 @@ std::string RedisStore::ClaimName(const std::string& board, const std::string& n
     Reply set(redisCommandArgv(c, 4, claim, claimLens));
     Check(set, c);
     if (set->type == REDIS_REPLY_INTEGER && set->integer == 1) {
-      Replicated(c);
+      // Not a score: a claim that waits in vain is kept all the same, or the
+      // client's retry would find its own claim held by another.
+      Replicated(c, false);
       return name;
     }
     const char* get[] = {"HGET", key.c_str(), skeleton.c_str()};

@@ -61,9 +61,11 @@ class RedisStore : public BoardStore {
   /// map read again while a failover lasts.
   template <class Operation>
   auto WithConnection(const std::string& board, Operation&& operation);
-  /// After a write on a cluster: the write reached a replica (or a short
-  /// wait passed), so a promoted replica has it.
-  void Replicated(redisContext* c);
+  /// After a write on a cluster: returns once a replica has it (so a
+  /// promoted replica has it too) or the master has no replica at all;
+  /// otherwise throws StoreNotYetSafe when `required`.
+  void Replicated(redisContext* c, bool required = true);
+  static int ConnectedReplicas(redisContext* c);
   std::string OwnerOf(int slot);
   /// Closes a node's pooled connections (after one of them broke, the rest
   /// have too).
@@ -81,7 +83,7 @@ class RedisStore : public BoardStore {
   std::vector<SlotRange> slots_;
   std::vector<std::string> nodes_;                                       ///< every node of the last map, replicas too
   std::map<int, std::string> moved_;                                     ///< slots that moved since the map was read
-  std::map<std::string, std::chrono::steady_clock::time_point> lonely_;  ///< masters with no replica, until
+  std::map<std::string, std::chrono::steady_clock::time_point> lonely_;  ///< masters seen with no replica, until
 };
 
 }  // namespace zaz::server

@@ -135,6 +135,10 @@ class ChildProcess {
       pid_ = -1;
     }
   }
+  /// Sends a signal (SIGSTOP, SIGCONT) without waiting.
+  void Signal(int sig) {
+    if (pid_ > 0) kill(pid_, sig);
+  }
   pid_t pid() const { return pid_; }
   const std::string& output() const { return output_; }
 
@@ -412,10 +416,30 @@ class RedisCluster {
         out.push_back(owner);
     return out;
   }
+  /// The port of a replica of the master on `masterPort` (from its ROLE), or -1.
+  static int ReplicaOf(int masterPort) {
+    redisContext* c = redisConnect("127.0.0.1", masterPort);
+    int replica = -1;
+    if (c && !c->err) {
+      auto* r = static_cast<redisReply*>(redisCommand(c, "ROLE"));
+      if (r && r->type == REDIS_REPLY_ARRAY && r->elements >= 3 && r->element[2]->type == REDIS_REPLY_ARRAY &&
+          r->element[2]->elements > 0 && r->element[2]->element[0]->elements >= 2)
+        replica = std::atoi(r->element[2]->element[0]->element[1]->str);
+      if (r) freeReplyObject(r);
+    }
+    if (c) redisFree(c);
+    return replica;
+  }
   /// kill -9 of the node on `port`.
   void Kill(int port) {
     for (size_t i = 0; i < ports_.size(); ++i)
       if (ports_[i] == port) nodes_[i]->Kill();
+  }
+  /// Freezes the node on `port` (SIGSTOP) or lets it go on (SIGCONT): a
+  /// replica that takes nothing for a while, as a lagging one would.
+  void Freeze(int port, bool frozen) {
+    for (size_t i = 0; i < ports_.size(); ++i)
+      if (ports_[i] == port) nodes_[i]->Signal(frozen ? SIGSTOP : SIGCONT);
   }
   /// Waits (bounded) until a command's answer on a node contains `fragment`.
   static bool WaitFor(int port, const std::string& command, const std::string& fragment, int tries = 400) {

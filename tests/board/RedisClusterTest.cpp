@@ -1,7 +1,8 @@
 // zaz-board on a real Redis Cluster (three masters, three replicas on
 // loopback): requests through a node that does not own the board, the
 // board's slot migrated under uploads, its master killed and its replica
-// promoted; and a lone Redis killed under uploads. No confirmed best is lost.
+// promoted; and a lone Redis killed under uploads. No confirmed best is lost:
+// a write no replica took is answered 503, to be sent again.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -33,58 +34,67 @@ class Uploads {
  public:
   Uploads(int port, std::vector<Player>& players) : port_(port), players_(players) {}
   ~Uploads() { Stop(); }
-  std::pair<int, std::string> Post(const std::string& path, const std::string& body, const std::string& token = {}) {
+  struct Answer {
+    int status = 0;
+    std::string body;
+    bool retryAfter = false;
+  };
+  Answer Post(const std::string& path, const std::string& body, const std::string& token = {}) {
     httplib::Client c("127.0.0.1", port_);
     c.set_read_timeout(15, 0);
     httplib::Headers h;
     if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
     auto r = c.Post(path.c_str(), h, body, "application/json");
     if (!r) return {0, httplib::to_string(r.error())};
-    return {r->status, r->body};
-  }
-  int Upload(Player& p, int score) {
-    const int status =
-        Post("/v1/boards/" + kKey + "/scores", json{{"name", p.name}, {"score", score}}.dump(), p.token).first;
-    if (status == 200) p.confirmed = std::max(p.confirmed, score);
-    return status;
+    return {r->status, r->body, r->has_header("Retry-After")};
   }
   /// Uploads in a thread until `stop`, or `limit` uploads; counts answers.
   void Start(int limit = 20000) {
     thread_ = std::thread([this, limit] {
       for (int i = 0; i < limit && !stop_; ++i) {
-        const auto sent = std::chrono::steady_clock::now();
-        const int status = Upload(players_[static_cast<size_t>(i) % players_.size()], next_++);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        Player& p = players_[static_cast<size_t>(i) % players_.size()];
+        const int score = next_++;
+        const Answer a =
+            Post("/v1/boards/" + kKey + "/scores", json{{"name", p.name}, {"score", score}}.dump(), p.token);
         std::lock_guard lock(mutex_);
-        longest_ = std::max(longest_, took);
-        ++statuses_[status];
-        if (status == 200) {
+        ++statuses_[a.status];
+        if (a.status >= 200 && a.status < 300) {
+          p.confirmed = std::max(p.confirmed, score);
           ++confirmed_;
-          if (firstFailure_ && !healedAt_) healedAt_ = std::chrono::steady_clock::now();
-        } else if (!firstFailure_) {
-          firstFailure_ = std::chrono::steady_clock::now();
+        } else if (a.status >= 500 || a.status == 0) {
+          // Once the store answers again, nothing more may fail.
+          if (confirmed_ > 0) ++failedAfterServed_;
+          if (a.status == 503 && !a.retryAfter) ++withoutRetryAfter_;
         }
         changed_.notify_all();
       }
     });
   }
-  /// Blocks until `n` more uploads are confirmed (or the thread ended).
+  /// Blocks until `n` more uploads are confirmed (or a minute passed).
   bool WaitForConfirmed(int n) {
     std::unique_lock lock(mutex_);
     const int target = confirmed_ + n;
     return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return confirmed_ >= target; });
+  }
+  /// Blocks until `n` more uploads are answered `status`.
+  bool WaitForStatus(int status, int n) {
+    std::unique_lock lock(mutex_);
+    const int target = statuses_[status] + n;
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return statuses_[status] >= target; });
   }
   std::map<int, int> Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     return statuses_;
   }
-  /// The longest an upload waited for its answer, in seconds.
-  double LongestSeconds() const { return longest_; }
-  /// From the first failed upload to the next confirmed one (0 without one).
-  double FailureWindowSeconds() const {
-    if (!firstFailure_ || !healedAt_) return 0;
-    return std::chrono::duration<double>(*healedAt_ - *firstFailure_).count();
+  /// Failed uploads after the first confirmed one.
+  int FailedAfterServed() {
+    std::lock_guard lock(mutex_);
+    return failedAfterServed_;
+  }
+  int RefusedWithoutRetryAfter() {
+    std::lock_guard lock(mutex_);
+    return withoutRetryAfter_;
   }
 
  private:
@@ -95,19 +105,17 @@ class Uploads {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  int confirmed_ = 0;
-  double longest_ = 0;
+  int confirmed_ = 0, failedAfterServed_ = 0, withoutRetryAfter_ = 0;
   std::map<int, int> statuses_;
-  std::optional<std::chrono::steady_clock::time_point> firstFailure_, healedAt_;
 };
 
-std::vector<Player> Register(Uploads& u, int count) {
+std::vector<Player> Register(Uploads& u, int count, int first = 0) {
   std::vector<Player> players;
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < first + count; ++i) {
     Player p{"Joueur " + std::to_string(i), {}};
-    auto [status, body] = u.Post("/v1/boards/" + kKey + "/players", json{{"name", p.name}}.dump());
-    EXPECT_EQ(status, 201) << body;
-    p.token = json::parse(body, nullptr, false).value("token", "");
+    const auto a = u.Post("/v1/boards/" + kKey + "/players", json{{"name", p.name}}.dump());
+    EXPECT_EQ(a.status, 201) << a.body;
+    p.token = json::parse(a.body, nullptr, false).value("token", "");
     players.push_back(p);
   }
   return players;
@@ -204,23 +212,43 @@ TEST(RedisClusterTest, AnyNodeServesASlotMovesUnderLoadAndAFailoverLosesNoConfir
   EXPECT_EQ(cluster.OwnerOf(slot, any), target);
   ExpectEveryConfirmedBest(server.port(), players);
 
-  // The new owner dies; its replica takes over.
+  // The new owner's replica lags (frozen): a write it has not taken is not
+  // confirmed, the client is told to send it again.
+  std::vector<Player> late;
+  {
+    Uploads setup(server.port(), late);
+    late = Register(setup, 20, 20);
+  }
   Uploads failover(server.port(), players);
   failover.Start();
   ASSERT_TRUE(failover.WaitForConfirmed(50));
+  const int replica = RedisCluster::ReplicaOf(target);
+  ASSERT_GT(replica, 0);
+  cluster.Freeze(replica, true);
+  const bool refused = failover.WaitForStatus(503, 3);
+  cluster.Freeze(replica, false);
+  ASSERT_TRUE(refused) << "writes no replica took were confirmed:\n" << LogTail(server.logPath());
+  EXPECT_EQ(failover.RefusedWithoutRetryAfter(), 0);
+  ASSERT_TRUE(failover.WaitForConfirmed(20)) << "uploads confirmed again once the replica caught up";
+
+  // The new owner dies; its replica takes over. The players uploading at the
+  // kill upload no more, so a best confirmed just before it and lost would show.
   cluster.Kill(target);
-  ASSERT_TRUE(failover.WaitForConfirmed(100)) << "uploads came back after the failover:\n"
-                                              << LogTail(server.logPath()) << "\nthe cluster:\n"
-                                              << RedisCluster::Ask(any == target ? stranger : any, {"CLUSTER", "NODES"})
-                                              << NodeLogs(dir.str(), cluster.ports());
-  statuses = failover.Stop();
+  failover.Stop();
+  Uploads after(server.port(), late);
+  after.Start();
+  ASSERT_TRUE(after.WaitForConfirmed(100)) << "uploads came back after the failover:\n"
+                                           << LogTail(server.logPath()) << "\nthe cluster:\n"
+                                           << RedisCluster::Ask(any == target ? stranger : any, {"CLUSTER", "NODES"})
+                                           << NodeLogs(dir.str(), cluster.ports());
+  statuses = after.Stop();
   const int promoted = cluster.OwnerOf(slot, any);
   EXPECT_NE(promoted, target);
-  // Requests wait in the server while the cluster heals, instead of failing.
-  std::cout << "failover: " << Count5xx(statuses) << " failed uploads (over " << failover.FailureWindowSeconds()
-            << " s), the longest upload waited " << failover.LongestSeconds() << " s, then the replica on " << promoted
-            << " served" << std::endl;
+  // Requests wait in the server while the cluster heals; once it serves
+  // again, nothing fails (scripts/bench-failover.py measures the window).
+  EXPECT_EQ(after.FailedAfterServed(), 0) << LogTail(server.logPath());
   ExpectEveryConfirmedBest(server.port(), players);
+  ExpectEveryConfirmedBest(server.port(), late);
   health = probe.Get("/v1/health");
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200) << health->body;
