@@ -67,8 +67,9 @@ seed() {  # url name
 local n = 0
 request = function()
   n = n + 1
-  local t = tokens[(n % #tokens) + 1]
-  local body = '{"name":"Joueur","score":' .. (n % 100000) .. '}'
+  local i = (n % #tokens) + 1
+  local t = tokens[i]
+  local body = '{"name":"Joueur ' .. i .. '","score":' .. (n % 100000) .. '}'
   return wrk.format("POST", "/v1/boards/$key/scores", {["Authorization"] = "Bearer " .. t, ["Content-Type"] = "application/json"}, body)
 end
 LUA

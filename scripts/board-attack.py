@@ -162,8 +162,8 @@ def headers(port, count):
 def register(port, key, count):
     """New players from `count` addresses, one each."""
     made = 0
-    body = b'{"name":"Rotating"}'
     for i in range(count):
+        body = f'{{"name":"Rotating {i}"}}'.encode()  # a name each: one name is one player's
         try:
             s = connect(port, i)
             s.sendall(f"POST /v1/boards/{key}/players HTTP/1.1\r\nHost: x\r\nContent-Length: {len(body)}\r\n"

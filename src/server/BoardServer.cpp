@@ -16,6 +16,8 @@ using nlohmann::json;
 
 namespace {
 
+const char* const kNameTaken = "name too close to another on the board";
+
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 HttpResponse Answer(int status, const json& body) { return {status, "application/json", Dump(body), {}}; }
@@ -202,9 +204,12 @@ HttpResponse BoardServer::Register(const std::string& board, const HttpRequest& 
     return WithHeader(Refuse(429, "too many new players"), "Retry-After", "5");
   if (!dailyRegistrations_.Allow(WideBlockOf(req.client)))
     return WithHeader(Refuse(429, "too many new players today"), "Retry-After", "3600");
-  if (LooksLikeAnother(board, *name)) return Refuse(409, "name too close to another on the board");
+  // A name known to be held is refused before a player is made for it; a
+  // new one is claimed for the new player once it exists.
+  if (KnownHolder(board + '\n' + boardapi::NameSkeleton(*name))) return Refuse(409, kNameTaken);
   const std::string token = NewToken();
-  store_->AddPlayer(board, *name, HashToken(token));
+  const int64_t id = store_->AddPlayer(board, *name, HashToken(token));
+  if (NameTaken(board, *name, id, true)) return Refuse(409, kNameTaken);
   return Answer(201, {{"token", token}, {"name", *name}});
 }
 
@@ -224,21 +229,43 @@ std::optional<int64_t> PlayerOf(BoardStore& store, const std::string& board, con
 }
 }  // namespace
 
-bool BoardServer::LooksLikeAnother(const std::string& board, const std::string& name) {
-  // The same name twice is two players who chose it; a different name that
-  // reads the same is someone passing for another.
+namespace {
+// A claim names who holds a skeleton: "PLAYER\nNAME" (a name never holds a
+// line break). Claims kept before holders were named hold the name alone.
+std::string HolderText(int64_t player, const std::string& name) { return std::to_string(player) + '\n' + name; }
+
+BoardServer::Holder ParseHolder(const std::string& text) {
+  const size_t nl = text.find('\n');
+  if (nl == std::string::npos) return {-1, text};
+  return {std::strtoll(text.c_str(), nullptr, 10), text.substr(nl + 1)};
+}
+}  // namespace
+
+std::optional<BoardServer::Holder> BoardServer::KnownHolder(const std::string& key) {
+  std::lock_guard lock(claimsMutex_);
+  if (auto it = claims_.find(key); it != claims_.end()) return it->second;
+  return std::nullopt;
+}
+
+bool BoardServer::NameTaken(const std::string& board, const std::string& name, int64_t player, bool newcomer) {
+  // A different name that reads the same is someone passing for another, and
+  // the very same name is another player's too: only its holder may carry it.
   // A skeleton's holder never changes once claimed, so this instance keeps
   // what it learnt and asks the store only about skeletons new to it.
   const std::string key = board + '\n' + boardapi::NameSkeleton(name);
-  {
+  std::optional<Holder> holder = KnownHolder(key);
+  if (!holder) {
+    holder = ParseHolder(store_->ClaimName(board, HolderText(player, name), key.substr(board.size() + 1)));
     std::lock_guard lock(claimsMutex_);
-    if (auto it = claims_.find(key); it != claims_.end()) return it->second != name;
+    if (claims_.size() >= 200000) claims_.clear();  // bounded: forgetting costs one store read
+    claims_.emplace(key, *holder);
   }
-  const std::string holder = store_->ClaimName(board, name, key.substr(board.size() + 1));
-  std::lock_guard lock(claimsMutex_);
-  if (claims_.size() >= 200000) claims_.clear();  // bounded: forgetting costs one store read
-  claims_.emplace(key, holder);
-  return holder != name;
+  if (holder->player == player) return false;  // its own name or its look (a newcomer's: just claimed)
+  if (holder->name != name || newcomer) return true;
+  // A claim older than its holder's number, or one a failover lost and
+  // another player made again: a player keeps the name it already carries.
+  const auto entry = store_->Entry(board, player);
+  return !entry || entry->name != name;
 }
 
 HttpResponse BoardServer::Me(const std::string& board, const HttpRequest& req) {
@@ -269,7 +296,7 @@ HttpResponse BoardServer::Upload(const std::string& board, const HttpRequest& re
                            : boardapi::ValidScore(score->get<int64_t>());
   if (!inRange) return Refuse(400, "score out of range");
   if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
-  if (LooksLikeAnother(board, *name)) return Refuse(409, "name too close to another on the board");
+  if (NameTaken(board, *name, *id, false)) return Refuse(409, kNameTaken);
   const BoardEntry kept = store_->Submit(board, *id, *name, score->get<int64_t>());
   DropTop(board);
   return Answer(200, {{"entry", ToJson(kept)}});
@@ -291,6 +318,7 @@ HttpResponse BoardServer::UploadReplay(const std::string& board, const HttpReque
   if (!record) return Refuse(400, "replay must be base64 text");
   if (record->size() > config_.maxReplayBytes) return Refuse(413, "replay too large");
   if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
+  if (NameTaken(board, *name, *id, false)) return Refuse(409, kNameTaken);
   auto pending = verifier_->Submit(std::move(*record));
   if (!pending) return WithHeader(Refuse(429, "too many replays being verified"), "Retry-After", "2");
   const Verdict verdict = pending->get();

@@ -77,6 +77,11 @@ struct ServerConfig {
 
 class BoardServer {
  public:
+  /// Who claimed a name's look first (player -1: a claim older than that).
+  struct Holder {
+    int64_t player;
+    std::string name;
+  };
   BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store);
   ~BoardServer();
   /// Binds the address; the port bound (the chosen one for port 0), or -1.
@@ -94,8 +99,10 @@ class BoardServer {
   HttpResponse UploadReplay(const std::string& board, const HttpRequest& req);
   HttpResponse TopList(const std::string& board, const HttpRequest& req);
   HttpResponse Page();
-  /// Whether another name on the board reads the same as this one.
-  bool LooksLikeAnother(const std::string& board, const std::string& name);
+  /// Whether the name, or one that reads the same, is held by another
+  /// player than `player` (a `newcomer` holds none yet). Claims it when free.
+  bool NameTaken(const std::string& board, const std::string& name, int64_t player, bool newcomer);
+  std::optional<Holder> KnownHolder(const std::string& key);
   /// The cross-origin headers an allowed Origin gets, and the preflight's answer.
   void AllowOrigin(const HttpRequest& req, HttpResponse& res) const;
   HttpResponse Preflight(const HttpRequest& req) const;
@@ -122,7 +129,7 @@ class BoardServer {
   std::mutex topMutex_;
   std::map<std::string, CachedTop> topCache_;
   std::mutex claimsMutex_;
-  std::unordered_map<std::string, std::string> claims_;  ///< board and skeleton -> the name holding it
+  std::unordered_map<std::string, Holder> claims_;  ///< board and skeleton -> who holds it
 
   ServerConfig config_;
   std::unique_ptr<BoardStore> store_;

@@ -42,10 +42,10 @@ class BoardStore {
   virtual std::optional<BoardEntry> Entry(const std::string& board, int64_t player) = 0;
   /// Best first; equal scores by who reached them first.
   virtual std::vector<BoardEntry> Top(const std::string& board, int limit) = 0;
-  /// Claims the look of a name on the board: the first name with a skeleton
-  /// keeps it. Returns the name that holds the skeleton (the given one once
-  /// claimed), so a look-alike of another can be refused.
-  virtual std::string ClaimName(const std::string& board, const std::string& name, const std::string& skeleton) = 0;
+  /// Claims the look of a name on the board: the first holder (the server's
+  /// text naming a player and its name) of a skeleton keeps it. Returns the
+  /// holder (the given one once claimed), so a look-alike can be refused.
+  virtual std::string ClaimName(const std::string& board, const std::string& holder, const std::string& skeleton) = 0;
   /// Writes a mark under the board's keys: empty when the store took it,
   /// otherwise why not (a full disk, a read-only replica, nobody there).
   virtual std::string ProbeWrite(const std::string& board) = 0;

@@ -484,18 +484,18 @@ std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
   });
 }
 
-std::string RedisStore::ClaimName(const std::string& board, const std::string& name, const std::string& skeleton) {
+std::string RedisStore::ClaimName(const std::string& board, const std::string& holder, const std::string& skeleton) {
   return WithConnection(board, [&](redisContext* c) {
     const std::string key = Key(board, "skeletons");
-    const char* claim[] = {"HSETNX", key.c_str(), skeleton.c_str(), name.c_str()};
-    const size_t claimLens[] = {6, key.size(), skeleton.size(), name.size()};
+    const char* claim[] = {"HSETNX", key.c_str(), skeleton.c_str(), holder.c_str()};
+    const size_t claimLens[] = {6, key.size(), skeleton.size(), holder.size()};
     Reply set(redisCommandArgv(c, 4, claim, claimLens));
     Check(set, c);
     if (set->type == REDIS_REPLY_INTEGER && set->integer == 1) {
       // Not a score: a claim that waits in vain is kept all the same, or the
       // client's retry would find its own claim held by another.
       Replicated(c, false);
-      return name;
+      return holder;
     }
     const char* get[] = {"HGET", key.c_str(), skeleton.c_str()};
     const size_t getLens[] = {4, key.size(), skeleton.size()};

@@ -256,13 +256,13 @@ std::vector<BoardEntry> SqliteStore::Top(const std::string& board, int limit) {
   return out;
 }
 
-std::string SqliteStore::ClaimName(const std::string& board, const std::string& name, const std::string& skeleton) {
+std::string SqliteStore::ClaimName(const std::string& board, const std::string& holder, const std::string& skeleton) {
   std::lock_guard writing(writeMutex_);
   Lease c(*this);
   sqlite3_stmt* st = c->Use(kClaimSkeleton);
   c->Bind(st, 1, board);
   c->Bind(st, 2, skeleton);
-  c->Bind(st, 3, name);
+  c->Bind(st, 3, holder);
   c->Row(st);
   st = c->Use(kSkeletonName);
   c->Bind(st, 1, board);

@@ -25,7 +25,7 @@ class SqliteStore : public BoardStore {
   BoardEntry Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) override;
   std::optional<BoardEntry> Entry(const std::string& board, int64_t player) override;
   std::vector<BoardEntry> Top(const std::string& board, int limit) override;
-  std::string ClaimName(const std::string& board, const std::string& name, const std::string& skeleton) override;
+  std::string ClaimName(const std::string& board, const std::string& holder, const std::string& skeleton) override;
   std::string ProbeWrite(const std::string& board) override;
 
   struct Connection;

@@ -44,8 +44,8 @@ class BoardServerTest : public ::testing::TestWithParam<std::string> {
     return std::make_unique<BoardServerProcess>(dir_.str(), store_, std::move(extra));
   }
 
-  GameServices Client(const std::string& player, const std::string& url = {}) {
-    const std::string folder = dir_ / player;
+  GameServices Client(const std::string& player, const std::string& url = {}, const std::string& machine = {}) {
+    const std::string folder = dir_ / (machine.empty() ? player : machine);
     std::filesystem::create_directories(folder);
     zaz::services::ServiceOptions o;
     o.boardServer = url.empty() ? server_->url() : url;
@@ -118,6 +118,13 @@ TEST_P(BoardServerTest, GameClientRegistersUploadsKeepsTheHigherAndRanksTiesByAr
   EXPECT_TRUE(Upload(carol, "Carol", 70));
   EXPECT_EQ(RowsOf(Top(carol)), "1:Carol=70 2:Alice=50 3:Bob=50 ");
   EXPECT_EQ(Own(alice).rank, 2);
+
+  // Another machine signing up as Alice: the name is hers, so nothing goes up;
+  // her own game keeps uploading under it.
+  GameServices impostor = Client("Alice", {}, "elsewhere");
+  EXPECT_FALSE(Upload(impostor, "Alice", 90)) << "another player's very name";
+  EXPECT_TRUE(Upload(alice, "Alice", 60));
+  EXPECT_EQ(RowsOf(Top(carol)), "1:Carol=70 2:Alice=60 3:Bob=50 ");
 }
 
 // A sign-in name beyond the board's rules signs up, and goes up, in its fair form.
@@ -317,13 +324,28 @@ TEST_P(BoardServerTest, ANameThatPassesForAnotherIsRefused) {
       {"a Hangul filler that draws nothing", "\u3164", 400},
       {"fullwidth letters", "\uff30layer099", 400},
       {"mathematical letters", "\U0001d40flayer099", 400},
-      {"the same name again: another player who chose it", "Popa", 201},
+      {"the very name of a player on the board", "Popa", 409},
   };
   for (const Case& c : cases) EXPECT_EQ(join(c.name), c.status) << c.what;
+
+  // Renames, in turn, by Mallory.
   const std::string scores = "/v1/boards/" + kKey + "/scores";
-  EXPECT_EQ(Raw("POST", scores, json{{"name", "P1ayer099"}, {"score", 5}}.dump(), token).first, 409)
-      << "a rename is checked too";
-  EXPECT_EQ(Raw("POST", scores, json{{"name", "Mallory"}, {"score", 5}}.dump(), token).first, 200);
+  const std::vector<Case> renames{
+      {"to a look-alike of a name on the board", "P1ayer099", 409},
+      {"to another player's very name", "Popa", 409},
+      {"to the player's own name", "Mallory", 200},
+      {"to a free name", "Mallory B", 200},
+      {"back to the name it held first", "Mallory", 200},
+      {"to a look-alike of its own name", "MALLORY", 200},
+  };
+  int score = 0;
+  for (const Case& c : renames) {
+    const auto [status, body] = Raw("POST", scores, json{{"name", c.name}, {"score", ++score}}.dump(), token);
+    EXPECT_EQ(status, c.status) << c.what << ": " << body;
+    if (c.status == 409) {
+      EXPECT_NE(body.find("name too close to another on the board"), std::string::npos) << body;
+    }
+  }
 }
 
 TEST_P(BoardServerTest, ARedisRestartCostsNoRequest) {

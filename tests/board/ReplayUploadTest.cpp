@@ -132,6 +132,9 @@ TEST_F(ReplayUploadTest, BotGamesAreTakenAtTheirScoreAndForgeriesAreRefusedWithN
   // Ann's first game, sent again by Eve under her own name.
   const auto [status, body] = Upload(eve, "Eve", plain.replay);
   EXPECT_EQ(status, 409) << "another player's game: " << body;
+  // A game of her own, but under Ann's name.
+  const auto [asAnn, asAnnBody] = Upload(eve, "Ann", paid.replay);
+  EXPECT_EQ(asAnn, 409) << "another player's name: " << asAnnBody;
   EXPECT_TRUE(Get("me", eve)["entry"].is_null()) << "nothing stored for Eve";
 
   // A game whose second chances were paid from coins held before it ranks
