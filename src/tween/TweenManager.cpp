@@ -56,13 +56,6 @@ Value4 LerpExact(const Value4& a, const Value4& b, float f) {
   return r;
 }
 
-// One component between start a and end b; exact at both ends of the first
-// loop, and `loops` whole changes further on for incremental loops.
-inline float Mix(float a, float b, float f, float loops) {
-  if (loops == 0) return f == 0 ? a : (f == 1 ? b : a + (b - a) * f);
-  return a + (b - a) * (loops + f);
-}
-
 // Each finished loop of an incremental tween moves it on by one whole change.
 void AddLoops(Value4& v, const Value4& start, const Value4& end, int loops) {
   const float k = static_cast<float>(loops);
@@ -75,13 +68,12 @@ float SafeDuration(float d) { return d > 0 ? d : 0; }
 
 TweenManager::TweenManager(Scene& scene) : scene_(scene) {
   active_.reserve(256);  // a game's running tweens, with room to spare: no growth mid-game
+  parked_.reserve(256);
 }
 
 TweenManager::~TweenManager() = default;
 
 // Pool ------------------------------------------------------------------------
-
-TweenSlot& TweenManager::Slot(uint32_t index) const { return chunks_[index >> kChunkShift][index & (kChunkSize - 1)]; }
 
 uint32_t TweenManager::Allocate() {
   if (freeSlots_.empty()) {
@@ -120,6 +112,8 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.busy = 0;
   s.pendingRelease = false;
   s.completeRequested = false;
+  s.childStale = false;
+  s.pulseKnown = false;
   s.overshoot = kDefaultOvershoot;
   s.cold->delay = 0;
   s.delayLeft = 0;
@@ -133,6 +127,7 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.cold->end = {};
   s.cold->endGiven = {};
   s.cold->owner = owner;
+  s.cold->storesTo = nullptr;
   s.cold->componentSerial = 0;
   s.cold->callbackWriter = {};
   s.cold->callbackWriterSerial = 0;
@@ -152,14 +147,18 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
 
 Tween TweenManager::Register(uint32_t index) { return Tween(this, scene_.ref(), index, Slot(index).generation); }
 
-bool TweenManager::Valid(uint32_t index, uint32_t generation) const {
-  if (index >= chunks_.size() * kChunkSize) return false;
-  const TweenSlot& s = Slot(index);
-  return s.live && s.generation == generation;
-}
-
 TweenSlot* TweenManager::Find(uint32_t index, uint32_t generation) {
-  return Valid(index, generation) ? &Slot(index) : nullptr;
+  if (!Valid(index, generation)) return nullptr;
+  TweenSlot& s = Slot(index);
+  // A handle may change what makes a pulse; one on a pulse's child sees
+  // where the child would be.
+  s.pulseKnown = false;
+  if (s.parent != kNoSlot) {
+    TweenSlot& parent = Slot(s.parent);
+    parent.pulseKnown = false;
+    if (parent.childStale) RefreshChild(parent);
+  }
+  return &s;
 }
 
 bool TweenManager::IsAlive(uint32_t index, uint32_t generation) {
@@ -234,6 +233,11 @@ void TweenManager::BindComponent(const Tween& t, const Component& c) {
     s->cold->componentSerial = c.serial();
     s->componentBound = s->cold->componentSerial != 0;
   }
+}
+
+void TweenManager::StoresTo(const Tween& t, const float* field) {
+  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr)
+    if (s->kind == TweenKind::Property && s->value == ValueKind::Float) s->cold->storesTo = field;
 }
 
 // Creation --------------------------------------------------------------------
@@ -321,6 +325,8 @@ void TweenManager::Update(float dt) {
   const size_t count = active_.size();
   bool anyGone = false;
   const bool prefetch = count >= kPrefetchFrom;
+  size_t followerAt = count;             // an entry found to be a pulse...
+  const float* followerStore = nullptr;  // ...on this store
   for (size_t i = 0; i < count; ++i) {
     if (prefetch && i + kPrefetchAhead < count) {
       const uint32_t ahead = active_[i + kPrefetchAhead].index;
@@ -352,6 +358,39 @@ void TweenManager::Update(float dt) {
           anyGone = true;
         }
         continue;
+      }
+    }
+    // A run of endless pulses next to each other in the list that store to
+    // one float (an idle pulse started again while the last one still ran):
+    // each but the last has its store overwritten by the next before
+    // anything reads the float, so only their playheads move. Should the
+    // last store nothing this frame, the others play after all, in order.
+    if (s.kind == TweenKind::Sequence && dt > 0) {
+      // The look-ahead below may have found this entry's store already.
+      if (const float* store = followerAt == i && followerStore ? followerStore : PulseStore(s)) {
+        followerAt = i + 1;
+        followerStore = PulseFollows(i + 1, count, store) ? store : nullptr;
+        if (followerStore) {
+          parked_.push_back({e.index, s.position, s.loopIndex, s.loopFresh, s.childStale});
+          StepPulseSilently(s, dt);
+          continue;
+        }
+        if (!parked_.empty()) {
+          const uint64_t applied = childApplies_;
+          AdvanceSequence(e.index, dt, false);
+          if (childApplies_ == applied) {
+            for (const ParkedPulse& p : parked_) {
+              TweenSlot& q = Slot(p.index);
+              q.position = p.position;
+              q.loopIndex = p.loopIndex;
+              q.loopFresh = p.loopFresh;
+              q.childStale = p.childStale;
+              AdvanceSequence(p.index, dt, false);
+            }
+          }
+          parked_.clear();
+          continue;  // a pulse plays no callback: none of them ended
+        }
       }
     }
     if (s.kind == TweenKind::Sequence)
@@ -489,40 +528,6 @@ Value4 TweenManager::ValueAt(const TweenSlot& s, int loopIndex, float position) 
   }
   if (s.loopType == LoopType::Incremental && loopIndex > 0) AddLoops(out, s.cold->start, s.cold->end, loopIndex);
   return out;
-}
-
-// Plain property tweens, the bulk of every frame, are mixed straight into
-// the setter's argument; the other kinds go through a Value4.
-void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) {
-  if (s.kind != TweenKind::Property) {
-    Apply(s, ValueAt(s, loopIndex, position));
-    return;
-  }
-  ApplyProperty(s, loopIndex, position);
-}
-
-[[gnu::always_inline]] inline void TweenManager::ApplyProperty(TweenSlot& s, int loopIndex, float position) {
-  const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
-  const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
-  const float f = EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
-  const float loops = (s.loopType == LoopType::Incremental && loopIndex > 0) ? static_cast<float>(loopIndex) : 0.0f;
-  const float* a = s.cold->start.v;
-  const float* b = s.cold->end.v;
-  auto mix = [&](int i) {
-    const float v = Mix(a[i], b[i], f, loops);
-    return s.snapping ? std::round(v) : v;
-  };
-  switch (s.value) {
-    case ValueKind::Float:
-      if (s.cold->setFloat) s.cold->setFloat(mix(0));
-      break;
-    case ValueKind::Vector:
-      if (s.cold->setVector) s.cold->setVector({mix(0), mix(1), mix(2)});
-      break;
-    case ValueKind::Color:
-      if (s.cold->setColor) s.cold->setColor({mix(0), mix(1), mix(2), mix(3)});
-      break;
-  }
 }
 
 void TweenManager::Apply(TweenSlot& s, const Value4& value) {

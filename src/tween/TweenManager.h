@@ -62,6 +62,10 @@ class TweenManager : public SceneSystem {
   /// Binds a tween to one component of its owner: it is dropped when the
   /// component goes, even if the object stays.
   void BindComponent(const Tween& t, const Component& c);
+  /// Tells that the tween's setter only stores to `field` and its getter only
+  /// reads it, so the library may leave out a store it knows is overwritten
+  /// before anything reads the field.
+  void StoresTo(const Tween& t, const float* field);
 
   // Handles ------------------------------------------------------------------
   /// The live slot of a handle, or nullptr.
@@ -134,12 +138,27 @@ class TweenManager : public SceneSystem {
   float SpanOf(const TweenSlot& s) const;
   bool IsAncestor(uint32_t candidate, uint32_t index) const;
 
+  // Endless one-child pulses on one float (see Update).
+  const float* PulseStore(TweenSlot& s);
+  bool PulseFollows(size_t i, size_t count, const float* store);
+  void StepPulseSilently(TweenSlot& s, float dt);
+  void RefreshChild(TweenSlot& s);
+  struct ParkedPulse {
+    uint32_t index;
+    float position;
+    int loopIndex;
+    bool loopFresh;
+    bool childStale;
+  };
+
   Scene& scene_;
   std::vector<std::unique_ptr<TweenSlot[]>> chunks_;
   std::vector<std::unique_ptr<TweenCold[]>> coldChunks_;  ///< each hot slot's cold part, same index
   std::vector<uint32_t> freeSlots_;
   std::vector<ActiveEntry> active_;
-  int silent_ = 0;  ///< >0: replaying a nested timeline, callbacks held back
+  int silent_ = 0;                   ///< >0: replaying a nested timeline, callbacks held back
+  uint64_t childApplies_ = 0;        ///< children a sequence has applied, ever
+  std::vector<ParkedPulse> parked_;  ///< the pulses of this frame's run whose stores were left out
 };
 
 }  // namespace zaz::tween

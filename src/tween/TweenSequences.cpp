@@ -39,6 +39,7 @@ void TweenManager::AdvanceSequence(uint32_t index, float dt, bool finishAtLoopEn
 // loop has ended. Stops early when a callback kills the sequence.
 bool TweenManager::MoveSequence(uint32_t index, float dt, bool finishAtLoopEnd, bool nested) {
   TweenSlot& s = Slot(index);
+  if (s.childStale) RefreshChild(s);
   const uint32_t generation = s.generation;
   ++s.busy;
   bool finished = false;
@@ -79,13 +80,6 @@ bool TweenManager::MoveSequence(uint32_t index, float dt, bool finishAtLoopEnd, 
     return false;
   }
   return finished && s.generation == generation;
-}
-
-float TweenManager::TimelineTime(const TweenSlot& s, float loopPosition) const {
-  if (s.duration <= 0) return 0;
-  const float frac = Mathf::Clamp01(loopPosition / s.duration);
-  const bool backward = s.loopType == LoopType::Yoyo && (s.loopIndex & 1);
-  return s.duration * EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
 }
 
 // Plays the timeline from one time to another (either way); false when the
@@ -155,6 +149,7 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
       c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
       c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
     }
+    ++childApplies_;
     ApplyAt(c, c.loopIndex, c.position);
   }
   if (!Valid(parentIndex, parentGeneration)) return false;
@@ -311,6 +306,85 @@ void TweenManager::AddCallback(const Tween& sequence, float atTime, std::functio
   entry.callback = std::move(f);
   seq->duration = std::max(seq->duration, entry.at);
   seq->cold->entries.push_back(std::move(entry));
+}
+
+// Pulses ---------------------------------------------------------------------------
+
+// The float a sequence stores to when that is all it does each frame: an
+// endless yoyo of one started float tween at its start that spans it, with
+// the sequence's owner, known to store to one field, no delay, no callback,
+// no routine waiting on it. Null for anything else. What the child holds
+// changes only through a handle (Find forgets the answer then), so a yes is
+// kept in the sequence's own slot.
+const float* TweenManager::PulseStore(TweenSlot& s) {
+  if (s.kind != TweenKind::Sequence || !s.started || s.loops >= 0 || s.loopType != LoopType::Yoyo || s.busy ||
+      s.completeRequested || s.pendingRelease || s.parent != kNoSlot || s.componentBound ||
+      !(s.duration > kTimeEpsilon))
+    return nullptr;
+  if (s.pulseKnown) return s.cold->storesTo;
+  const auto& entries = s.cold->entries;
+  if (entries.size() != 1) return nullptr;
+  const SequenceEntry& e = entries[0];
+  if (e.IsCallback() || e.at != 0 || e.span != s.duration || !Valid(e.child, e.childGeneration)) return nullptr;
+  const TweenSlot& c = Slot(e.child);
+  if (c.kind != TweenKind::Property || c.value != ValueKind::Float || !c.started || c.componentBound ||
+      c.hasOwner != s.hasOwner)
+    return nullptr;
+  if (s.hasOwner &&
+      (!s.ownerInScene || !c.ownerInScene || c.ownerIndex != s.ownerIndex || c.ownerGeneration != s.ownerGeneration))
+    return nullptr;
+  const TweenCold& cc = *c.cold;
+  if (!cc.storesTo || cc.delay != 0 || cc.onComplete || !cc.waiters.empty()) return nullptr;
+  s.cold->storesTo = cc.storesTo;
+  s.pulseKnown = true;
+  return cc.storesTo;
+}
+
+// The entry at i, the next the frame plays, is a live pulse on `store`.
+bool TweenManager::PulseFollows(size_t i, size_t count, const float* store) {
+  if (i >= count) return false;
+  const ActiveEntry e = active_[i];
+  TweenSlot& s = Slot(e.index);
+  return s.generation == e.generation && s.parent == kNoSlot && OwnerAlive(s) && PulseStore(s) == store;
+}
+
+// MoveSequence for a pulse, every step of its playhead but the child's
+// rendering (nothing to call back, no rewind in a yoyo, never finished).
+void TweenManager::StepPulseSilently(TweenSlot& s, float dt) {
+  float remaining = dt;
+  for (;;) {
+    const float duration = s.duration;
+    const bool reachesEnd = remaining + kTimeEpsilon >= duration - s.position;
+    const float newPosition = reachesEnd ? duration : s.position + remaining;
+    s.loopFresh = false;
+    remaining -= newPosition - s.position;
+    s.position = newPosition;
+    if (!reachesEnd) break;
+    ++s.loopIndex;
+    s.position = 0;
+  }
+  s.childStale = true;
+}
+
+// Puts a pulse's child where the last rendering of the sequence's playhead
+// would have left it (DriveChild's steps for it).
+void TweenManager::RefreshChild(TweenSlot& s) {
+  s.childStale = false;
+  SequenceEntry& e = s.cold->entries[0];
+  if (!Valid(e.child, e.childGeneration)) return;
+  TweenSlot& c = Slot(e.child);
+  const float local = std::clamp(TimelineTime(s, s.position) - e.at, 0.0f, e.span);
+  c.lastLocal = local;
+  const float elapsed = std::max(0.0f, local - c.cold->delay);
+  const float d = c.duration;
+  const int loops = c.loops < 1 ? 1 : c.loops;
+  if (d <= 0 || elapsed + kTimeEpsilon >= d * static_cast<float>(loops)) {
+    c.loopIndex = loops - 1;
+    c.position = d;
+  } else {
+    c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
+    c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
+  }
 }
 
 }  // namespace zaz::tween

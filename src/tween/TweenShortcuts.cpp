@@ -35,8 +35,11 @@ Tween LocalVector(Transform& t, Vector3 end, float duration, Vector3 Transform::
 
 Tween LocalAxis(Transform& t, float end, float duration, Vector3 Transform::*field, float Vector3::*axis) {
   float* v = &((t.*field).*axis);
-  return Manager(t).ToFloat(
+  TweenManager& m = Manager(t);
+  Tween tween = m.ToFloat(
       &t, Owner(t), [v] { return *v; }, [v](float x) { *v = x; }, end, duration);
+  m.StoresTo(tween, v);
+  return tween;
 }
 
 Tween WorldAxis(Transform& t, float end, float duration, float Vector3::*axis) {
