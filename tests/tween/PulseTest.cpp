@@ -1,0 +1,90 @@
+// Endless pulses piled up on one float (an idle pulse started again while
+// the last still runs) play exactly as before when the library leaves out
+// the stores the next pulse overwrites: the same script on two scenes, one
+// with the transform shortcuts (whose stores the library knows) and one with
+// opaque setters on the same kind of field, gives the same bits every frame.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "tween/Tween.h"
+#include "tween/TweenManager.h"
+
+namespace zaz::tween {
+namespace {
+
+uint32_t Bits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// One scene and its pulses; `known` picks the shortcuts or opaque setters.
+struct Side {
+  explicit Side(bool knownStores) : known(knownStores) {}
+  bool known;
+  Scene scene{99};
+  Transform& t = scene.CreateObject("avatar").transform();
+  std::vector<Sequence> pulses;
+  std::vector<Tween> children;
+  int completions = 0;
+
+  Tween Axis(float Vector3::*axis, float end, float duration) {
+    if (known) return axis == &Vector3::y ? DOScaleY(t, end, duration) : DOScaleX(t, end, duration);
+    float* v = &(t.localScale.*axis);
+    return To(
+        scene, &t, t.gameObject().handle(), [v] { return *v; }, [v](float x) { *v = x; }, end, duration);
+  }
+  void Pulse(float Vector3::*axis, float duration) {
+    Sequence s = NewSequence(scene, &t, t.gameObject().handle());
+    Tween child = Axis(axis, 1.05f, duration);
+    s.Append(child);
+    s.SetLoops(-1, LoopType::Yoyo);
+    pulses.push_back(s);
+    children.push_back(child);
+  }
+};
+
+TEST(Pulses, PiledOnOneFloatPlayTheSameBitsAsWithOpaqueSetters) {
+  Side known(true), opaque(false);
+  std::mt19937 pick(2027);
+  auto chance = [&pick](double p) { return std::uniform_real_distribution<double>(0, 1)(pick) < p; };
+  int pausedFor = 0;
+  for (int frame = 0; frame < 6000; ++frame) {
+    // The same actions on both sides, drawn once.
+    const bool pulse = frame == 0 || chance(0.03), otherAxis = chance(0.004), killNewest = chance(0.01),
+               squash = chance(0.01), complete = chance(0.002), watch = chance(0.003);
+    const double which = std::uniform_real_distribution<double>(0, 1)(pick);
+    const float duration = chance(0.5) ? 1.0f : 0.7f;
+    if (pausedFor == 0 && chance(0.004)) pausedFor = 1 + static_cast<int>(pick() % 20);
+    for (Side* side : {&known, &opaque}) {
+      Side& s = *side;
+      if (pulse) s.Pulse(&Vector3::y, duration);
+      if (otherAxis) s.Pulse(&Vector3::x, duration);
+      if (killNewest && !s.pulses.empty()) s.pulses.back().Kill();
+      if (squash) s.Axis(&Vector3::y, 0.9f, 0.1f);
+      const size_t k = s.pulses.empty() ? 0 : static_cast<size_t>(which * static_cast<double>(s.pulses.size()));
+      if (complete && !s.pulses.empty()) s.pulses[k].Complete();
+      if (watch && !s.children.empty()) s.children[k].OnCompleteUnbound([&s] { ++s.completions; });
+      s.scene.time.timeScale = pausedFor > 0 ? 0.0f : 1.0f;
+      s.scene.Step(1.0f / 60.0f);
+    }
+    if (pausedFor > 0) --pausedFor;
+    ASSERT_EQ(Bits(known.t.localScale.y), Bits(opaque.t.localScale.y)) << "frame " << frame;
+    ASSERT_EQ(Bits(known.t.localScale.x), Bits(opaque.t.localScale.x)) << "frame " << frame;
+    ASSERT_EQ(ActiveCount(known.scene), ActiveCount(opaque.scene)) << "frame " << frame;
+    ASSERT_EQ(known.completions, opaque.completions) << "frame " << frame;
+    if (frame % 7 == 0 && !known.children.empty()) {
+      const size_t k = static_cast<size_t>(which * static_cast<double>(known.children.size()));
+      ASSERT_EQ(Bits(known.children[k].Elapsed()), Bits(opaque.children[k].Elapsed())) << "frame " << frame;
+      ASSERT_EQ(Bits(known.pulses[k].Elapsed()), Bits(opaque.pulses[k].Elapsed())) << "frame " << frame;
+    }
+  }
+  EXPECT_GT(ActiveCount(known.scene), 10u);  // the pile the case is about
+}
+
+}  // namespace
+}  // namespace zaz::tween
