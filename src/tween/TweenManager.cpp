@@ -335,12 +335,15 @@ void TweenManager::Update(float dt) {
     }
     const ActiveEntry e = active_[i];
     TweenSlot& s = Slot(e.index);
-    if (s.generation != e.generation || s.parent != kNoSlot) {
+    // A pulse the look-ahead below has just checked (live, on its own, its
+    // owner there) goes straight to its run.
+    const bool checkedPulse = followerAt == i && followerStore;
+    if (!checkedPulse && (s.generation != e.generation || s.parent != kNoSlot)) {
       active_[i].generation = 0;  // gone, or driven by its sequence now
       anyGone = true;
       continue;
     }
-    if (!OwnerAlive(s)) {
+    if (!checkedPulse && !OwnerAlive(s)) {
       KillSlot(e.index);  // its object is gone: no setter, no callback
       active_[i].generation = 0;
       anyGone = true;
@@ -366,8 +369,7 @@ void TweenManager::Update(float dt) {
     // anything reads the float, so only their playheads move. Should the
     // last store nothing this frame, the others play after all, in order.
     if (s.kind == TweenKind::Sequence && dt > 0) {
-      // The look-ahead below may have found this entry's store already.
-      if (const float* store = followerAt == i && followerStore ? followerStore : PulseStore(s)) {
+      if (const float* store = checkedPulse ? followerStore : PulseStore(s)) {
         followerAt = i + 1;
         followerStore = PulseFollows(i + 1, count, store) ? store : nullptr;
         if (followerStore) {

@@ -140,6 +140,7 @@ class TweenManager : public SceneSystem {
 
   // Endless one-child pulses on one float (see Update).
   const float* PulseStore(TweenSlot& s);
+  const float* FindPulseStore(TweenSlot& s);
   bool PulseFollows(size_t i, size_t count, const float* store);
   void StepPulseSilently(TweenSlot& s, float dt);
   void RefreshChild(TweenSlot& s);

@@ -310,18 +310,8 @@ void TweenManager::AddCallback(const Tween& sequence, float atTime, std::functio
 
 // Pulses ---------------------------------------------------------------------------
 
-// The float a sequence stores to when that is all it does each frame: an
-// endless yoyo of one started float tween at its start that spans it, with
-// the sequence's owner, known to store to one field, no delay, no callback,
-// no routine waiting on it. Null for anything else. What the child holds
-// changes only through a handle (Find forgets the answer then), so a yes is
-// kept in the sequence's own slot.
-const float* TweenManager::PulseStore(TweenSlot& s) {
-  if (s.kind != TweenKind::Sequence || !s.started || s.loops >= 0 || s.loopType != LoopType::Yoyo || s.busy ||
-      s.completeRequested || s.pendingRelease || s.parent != kNoSlot || s.componentBound ||
-      !(s.duration > kTimeEpsilon))
-    return nullptr;
-  if (s.pulseKnown) return s.cold->storesTo;
+// PulseStore's look at the child (the shared header has the rest).
+const float* TweenManager::FindPulseStore(TweenSlot& s) {
   const auto& entries = s.cold->entries;
   if (entries.size() != 1) return nullptr;
   const SequenceEntry& e = entries[0];
@@ -346,24 +336,6 @@ bool TweenManager::PulseFollows(size_t i, size_t count, const float* store) {
   const ActiveEntry e = active_[i];
   TweenSlot& s = Slot(e.index);
   return s.generation == e.generation && s.parent == kNoSlot && OwnerAlive(s) && PulseStore(s) == store;
-}
-
-// MoveSequence for a pulse, every step of its playhead but the child's
-// rendering (nothing to call back, no rewind in a yoyo, never finished).
-void TweenManager::StepPulseSilently(TweenSlot& s, float dt) {
-  float remaining = dt;
-  for (;;) {
-    const float duration = s.duration;
-    const bool reachesEnd = remaining + kTimeEpsilon >= duration - s.position;
-    const float newPosition = reachesEnd ? duration : s.position + remaining;
-    s.loopFresh = false;
-    remaining -= newPosition - s.position;
-    s.position = newPosition;
-    if (!reachesEnd) break;
-    ++s.loopIndex;
-    s.position = 0;
-  }
-  s.childStale = true;
 }
 
 // Puts a pulse's child where the last rendering of the sequence's playhead

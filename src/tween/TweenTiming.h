@@ -93,4 +93,36 @@ inline void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) {
   ApplyProperty(s, loopIndex, position);
 }
 
+// The float a sequence stores to when that is all it does each frame: an
+// endless yoyo of one started float tween at its start that spans it, with
+// the sequence's owner, known to store to one field, no delay, no callback,
+// no routine waiting on it (FindPulseStore looks at the child). Null for
+// anything else. What the child holds changes only through a handle (Find
+// forgets the answer then), so a yes is kept in the sequence's own slot.
+inline const float* TweenManager::PulseStore(TweenSlot& s) {
+  if (s.kind != TweenKind::Sequence || !s.started || s.loops >= 0 || s.loopType != LoopType::Yoyo || s.busy ||
+      s.completeRequested || s.pendingRelease || s.parent != kNoSlot || s.componentBound ||
+      !(s.duration > kTimeEpsilon))
+    return nullptr;
+  return s.pulseKnown ? s.cold->storesTo : FindPulseStore(s);
+}
+
+// MoveSequence for a pulse, every step of its playhead but the child's
+// rendering (nothing to call back, no rewind in a yoyo, never finished).
+inline void TweenManager::StepPulseSilently(TweenSlot& s, float dt) {
+  float remaining = dt;
+  for (;;) {
+    const float duration = s.duration;
+    const bool reachesEnd = remaining + kTimeEpsilon >= duration - s.position;
+    const float newPosition = reachesEnd ? duration : s.position + remaining;
+    s.loopFresh = false;
+    remaining -= newPosition - s.position;
+    s.position = newPosition;
+    if (!reachesEnd) break;
+    ++s.loopIndex;
+    s.position = 0;
+  }
+  s.childStale = true;
+}
+
 }  // namespace zaz::tween
