@@ -9,6 +9,7 @@
 
 #include "app/Headless.h"
 #include "game/GameManager.h"
+#include "services/HttpWorker.h"
 #include "ui/UIManager.h"
 
 namespace zaz {
@@ -209,11 +210,70 @@ namespace {
 const char kReplayUsage[] =
     "usage: zaz replay FILE            watch a recorded game in the window\n"
     "       zaz replay FILE --headless [--dump]   play it again without a window\n"
+    "  FILE         a .zazreplay file, or the http(s) address of one (a board's link)\n"
     "  --dump       at the game's end, print its state as one JSON line\n"
     "  The final score must be the recorded one: the exit status is 0 when\n"
-    "  the record holds, 1 when it does not, 2 for a bad command line.\n";
+    "  the record holds, 1 when it does not, 2 for a bad command line, 3 when\n"
+    "  the record cannot be had (no such file, a failed download).\n";
+
+// A download gets this long: a record is a few kilobytes.
+constexpr services::HttpTimeouts kFetchTimeouts{3000, 10000};
+
+bool Fetch(const std::string& url, std::string& bytes, std::string& error, size_t cap) {
+  services::HttpResponse answer;
+  {
+    services::HttpWorker worker(kFetchTimeouts);
+    worker.Post([&] { answer = worker.Request("GET", url, {}, {}, cap); });
+    worker.WaitIdle();
+  }
+  if (answer.status == 0) {
+    error = "no answer from " + url + " (" + answer.error + ")";
+    return false;
+  }
+  if (answer.status != 200) {
+    error = url + " answered " + std::to_string(answer.status);
+    // The board says why in a short JSON object; anything else is not shown.
+    const nlohmann::json why = nlohmann::json::parse(answer.body, nullptr, false);
+    if (why.is_object() && why.contains("error") && why["error"].is_string())
+      error += ": " + why["error"].get<std::string>().substr(0, 200);
+    return false;
+  }
+  bytes = std::move(answer.body);
+  return true;
+}
 
 }  // namespace
+
+bool IsRecordAddress(const std::string& source) {
+  return source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0;
+}
+
+bool ReadRecordSource(const std::string& source, std::string& bytes, std::string& error) {
+  const size_t cap = ReplayLimits{}.maxBytes;
+  bytes.clear();
+  if (IsRecordAddress(source)) {
+    if (!Fetch(source, bytes, error, cap)) return false;
+  } else {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + source;
+      return false;
+    }
+    // One byte past the cap is enough to know the file is too long.
+    bytes.resize(cap + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+      error = "cannot read " + source;
+      return false;
+    }
+  }
+  if (bytes.size() > cap) {
+    error = source + " is too long for a record (more than " + std::to_string(cap) + " bytes)";
+    return false;
+  }
+  return true;
+}
 
 int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string path;
@@ -237,15 +297,13 @@ int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "zaz replay: which record?\n" << kReplayUsage;
     return 2;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err << "zaz replay: cannot read " << path << "\n";
-    return 1;
+  std::string bytes, error;
+  if (!ReadRecordSource(path, bytes, error)) {
+    err << "zaz replay: " << error << "\n";
+    return 3;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
   nlohmann::json state;
-  const ReplayOutcome o = VerifyReplay(bytes.str(), {}, dump ? &state : nullptr);
+  const ReplayOutcome o = VerifyReplay(bytes, {}, dump ? &state : nullptr);
   if (!o.ok) {
     err << "zaz replay: " << path << " does not hold: " << o.refusal << "\n";
     return 1;

@@ -73,7 +73,14 @@ class ReplayPlayer {
 /// the game's state there.
 ReplayOutcome VerifyReplay(const std::string& bytes, const ReplayLimits& limits = {}, nlohmann::json* dump = nullptr);
 
-/// `zaz replay FILE [--dump]` headless; the window build plays it on screen.
+/// A record's bytes from a file or an http(s) address (fetched with the
+/// game's HTTP client, under a timeout and the record size cap). False with
+/// the reason in `error` for a missing file, a failed download or an answer
+/// that is no record file.
+bool ReadRecordSource(const std::string& source, std::string& bytes, std::string& error);
+bool IsRecordAddress(const std::string& source);
+
+/// `zaz replay FILE-or-URL [--dump]` headless; the window build plays it on screen.
 int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace zaz

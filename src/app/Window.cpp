@@ -143,8 +143,8 @@ std::string PreferenceFolder() {
 // page's own loop long after RunWindowGame has returned.
 class WindowGame {
  public:
-  explicit WindowGame(const WindowArgs& w)
-      : args_(w), record_(ReadRecord(w.replayPath)), scene_(w.seed), options_(Options(w, record_.has_value())) {
+  WindowGame(const WindowArgs& w, std::optional<replay::Record> record)
+      : args_(w), record_(std::move(record)), scene_(w.seed), options_(Options(w, record_.has_value())) {
     // Diagnostics (the board table at every hazard among them) stay in the
     // log unless asked for; warnings reach standard error anyway.
     scene_.log.echo = w.verbose;
@@ -194,16 +194,6 @@ class WindowGame {
   sdl::WindowApp& app() { return *app_; }
 
  private:
-  // A record that cannot be read plays nothing: the menu comes as usual.
-  static std::optional<replay::Record> ReadRecord(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    auto record = replay::Decode(bytes, error);
-    if (!record) std::cerr << "zaz: " << path << " : " << (in ? error : "illisible") << "\n";
-    return record;
-  }
   static MainSceneOptions Options(const WindowArgs& w, bool watching) {
     MainSceneOptions options;
     // A watched game keeps nothing: the player's own save is not touched.
@@ -235,14 +225,28 @@ WindowGame* pageGame = nullptr;  // the page's one game, never freed: the page's
 
 }  // namespace
 
+namespace {
+// The record to watch, from a file or a board's link; a record that cannot
+// be had ends the command before any window opens.
+bool ReadWatchedRecord(const std::string& source, std::optional<replay::Record>& record) {
+  if (source.empty()) return true;
+  std::string bytes, error;
+  if (ReadRecordSource(source, bytes, error)) record = replay::Decode(bytes, error);
+  if (!record) std::cerr << "zaz replay: " << source << " : " << error << "\n";
+  return record.has_value();
+}
+}  // namespace
+
 int RunWindowGame(const std::vector<std::string>& args) {
   const WindowArgs w = ParseWindowArgs(args);
   if (!w.ok) return 2;
   if (w.help) return 0;
+  std::optional<replay::Record> record;
+  if (!ReadWatchedRecord(w.replayPath, record)) return 3;
 #ifdef __EMSCRIPTEN__
   // The browser draws the page between two of its frames: the game's frame
   // is a callback of the page's loop over a game that lives for the page.
-  pageGame = new WindowGame(w);
+  pageGame = new WindowGame(w, std::move(record));
   if (!pageGame->Open()) return 1;
   web::WatchPage(pageGame->scene(), *pageGame->refs().gameManager, *pageGame->refs().ui, pageGame->app());
   emscripten_set_main_loop_arg(
@@ -253,7 +257,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
       pageGame, 0, false);
   return 0;
 #else
-  auto game = std::make_unique<WindowGame>(w);
+  auto game = std::make_unique<WindowGame>(w, std::move(record));
   if (!game->Open()) return 1;
   while (game->Frame()) {
   }

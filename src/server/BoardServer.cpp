@@ -142,6 +142,8 @@ HttpResponse BoardServer::Route(const HttpRequest& req) {
           res = UploadReplay(*board, req);
         else if (get && action == "top")
           res = TopList(*board, req);
+        else if (get && action.rfind("replays/", 0) == 0)
+          res = ReplayOf(*board, action.substr(std::char_traits<char>::length("replays/")));
         else
           res = Refuse(404, "not found");
       } else {
@@ -297,7 +299,7 @@ HttpResponse BoardServer::Upload(const std::string& board, const HttpRequest& re
   if (!inRange) return Refuse(400, "score out of range");
   if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
   if (NameTaken(board, *name, *id, false)) return Refuse(409, kNameTaken);
-  const BoardEntry kept = store_->Submit(board, *id, *name, score->get<int64_t>());
+  const BoardEntry kept = store_->Submit(board, *id, *name, score->get<int64_t>(), {});
   DropTop(board);
   return Answer(200, {{"entry", ToJson(kept)}});
 }
@@ -319,7 +321,7 @@ HttpResponse BoardServer::UploadReplay(const std::string& board, const HttpReque
   if (record->size() > config_.maxReplayBytes) return Refuse(413, "replay too large");
   if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
   if (NameTaken(board, *name, *id, false)) return Refuse(409, kNameTaken);
-  auto pending = verifier_->Submit(std::move(*record));
+  auto pending = verifier_->Submit(*record);  // a copy: the record is kept with its score
   if (!pending) return WithHeader(Refuse(429, "too many replays being verified"), "Retry-After", "2");
   const Verdict verdict = pending->get();
   if (!verdict.ok) {
@@ -335,9 +337,32 @@ HttpResponse BoardServer::UploadReplay(const std::string& board, const HttpReque
       return Refuse(409, "replay refused: this game is another player's");
     }
   }
-  const BoardEntry kept = store_->Submit(board, *id, *name, verdict.score);
+  // The record goes with the score it proved, for anyone to watch.
+  const BoardEntry kept = store_->Submit(board, *id, *name, verdict.score, *record);
   DropTop(board);
   return Answer(200, {{"entry", ToJson(kept)}, {"verified", verdict.score}});
+}
+
+HttpResponse BoardServer::ReplayOf(const std::string& board, const std::string& id) {
+  // A player's number, and nothing else: 1 to 18 digits, no sign, no zero first.
+  if (id.empty() || id.size() > 18 || id[0] == '0' || id.find_first_not_of("0123456789") != std::string::npos)
+    return Refuse(400, "an entry's replay is named by its number");
+  const int64_t player = std::stoll(id);
+  const std::optional<std::string> record = store_->Replay(board, player);
+  if (!record) return Refuse(404, "no replay kept for this entry");
+  // Only what this board would have taken goes out.
+  if (record->size() > config_.maxReplayBytes) {
+    log_.Note("replay too large to serve", "store", id);
+    return Refuse(404, "no replay kept for this entry");
+  }
+  // The file's name is made of the board's key and the number read above.
+  return {200,
+          "application/octet-stream",
+          *record,
+          {{"Content-Disposition",
+            "attachment; filename=\"zaz-" + board.substr(0, 8) + "-" + std::to_string(player) + ".zazreplay\""},
+           {"X-Content-Type-Options", "nosniff"},
+           {"Cache-Control", "no-cache"}}};
 }
 
 HttpResponse BoardServer::TopList(const std::string& board, const HttpRequest& req) {
@@ -361,7 +386,7 @@ HttpResponse BoardServer::Page() {
   if (!config_.boards.empty()) top = Top100(config_.boards.front());
   return {200,
           "text/html; charset=utf-8",
-          TopPage(top),
+          TopPage(top, config_.boards.empty() ? std::string() : config_.boards.front()),
           {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"},
            {"X-Content-Type-Options", "nosniff"}}};
 }

@@ -9,6 +9,7 @@
 //   POST /v1/boards/KEY/scores       Bearer T {"name":N,"score":S} -> {"entry":E}
 //                                    (only with bareScores: a board that trusts its clients)
 //   GET  /v1/boards/KEY/top?limit=L  (1..100, default 100)  -> {"entries":[E...]}
+//   GET  /v1/boards/KEY/replays/N    the record of entry N's best game (application/octet-stream)
 //   GET  /                           the default board's top 100 as HTML
 //   GET  /game/...                   the game's page (--web DIR), see StaticSite.h
 //
@@ -16,7 +17,8 @@
 // allowed (--allow-origin): the answers carry Access-Control-Allow-Origin,
 // and a preflight (OPTIONS) is answered for the methods and headers used.
 //
-// E is {"name","score","rank"}. Errors are {"error": text} with 400 (bad
+// E is {"name","score","rank"}, and in a top list "replay": N when the
+// board keeps the entry's record. Errors are {"error": text} with 400 (bad
 // input), 401 (no or unknown token), 403 (a score without its replay), 404
 // (unknown board), 409 (another player's game), 413 (body or record too
 // large), 422 (a record that does
@@ -98,6 +100,7 @@ class BoardServer {
   HttpResponse Upload(const std::string& board, const HttpRequest& req);
   HttpResponse UploadReplay(const std::string& board, const HttpRequest& req);
   HttpResponse TopList(const std::string& board, const HttpRequest& req);
+  HttpResponse ReplayOf(const std::string& board, const std::string& id);
   HttpResponse Page();
   /// Whether the name, or one that reads the same, is held by another
   /// player than `player` (a `newcomer` holds none yet). Claims it when free.

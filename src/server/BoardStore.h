@@ -37,10 +37,16 @@ class BoardStore {
   virtual std::optional<int64_t> FindPlayer(const std::string& board, const std::string& tokenHash) = 0;
   /// Keeps the higher of the stored and the new score (a tie keeps the
   /// earlier one, which ranks first) and the new name; returns the entry.
-  virtual BoardEntry Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) = 0;
+  /// The game's record goes with the score it proved: kept when the score
+  /// is, and a score taken without one drops the record of the one it beat.
+  virtual BoardEntry Submit(const std::string& board, int64_t player, const std::string& name, int64_t score,
+                            const std::string& replay) = 0;
+  /// The record of the player's best game on the board, when one is kept.
+  virtual std::optional<std::string> Replay(const std::string& board, int64_t player) = 0;
   /// The player's entry; rank 0 and score 0 before its first upload.
   virtual std::optional<BoardEntry> Entry(const std::string& board, int64_t player) = 0;
-  /// Best first; equal scores by who reached them first.
+  /// Best first; equal scores by who reached them first. An entry whose
+  /// record is kept names it (`replay`, the player's number).
   virtual std::vector<BoardEntry> Top(const std::string& board, int limit) = 0;
   /// Claims the look of a name on the board: the first holder (the server's
   /// text naming a player and its name) of a skeleton keeps it. Returns the

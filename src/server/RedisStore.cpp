@@ -27,14 +27,27 @@ redis.call('HSET', KEYS[2], id, ARGV[2])
 return id
 )lua";
 
-// KEYS: scores, names, arrivals. ARGV: player, name, score. The kept packed
-// score (as text, exact) and the 0-based rank.
+// KEYS: scores, names, arrivals. ARGV: player, name, score, record. The kept
+// packed score (as text, exact) and the 0-based rank. The record of the
+// kept score sits in the names hash beside the name, under "replay:ID": a
+// key of its own, absent on a board that never took one, would hold every
+// upload up while a cluster moves the board's slot (a script naming a key
+// that the old owner does not have is sent to the new one, which waits for
+// the rest). A score taken without its record drops the one it beat.
 const char* kSubmitLua = R"lua(
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[2])
 local arrival = redis.call('INCR', KEYS[3])
 local packed = tonumber(ARGV[3]) * 4294967296 + (4294967295 - arrival)
 redis.call('ZADD', KEYS[1], 'GT', packed, ARGV[1])
-return {redis.call('ZSCORE', KEYS[1], ARGV[1]), redis.call('ZREVRANK', KEYS[1], ARGV[1])}
+local kept = redis.call('ZSCORE', KEYS[1], ARGV[1])
+if tonumber(kept) == packed then
+  if ARGV[4] == '' then
+    redis.call('HDEL', KEYS[2], 'replay:' .. ARGV[1])
+  else
+    redis.call('HSET', KEYS[2], 'replay:' .. ARGV[1], ARGV[4])
+  end
+end
+return {kept, redis.call('ZREVRANK', KEYS[1], ARGV[1])}
 )lua";
 
 // KEYS: scores, names. ARGV: player. {name} or {name, packed, rank}; {} when unknown.
@@ -49,6 +62,9 @@ return {name, packed, redis.call('ZREVRANK', KEYS[1], ARGV[1])}
 const char* kScripts[kScriptCount] = {kAddPlayerLua, kSubmitLua, kEntryLua};
 
 std::string Key(const std::string& board, const char* part) { return "zaz:{" + board + "}:" + part; }
+
+// Where a player's best game's record sits in the names hash.
+std::string ReplayField(const std::string& player) { return "replay:" + player; }
 
 std::string Text(const redisReply* r) {
   if (!r || (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS)) return {};
@@ -429,10 +445,11 @@ std::optional<int64_t> RedisStore::FindPlayer(const std::string& board, const st
   });
 }
 
-BoardEntry RedisStore::Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) {
+BoardEntry RedisStore::Submit(const std::string& board, int64_t player, const std::string& name, int64_t score,
+                              const std::string& replay) {
   return WithConnection(board, [&](redisContext* c) {
     Reply r = RunScript(c, kSubmit, {Key(board, "scores"), Key(board, "names"), Key(board, "arrivals")},
-                        {std::to_string(player), name, std::to_string(score)});
+                        {std::to_string(player), name, std::to_string(score), replay});
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[1]->type != REDIS_REPLY_INTEGER)
       throw StoreError("redis: unexpected answer");
     Replicated(c);
@@ -466,21 +483,55 @@ std::vector<BoardEntry> RedisStore::Top(const std::string& board, int limit) {
     if (top->type != REDIS_REPLY_ARRAY || top->elements % 2 != 0) throw StoreError("redis: unexpected answer");
     std::vector<BoardEntry> out;
     if (top->elements == 0) return out;
+    // The names, and which entries have a record (its length only: the
+    // records stay in Redis), in one round trip.
     std::vector<const char*> argv{"HMGET", names.c_str()};
     std::vector<size_t> lens{5, names.size()};
     for (size_t i = 0; i < top->elements; i += 2) {
       argv.push_back(top->element[i]->str);
       lens.push_back(top->element[i]->len);
     }
-    Reply got(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data());
+    std::vector<std::string> fields;
+    for (size_t i = 0; i < top->elements; i += 2) fields.push_back(ReplayField(Text(top->element[i])));
+    for (const std::string& field : fields) {
+      const char* length[] = {"HSTRLEN", names.c_str(), field.c_str()};
+      const size_t lengthLens[] = {7, names.size(), field.size()};
+      redisAppendCommandArgv(c, 3, length, lengthLens);
+    }
+    auto next = [c] {
+      void* reply = nullptr;
+      if (redisGetReply(c, &reply) != REDIS_OK) reply = nullptr;
+      return Reply(reply);
+    };
+    Reply got = next();
+    std::vector<Reply> lengths;
+    for (size_t i = 0; i < fields.size(); ++i) lengths.push_back(next());
     Check(got, c);
+    for (const Reply& length : lengths) Check(length, c);
     if (got->type != REDIS_REPLY_ARRAY || got->elements != top->elements / 2)
       throw StoreError("redis: unexpected answer");
     out.reserve(got->elements);
-    for (size_t i = 0; i < got->elements; ++i)
+    for (size_t i = 0; i < got->elements; ++i) {
+      const bool kept = lengths[i]->type == REDIS_REPLY_INTEGER && lengths[i]->integer > 0;
       out.push_back({Text(got->element[i]), Unpacked(std::strtod(Text(top->element[2 * i + 1]).c_str(), nullptr)),
-                     static_cast<int64_t>(i) + 1});
+                     static_cast<int64_t>(i) + 1,
+                     kept ? std::strtoll(Text(top->element[2 * i]).c_str(), nullptr, 10) : 0});
+    }
     return out;
+  });
+}
+
+std::optional<std::string> RedisStore::Replay(const std::string& board, int64_t player) {
+  return WithConnection(board, [&](redisContext* c) -> std::optional<std::string> {
+    const std::string key = Key(board, "names"), field = ReplayField(std::to_string(player));
+    const char* argv[] = {"HGET", key.c_str(), field.c_str()};
+    const size_t lens[] = {4, key.size(), field.size()};
+    Reply r(redisCommandArgv(c, 3, argv, lens));
+    Check(r, c);
+    if (r->type == REDIS_REPLY_NIL) return std::nullopt;
+    if (r->type != REDIS_REPLY_STRING) throw StoreError("redis: unexpected answer");
+    return std::string(r->str, r->len);
   });
 }
 

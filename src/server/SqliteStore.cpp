@@ -21,6 +21,7 @@ INSERT OR IGNORE INTO arrivals(id, next) VALUES (1, 0);
 CREATE TABLE IF NOT EXISTS skeletons(board TEXT NOT NULL, skeleton TEXT NOT NULL, name TEXT NOT NULL,
   PRIMARY KEY(board, skeleton));
 CREATE TABLE IF NOT EXISTS health(board TEXT PRIMARY KEY, probes INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS replays(player INTEGER PRIMARY KEY, record BLOB NOT NULL);
 )sql";
 
 // Every statement the store runs; one prepared copy per connection.
@@ -39,6 +40,9 @@ enum Statement {
   kProbe,
   kClaimSkeleton,
   kSkeletonName,
+  kKeepReplay,
+  kDropReplay,
+  kReplay,
   kStatementCount
 };
 const char* kStatements[kStatementCount] = {
@@ -50,13 +54,18 @@ const char* kStatements[kStatementCount] = {
     "UPDATE players SET name = ?2 WHERE id = ?1",
     "SELECT 1 + COUNT(*) FROM players WHERE board = ?1 AND score IS NOT NULL AND "
     "(score > ?2 OR (score = ?2 AND reached < ?3))",
-    "SELECT name, score FROM players WHERE board = ?1 AND score IS NOT NULL ORDER BY score DESC, reached ASC LIMIT ?2",
+    "SELECT name, score, id, EXISTS(SELECT 1 FROM replays WHERE replays.player = players.id) FROM players "
+    "WHERE board = ?1 AND score IS NOT NULL ORDER BY score DESC, reached ASC LIMIT ?2",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
     "INSERT INTO health(board, probes) VALUES (?1, 1) ON CONFLICT(board) DO UPDATE SET probes = probes + 1",
     "INSERT OR IGNORE INTO skeletons(board, skeleton, name) VALUES (?1, ?2, ?3)",
     "SELECT name FROM skeletons WHERE board = ?1 AND skeleton = ?2",
+    "INSERT OR REPLACE INTO replays(player, record) VALUES (?1, ?2)",
+    "DELETE FROM replays WHERE player = ?1",
+    "SELECT replays.record FROM replays JOIN players ON players.id = replays.player "
+    "WHERE players.board = ?1 AND replays.player = ?2",
 };
 
 }  // namespace
@@ -80,6 +89,9 @@ struct SqliteStore::Connection {
   }
   void Bind(sqlite3_stmt* st, int i, const std::string& v) {
     if (sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK) Fail("bind");
+  }
+  void BindBytes(sqlite3_stmt* st, int i, const std::string& v) {
+    if (sqlite3_bind_blob(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK) Fail("bind");
   }
   void Bind(sqlite3_stmt* st, int i, int64_t v) {
     if (sqlite3_bind_int64(st, i, v) != SQLITE_OK) Fail("bind");
@@ -179,7 +191,8 @@ std::string ColumnText(sqlite3_stmt* st, int i) {
 }
 }  // namespace
 
-BoardEntry SqliteStore::Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) {
+BoardEntry SqliteStore::Submit(const std::string& board, int64_t player, const std::string& name, int64_t score,
+                               const std::string& replay) {
   std::lock_guard writing(writeMutex_);
   Lease c(*this);
   c->Run(kBegin);
@@ -202,6 +215,16 @@ BoardEntry SqliteStore::Submit(const std::string& board, int64_t player, const s
       c->Bind(st, 2, kept);
       c->Bind(st, 3, reached);
       c->Bind(st, 4, name);
+      c->Row(st);
+      // The record of the score it replaces goes with it.
+      if (replay.empty()) {
+        st = c->Use(kDropReplay);
+        c->Bind(st, 1, player);
+      } else {
+        st = c->Use(kKeepReplay);
+        c->Bind(st, 1, player);
+        c->BindBytes(st, 2, replay);
+      }
     } else {
       st = c->Use(kRename);
       c->Bind(st, 1, player);
@@ -251,9 +274,20 @@ std::vector<BoardEntry> SqliteStore::Top(const std::string& board, int limit) {
   c->Bind(st, 2, static_cast<int64_t>(limit));
   std::vector<BoardEntry> out;
   while (c->Row(st)) {
-    out.push_back({ColumnText(st, 0), sqlite3_column_int64(st, 1), static_cast<int64_t>(out.size()) + 1});
+    out.push_back({ColumnText(st, 0), sqlite3_column_int64(st, 1), static_cast<int64_t>(out.size()) + 1,
+                   sqlite3_column_int64(st, 3) ? sqlite3_column_int64(st, 2) : 0});
   }
   return out;
+}
+
+std::optional<std::string> SqliteStore::Replay(const std::string& board, int64_t player) {
+  Lease c(*this);
+  sqlite3_stmt* st = c->Use(kReplay);
+  c->Bind(st, 1, board);
+  c->Bind(st, 2, player);
+  if (!c->Row(st)) return std::nullopt;
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 0));
+  return std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
 }
 
 std::string SqliteStore::ClaimName(const std::string& board, const std::string& holder, const std::string& skeleton) {

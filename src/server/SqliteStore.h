@@ -22,7 +22,9 @@ class SqliteStore : public BoardStore {
 
   int64_t AddPlayer(const std::string& board, const std::string& name, const std::string& tokenHash) override;
   std::optional<int64_t> FindPlayer(const std::string& board, const std::string& tokenHash) override;
-  BoardEntry Submit(const std::string& board, int64_t player, const std::string& name, int64_t score) override;
+  BoardEntry Submit(const std::string& board, int64_t player, const std::string& name, int64_t score,
+                    const std::string& replay) override;
+  std::optional<std::string> Replay(const std::string& board, int64_t player) override;
   std::optional<BoardEntry> Entry(const std::string& board, int64_t player) override;
   std::vector<BoardEntry> Top(const std::string& board, int limit) override;
   std::string ClaimName(const std::string& board, const std::string& holder, const std::string& skeleton) override;

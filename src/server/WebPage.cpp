@@ -29,7 +29,7 @@ std::string HtmlEscape(const std::string& text) {
   return out;
 }
 
-std::string TopPage(const std::vector<boardapi::BoardEntry>& entries) {
+std::string TopPage(const std::vector<boardapi::BoardEntry>& entries, const std::string& board) {
   std::string page = R"html(<!DOCTYPE html>
 <html lang="fr">
 <head>
@@ -46,6 +46,8 @@ td { padding: 8px; border-bottom: 1px solid #23234a; }
 td.rank, th.rank { width: 3em; color: #ffde4d; }
 td.score, th.score { text-align: right; color: #59f2ff; }
 td.name { overflow-wrap: anywhere; }
+td.game, th.game { text-align: right; width: 5em; }
+td.game a { color: #c58cff; }
 p.empty { text-align: center; color: #8888aa; }
 p.rule { margin-top: 24px; font-size: 14px; color: #8888aa; }
 </style>
@@ -59,10 +61,16 @@ p.rule { margin-top: 24px; font-size: 14px; color: #8888aa; }
   } else {
     page +=
         "<table>\n<thead><tr><th class=\"rank\">#</th><th>Joueur</th><th "
-        "class=\"score\">Score</th></tr></thead>\n<tbody>\n";
+        "class=\"score\">Score</th><th class=\"game\">Partie</th></tr></thead>\n<tbody>\n";
     for (const auto& e : entries) {
+      // The link is made of the board's key and a number, never of a name.
+      std::string game;
+      if (e.replay > 0)
+        game = "<a href=\"/v1/boards/" + HtmlEscape(board) + "/replays/" + std::to_string(e.replay) +
+               "\" download>télécharger</a>";
       page += "<tr><td class=\"rank\">" + std::to_string(e.rank) + "</td><td class=\"name\">" + HtmlEscape(e.name) +
-              "</td><td class=\"score\">" + std::to_string(e.score) + "</td></tr>\n";
+              "</td><td class=\"score\">" + std::to_string(e.score) + "</td><td class=\"game\">" + game +
+              "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
   }
@@ -70,7 +78,9 @@ p.rule { margin-top: 24px; font-size: 14px; color: #8888aa; }
   page +=
       "<p class=\"rule\">Chaque score est vérifié : le serveur rejoue la partie. Une seconde chance payée avec des "
       "pièces gagnées avant la partie arrête le score classé au moment où elle est achetée ; la partie continue et "
-      "compte en entier sur l'appareil du joueur.</p>\n";
+      "compte en entier sur l'appareil du joueur.</p>\n"
+      "<p class=\"rule\">Chaque partie classée se télécharge et se rejoue dans le jeu : <code>zaz replay "
+      "FICHIER</code>, ou directement <code>zaz replay</code> suivi de l'adresse du lien.</p>\n";
   page += "</main>\n</body>\n</html>\n";
   return page;
 }

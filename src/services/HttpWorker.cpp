@@ -14,11 +14,21 @@ namespace zaz::services {
 #if !defined(__EMSCRIPTEN__)
 namespace {
 
+// Where an answer goes, up to the length the request takes.
+struct Sink {
+  std::string* body;
+  size_t cap;
+  bool over = false;
+};
+
 size_t Collect(char* data, size_t size, size_t count, void* into) {
-  auto* body = static_cast<std::string*>(into);
-  // Answers are small; anything past 1 MB is not one of ours.
-  if (body->size() + size * count > (1u << 20)) return 0;
-  body->append(data, size * count);
+  auto* sink = static_cast<Sink*>(into);
+  // Answers are small; anything past the cap is not one of ours.
+  if (sink->body->size() + size * count > sink->cap) {
+    sink->over = true;
+    return 0;
+  }
+  sink->body->append(data, size * count);
   return size * count;
 }
 
@@ -157,10 +167,10 @@ void HttpWorker::WaitIdle() {
 }
 
 HttpResponse HttpWorker::Request(const std::string& method, const std::string& url, const std::string& body,
-                                 const std::string& bearer) {
+                                 const std::string& bearer, size_t maxAnswer) {
   HttpResponse out;
 #if defined(__EMSCRIPTEN__)
-  (void)method, (void)url, (void)body, (void)bearer;
+  (void)method, (void)url, (void)body, (void)bearer, (void)maxAnswer;
   out.error = "pas de requete bloquante dans une page";
   return out;
 #else
@@ -186,7 +196,8 @@ HttpResponse HttpWorker::Request(const std::string& method, const std::string& u
   api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   api.easySetopt(c, CURLOPT_ERRORBUFFER, error);
   api.easySetopt(c, CURLOPT_WRITEFUNCTION, Collect);
-  api.easySetopt(c, CURLOPT_WRITEDATA, &out.body);
+  Sink sink{&out.body, maxAnswer};
+  api.easySetopt(c, CURLOPT_WRITEDATA, &sink);
   api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
   api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
   api.easySetopt(c, CURLOPT_XFERINFODATA, &stopping_);
@@ -198,7 +209,8 @@ HttpResponse HttpWorker::Request(const std::string& method, const std::string& u
   const CURLcode rc = api.easyPerform(c);
   api.slistFreeAll(headers);
   if (rc != CURLE_OK) {
-    out.error = error[0] ? error : api.easyStrerror(rc);
+    out.error = sink.over ? "réponse trop longue (plus de " + std::to_string(maxAnswer) + " octets)"
+                          : (error[0] ? error : api.easyStrerror(rc));
     out.body.clear();
     return out;
   }

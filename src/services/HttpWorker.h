@@ -40,9 +40,12 @@ class HttpWorker {
   /// The worker is going: a job cut short now has no one to tell.
   bool stopping() const { return stopping_; }
 
+  /// The longest answer taken unless a request says otherwise.
+  static constexpr size_t kMaxAnswerBytes = 1u << 20;
   /// On the worker thread only. `bearer` goes in the Authorization header.
+  /// An answer longer than `maxAnswer` is cut off and is no answer.
   HttpResponse Request(const std::string& method, const std::string& url, const std::string& body = {},
-                       const std::string& bearer = {});
+                       const std::string& bearer = {}, size_t maxAnswer = kMaxAnswerBytes);
 
  private:
   void Loop();

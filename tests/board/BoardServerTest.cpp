@@ -15,6 +15,7 @@
 #include "Processes.h"
 #include "app/Headless.h"
 #include "game/GameManager.h"
+#include "server/BoardStore.h"
 
 namespace {
 
@@ -261,6 +262,33 @@ TEST_P(BoardServerTest, TwoServersOnOneStoreGiveTheSameRanks) {
     EXPECT_EQ(std::string(keys->element[i]->str).rfind("zaz:{" + kKey + "}:", 0), 0u) << keys->element[i]->str;
   freeReplyObject(keys);
   redisFree(c);
+}
+
+// The record of an entry's best game is kept with it: a better score
+// replaces it, a lower one leaves it, a score taken without one drops it.
+TEST_P(BoardServerTest, AnEntrysRecordGoesWithTheScoreItProved) {
+  const auto store = zaz::server::OpenStore(store_);
+  const int64_t ann = store->AddPlayer(kKey, "Ann", std::string(64, 'a'));
+  const int64_t bob = store->AddPlayer(kKey, "Bob", std::string(64, 'b'));
+  const std::string binary("ZAZR\0\x01\xff record", 15);
+  store->Submit(kKey, ann, "Ann", 40, binary);
+  store->Submit(kKey, ann, "Ann", 30, "lower");
+  store->Submit(kKey, bob, "Bob", 10, "bob's");
+  EXPECT_EQ(store->Replay(kKey, ann), binary) << "the best game's record, byte for byte";
+  EXPECT_EQ(store->Replay(kKey, bob), "bob's");
+  EXPECT_FALSE(store->Replay(kKey, 999).has_value());
+  EXPECT_FALSE(store->Replay(std::string(64, 'f'), ann).has_value()) << "another board's number";
+  auto top = store->Top(kKey, 10);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].replay, ann);
+  EXPECT_EQ(top[1].replay, bob);
+  store->Submit(kKey, bob, "Bob", 50, {});  // a bare score beats the recorded one
+  EXPECT_FALSE(store->Replay(kKey, bob).has_value());
+  top = store->Top(kKey, 10);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].name, "Bob");
+  EXPECT_EQ(top[0].replay, 0);
+  EXPECT_EQ(top[1].replay, ann);
 }
 
 TEST_P(BoardServerTest, HeadlessGameSignsInUploadsItsBestAndShowsTheList) {

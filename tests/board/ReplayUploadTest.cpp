@@ -6,9 +6,11 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "Processes.h"
 #include "TempDir.h"
+#include "app/ReplayRun.h"
 #include "boardapi/Base64.h"
 #include "bot/BotGame.h"
 #include "bot/Planner.h"
@@ -142,6 +144,65 @@ TEST_F(ReplayUploadTest, BotGamesAreTakenAtTheirScoreAndForgeriesAreRefusedWithN
   const auto [paidStatus, paidBody] = Upload(bob, "Bob", paid.replay);
   ASSERT_EQ(paidStatus, 200) << paidBody;
   EXPECT_LE(json::parse(paidBody)["verified"].get<int>(), paid.score);
+}
+
+// Each entry's best game can be downloaded from the board and watched again
+// with zaz replay, straight from its link.
+TEST_F(ReplayUploadTest, EntriesGamesAreServedForDownloadAndPlayFromTheirLink) {
+  const std::string ann = Register("Ann");
+  const zaz::bot::GameResult game = BotGame(2, false, 0, 400);
+  ASSERT_GT(game.score, 0);
+  ASSERT_EQ(Upload(ann, "Ann", game.replay).first, 200);
+  const json top = Get("top");
+  ASSERT_EQ(top["entries"].size(), 1u) << top;
+  ASSERT_TRUE(top["entries"][0].contains("replay")) << top;
+  const std::string id = std::to_string(top["entries"][0]["replay"].get<int64_t>());
+  const std::string path = "/v1/boards/" + kKey + "/replays/";
+
+  httplib::Client c("127.0.0.1", server_->port());
+  struct Case {
+    const char* what;
+    std::string id;
+    int status;
+  };
+  const Case cases[] = {
+      {"the entry's number", id, 200},
+      {"a number no entry has", "987654", 404},
+      {"letters", "abc", 400},
+      {"a zero first", "0" + id, 400},
+      {"a sign", "-" + id, 400},
+      {"past 18 digits", std::string(19, '9'), 400},
+      {"a path", "..%2F..%2Fboard.db", 400},
+      {"nothing", "", 400},
+  };
+  for (const Case& k : cases) {
+    auto r = c.Get((path + k.id).c_str());
+    ASSERT_TRUE(r) << k.what;
+    EXPECT_EQ(r->status, k.status) << k.what << ": " << r->body;
+    if (k.status != 200) continue;
+    EXPECT_EQ(r->get_header_value("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(r->get_header_value("Content-Disposition"),
+              "attachment; filename=\"zaz-" + kKey.substr(0, 8) + "-" + id + ".zazreplay\"");
+    EXPECT_EQ(r->body, game.replay) << "the record as uploaded, byte for byte";
+  }
+  // The page links it.
+  auto page = c.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("href=\"" + path + id + "\" download"), std::string::npos) << page->body;
+
+  // Played from its link, at the recorded score; a bad link or a server that
+  // is not there is said, with its own exit status.
+  std::ostringstream out, err;
+  EXPECT_EQ(zaz::RunReplayCommand({server_->url() + path + id, "--headless"}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("score " + std::to_string(game.score) + " "), std::string::npos) << out.str();
+  std::ostringstream out2, err2;
+  EXPECT_EQ(zaz::RunReplayCommand({server_->url() + path + "987654", "--headless"}, out2, err2), 3);
+  EXPECT_NE(err2.str().find("answered 404: no replay kept for this entry"), std::string::npos) << err2.str();
+  const std::string gone = server_->url();
+  server_->Stop();
+  std::ostringstream out3, err3;
+  EXPECT_EQ(zaz::RunReplayCommand({gone + path + id, "--headless"}, out3, err3), 3);
+  EXPECT_NE(err3.str().find("no answer from"), std::string::npos) << err3.str();
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(WebPage, TopRowsShowInChromiumAndNamesAreText) {
     const std::vector<std::pair<std::string, int>> players{{"<b>x</b>", 77}, {"Zoé", 120}, {"Bob & Co", 50}};
     int i = 0;
     for (const auto& [name, score] : players)
-      store.Submit(key, store.AddPlayer(key, name, std::string(64, static_cast<char>('a' + i++))), name, score);
+      store.Submit(key, store.AddPlayer(key, name, std::string(64, static_cast<char>('a' + i++))), name, score, {});
   }
   BoardServerProcess server(dir.str(), "sqlite:" + dir / "board.db");
   ASSERT_TRUE(server.ready());
