@@ -222,11 +222,13 @@ GameResult PlayOneGame(uint64_t seed, const BotConfig& config) {
     if (player.dead || !gm.isGamePlaying) {
       gameOverWait += kStep;
       if (gm.gameOverShown && config.secondChance) {
-        const bool before = gm.isGamePlaying;
+        // Taken when the offer goes: play itself resumes only once the
+        // avatar's respawn has ended, a while later.
         gm.OnClickMoneyToRespawn();
-        if (gm.isGamePlaying && !before) {
+        if (!gm.gameOverShown) {
           ++r.secondChances;
           history.clear();
+          gameOverWait = 0;  // the respawn's wait is not the panel's
           continue;
         }
       }
