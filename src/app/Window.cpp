@@ -149,9 +149,9 @@ class WindowGame {
     // log unless asked for; warnings reach standard error anyway.
     scene_.log.echo = w.verbose;
     refs_ = BuildMainScene(scene_, options_);
-    if (record_) ReplayPlayer::PrepareStart(refs_, *record_);
+    if (record_) ReplayPlayer::PrepareStart(*refs_.gameManager, *record_);
     scene_.Step(0);  // controllers wire themselves, load the record, and the menu arrives
-    if (record_) player_ = std::make_unique<ReplayPlayer>(scene_, refs_, *record_);
+    if (record_) player_ = std::make_unique<ReplayPlayer>(scene_, *refs_.gameManager, *refs_.ui, *record_);
     Log& log = scene_.log;
     refs_.ui->urlOpener = [&log](const std::string& url) { return sdl::OpenUrl(url, log); };
     sdl::WindowOptions wo;

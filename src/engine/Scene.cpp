@@ -200,6 +200,7 @@ void Scene::SetScreenSize(float w, float h) {
 // Frame ------------------------------------------------------------------------
 
 void Scene::Step(float dt) {
+  if (beforeStep) beforeStep();
   if (!std::isfinite(dt) || dt < 0) {
     if (dt != 0) log.Warning("ignored frame time " + std::to_string(dt));
     dt = 0;

@@ -99,6 +99,9 @@ class Scene {
   /// True inside Step: an input handled now belongs to this frame, one
   /// handled between frames to the next (a replay counts them so).
   bool stepping() const { return stepping_; }
+  /// Runs at the start of every Step, before its time moves: what it does
+  /// happens as between two frames (a recorded game's inputs fed in).
+  std::function<void()> beforeStep;
   /// Steps fixed frames until `seconds` of real time have passed.
   void Advance(double seconds, float step = 1.0f / 60.0f);
   Time time;

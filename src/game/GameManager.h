@@ -171,6 +171,12 @@ class GameManager : public Component {
   std::string bestReplay;  ///< the best game's (read back at start-up)
   /// Closes the record of the game under way and keeps it (the return to the menu).
   void FinishRecord();
+  /// A recorded game is being watched in this scene (UIManager's watch):
+  /// nothing of it is kept: no save, no record file, no leaderboard check
+  /// or upload, no advertisement.
+  bool watchingBest = false;
+  /// A leaderboard check came up during a watch: it runs once the watch ends.
+  bool leaderboardCheckAfterWatch = false;
   void LoadBestReplay();
 
  private:

@@ -105,7 +105,8 @@ void GameManager::ResetGame() {
   if (ZAZ) ZAZ->DropGameActions();
   EndPlayAtReset();
   if (AdsManager* ads = AdsManager::instance)
-    if (ads->_interstitialAd && gameCount % 2 == 0 && ads->_interstitialAd->CanShowAd()) ads->ShowInterstitialAd();
+    if (!watchingBest && ads->_interstitialAd && gameCount % 2 == 0 && ads->_interstitialAd->CanShowAd())
+      ads->ShowInterstitialAd();
   ResetCam();
   BrokenRecord = false;
   if (Cam) {
@@ -114,7 +115,8 @@ void GameManager::ResetGame() {
   }
   if (GD.BestScore < Score) {
     GD.BestScore = Score;
-    CheckLeaderBoardUpdate();
+    // A watched game's record is the record's, not a new one of the player's.
+    if (!watchingBest) CheckLeaderBoardUpdate();
     SaveGameData();
   }
   if (gameAlgo && gameAlgo->LaserParent)

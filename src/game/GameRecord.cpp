@@ -27,6 +27,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 
 void GameManager::FinishRecord() {
   const replay::Record record = recorder.End(scene(), Score, gameMoney);
+  if (watchingBest) return;  // a watched game is not one of the player's
   lastReplay = replay::Encode(record);
   const bool best = record.score > record.bestScore && record.score >= 1;
   if (best) bestReplay = lastReplay;

@@ -64,11 +64,21 @@ void GameManager::OnSignIn(SignInStatus status) {
 std::string GameManager::BoardName() const { return boardapi::CleanName(GD.PlayerName.value_or("")); }
 
 void GameManager::CheckLeaderBoardUpdate() {
+  // During a watch the record's best score stands in the player's: the
+  // check waits for the player's own to come back.
+  if (watchingBest) {
+    leaderboardCheckAfterWatch = true;
+    return;
+  }
   ++leaderboardChecks;
   if (!leaderboardService) return;
   leaderboardService->GetPersonalEntry(
       leaderboard, gameObject().handle(),
       [this](const LeaderboardEntry& e) {
+        if (watchingBest) {
+          leaderboardCheckAfterWatch = true;
+          return;
+        }
         // The local best goes up whenever it differs from the online score.
         if (GD.BestScore >= 1 && GD.BestScore != e.score) UploadEntry(leaderboard, GD.BestScore);
         if (e.score == GD.BestScore) SetInfoText(std::to_string(e.score) + " : record sync");
@@ -80,6 +90,10 @@ void GameManager::CheckLeaderBoardUpdate() {
 }
 
 void GameManager::UploadEntry(const services::Leaderboard& board, int score) {
+  if (watchingBest) {
+    leaderboardCheckAfterWatch = true;
+    return;
+  }
   if (GD.PlayerName.value_or("").empty() || !leaderboardService) return;
   const std::string player = BoardName();
   if (player.empty()) {

@@ -10,6 +10,7 @@
 namespace zaz {
 
 void GameManager::SaveGameData() {
+  if (watchingBest) return;  // the watched game's purse and figures are the record's, not the player's
   if (perstitentDataPath.empty()) {
     scene().log.Write("pas de dossier de sauvegarde : rien n'est écrit");
     return;

@@ -71,7 +71,7 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
   // Game-over panel, parked above the screen.
   SceneObject& over = b.FullScreen("GameOverPanel", canvas);
   ui.GameOverTransform = &over.transform();
-  b.PanelFrame("GameOverFrame", ui.GameOverTransform, {0, 60}, {900, 1080});
+  b.PanelFrame("GameOverFrame", ui.GameOverTransform, {0, -30}, {900, 1260});
   ui.GamerOverTitle =
       &b.Label("GamerOverTitle", ui.GameOverTransform, {0.5f, 0.5f}, {0, 480}, {800, 160}, "Continuer ?", 110, accent);
   SceneObject& stats = b.UiObject("statInfo", ui.GameOverTransform, {0.5f, 0.5f}, {0, 140}, {800, 500});
@@ -118,6 +118,14 @@ void BuildInterface(Builder& b, Transform* canvas, GameManager& gm, UIManager& u
     if (u->TakePanelPress(u->GameOverTransform)) u->ReturnToMenu(0);
   });
   b.Label("MenuLabel", &menuImage.transform(), {0.5f, 0.5f}, {0, 0}, {480, 120}, "MENU", 64);
+
+  // The best game, to watch again; shown only when there is one.
+  Image& watchImage = b.Picture("WatchBestFromGameOver", ui.GameOverTransform, {0.5f, 0.5f}, {0, -490}, {640, 150},
+                                "button", {1.0f, 0.87f, 0.3f, 1});
+  watchImage.gameObject().AddComponent<Button>().AddListener([u] { u->OnClickWatchBest(u->GameOverTransform); });
+  b.Label("WatchBestFromGameOverLabel", &watchImage.transform(), {0.5f, 0.5f}, {0, 0}, {600, 110}, "REVOIR MON RECORD",
+          54);
+  ui.WatchBestButtons.push_back(&watchImage.gameObject());
   over.transform().localPosition.y = 1920;
 
   BuildMenuPanels(b, canvas, gm, ui);

@@ -392,6 +392,7 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   BuildLoadingMask(b, &canvasObj.transform(), ui);
   BuildLeaderboard(b, &canvasObj.transform(), gm, ui);  // its spinner goes over the mask
   BuildErrorMessage(b, &canvasObj.transform(), ui);
+  BuildWatchBar(b, &canvasObj.transform(), ui);
 
   SceneObject& record = scene.CreateObject("NewBestScoreParticle");
   auto& confetti = record.AddComponent<ParticleSystem>();
@@ -433,7 +434,8 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
   // as the arrow of its direction does.
   auto swipe = std::make_shared<SwipeInput>();
   Scene* sc = &scene;
-  scene.pointerHandlers.push_back([g = &gm, swipe, sc](const InputEvent& e) {
+  scene.pointerHandlers.push_back([g = &gm, u = &ui, swipe, sc](const InputEvent& e) {
+    if (u->watching()) return;  // a watched game moves by its record alone
     if (e.type == InputEvent::Type::PointerDown && sc->ButtonAt(e.position)) {
       swipe->Feed({InputEvent::Type::FocusLost}, sc->screenHeight);  // forget any start
       return;
@@ -450,6 +452,8 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
       g->FlushSave();  // the app may be killed from here on without a word
     }
     if (e.type != InputEvent::Type::Key) return;
+    // A watched game takes only the back key, which ends the watch.
+    if (u->watching() && e.key != Key::Escape) return;
     switch (e.key) {
       case Key::Enter:
       case Key::Space:

@@ -22,8 +22,8 @@ Image& MenuButton(Builder& b, const std::string& name, Transform* parent, Vector
 }
 
 // A close button for a panel, at its bottom.
-void CloseButton(Builder& b, const std::string& name, Transform* panel, std::function<void()> onClick) {
-  Image& close = b.Picture(name, panel, {0.5f, 0.5f}, {0, -560}, {520, 160}, "button", {0.55f, 0.45f, 1.0f, 1});
+void CloseButton(Builder& b, const std::string& name, Transform* panel, std::function<void()> onClick, float y = -560) {
+  Image& close = b.Picture(name, panel, {0.5f, 0.5f}, {0, y}, {520, 160}, "button", {0.55f, 0.45f, 1.0f, 1});
   close.gameObject().AddComponent<Button>().AddListener(std::move(onClick));
   b.Label(name + "Label", &close.transform(), {0.5f, 0.5f}, {0, 0}, {480, 110}, "RETOUR", 60);
 }
@@ -132,13 +132,42 @@ void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& 
   // own builder; the panel is made here so it lies under the loading mask.
   SceneObject& board = b.FullScreen("LeaderboardPanel", canvas);
   gm.leaderboardMenu = &board.transform();
-  b.PanelFrame("LeaderboardFrame", &board.transform(), {0, 0}, {920, 1400});
+  b.PanelFrame("LeaderboardFrame", &board.transform(), {0, -80}, {920, 1560});
   b.Label("LeaderboardTitle", &board.transform(), {0.5f, 0.5f}, {0, 580}, {800, 130}, "CLASSEMENT", 90, kGold);
   GameManager* g = &gm;
-  CloseButton(b, "LeaderboardClose", &board.transform(), [g] { g->HideLeaderboard(); });
+  // Under the list: the player's best game to watch (when there is one), then RETOUR.
+  Image& watch =
+      b.Picture("WatchBestFromLeaderboard", &board.transform(), {0.5f, 0.5f}, {0, -560}, {640, 140}, "button", kGold);
+  UIManager* u = &ui;
+  Transform* panel = &board.transform();
+  watch.gameObject().AddComponent<Button>().AddListener([u, panel] { u->OnClickWatchBest(panel); });
+  b.Label("WatchBestFromLeaderboardLabel", &watch.transform(), {0.5f, 0.5f}, {0, 0}, {600, 100}, "REVOIR MON RECORD",
+          52);
+  ui.WatchBestButtons.push_back(&watch.gameObject());
+  CloseButton(
+      b, "LeaderboardClose", &board.transform(), [g] { g->HideLeaderboard(); }, -730);
   board.transform().localPosition.y = 1920;
 
   BuildOptionsPanel(b, canvas, ui);
+}
+
+void BuildWatchBar(Builder& b, Transform* canvas, UIManager& ui) {
+  // Over everything while a best game is watched: a clear veil that takes
+  // the player's taps, and a bar at the foot of the screen with RETOUR.
+  SceneObject& veil = b.FullScreen("WatchBar", canvas);
+  veil.AddComponent<Image>().color = {0, 0, 0, 0};
+  ui.WatchBar = &veil.transform();
+  Image& bar =
+      b.Picture("WatchStrip", &veil.transform(), {0.5f, 0}, {0, 95}, {1080, 190}, "", {0.03f, 0.045f, 0.1f, 0.85f});
+  Text& title =
+      b.Label("WatchTitle", &bar.transform(), {0.5f, 0.5f}, {-215, 0}, {600, 110}, "REVOIR MON RECORD", 50, kGold);
+  title.alignment = TextAnchor::MiddleLeft;
+  Image& back =
+      b.Picture("WatchBack", &bar.transform(), {0.5f, 0.5f}, {335, 0}, {350, 140}, "button", {0.55f, 0.45f, 1.0f, 1});
+  ui.WatchBackButton = &back.gameObject().AddComponent<Button>();
+  ui.WatchBackButton->AddListener([u = &ui] { u->StopWatching(); });
+  b.Label("WatchBackLabel", &back.transform(), {0.5f, 0.5f}, {0, 0}, {310, 110}, "RETOUR", 60);
+  veil.SetActive(false);
 }
 
 void BuildLoadingMask(Builder& b, Transform* canvas, UIManager& ui) {

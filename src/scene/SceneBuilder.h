@@ -219,5 +219,7 @@ void BuildOptionsPanel(Builder& b, Transform* canvas, UIManager& ui);
 void BuildLoadingMask(Builder& b, Transform* canvas, UIManager& ui);
 /// On top of everything: the error message.
 void BuildErrorMessage(Builder& b, Transform* canvas, UIManager& ui);
+/// The veil and bar over a watched best game, above everything else.
+void BuildWatchBar(Builder& b, Transform* canvas, UIManager& ui);
 
 }  // namespace zaz::scene_build

@@ -24,6 +24,7 @@ Transform* Prompt(RectTransform* zaz) { return zaz ? zaz->transform().GetChild(0
 void UIManager::Awake() { instance = this; }
 
 void UIManager::OnDestroy() {
+  scene().beforeStep = nullptr;
   if (instance == this) instance = nullptr;
 }
 
@@ -48,6 +49,10 @@ void UIManager::Start() {
   StartRoutine(BlockArrives());
   SetUI();
   RegisterPanels();
+  // A watched game's inputs go in before each step, as a replay's do.
+  scene().beforeStep = [this] {
+    if (watch_) WatchStep();
+  };
 }
 
 // The back step of each panel: the options panel a page back (credits to
@@ -75,6 +80,12 @@ void UIManager::RegisterPanels() {
   panels.Register(GameOverTransform, [this] {
     if (TakePanelPress(GameOverTransform)) ReturnToMenu(0);
   });
+  // The watch's bar lies under the watched game's own panels, whose presses
+  // are the record's: its RETOUR takes the player's press whatever stands
+  // over it, for as long as the watch lasts.
+  panels.Register(WatchBar, [this] { StopWatching(); });
+  if (WatchBackButton) WatchBackButton->acceptsPress = [this] { return watching(); };
+  RefreshWatchButtons();
 }
 
 // The menu shows the saved purse and best score as they are now (a second
@@ -287,6 +298,7 @@ Routine UIManager::SlidePanel(Transform* Menu, float y, bool hiding) {
 void UIManager::ShowMenuFromTop(Transform* Menu) {
   if (!Menu) return;
   if (ZAZ) ZAZ->SetZazMoveSound(false);
+  if (Menu == GameOverTransform || (gameManager && Menu == gameManager->leaderboardMenu)) RefreshWatchButtons();
   panels.Open(Menu);  // a new opening takes a press again
   tween::Kill(*Menu);
   StartRoutine(SlidePanel(Menu, 0, false));

@@ -14,6 +14,7 @@
 // A play request is taken only in Idle.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -212,6 +213,35 @@ class UIManager : public Component {
   void Update() override;
   /// Scene: the menu's best-score line, refreshed whenever the menu arrives.
   Text* MenuBestScoreText = nullptr;
+
+  // Watching the best game (UIManagerWatch.cpp). The game-over panel's and
+  // the leaderboard's "REVOIR MON RECORD" play best.zazreplay in this game:
+  // back on the menu, the record's start is set and its inputs are fed at
+  // their steps, the player's own taps and keys ignored; RETOUR, the back
+  // key or the record's end bring the menu back as it was. Nothing of the
+  // watched game is kept (GameManager::watchingBest).
+  /// The watch button of `panel` (the game-over panel or the leaderboard),
+  /// taken only while that panel is on top and settled, once per opening.
+  void OnClickWatchBest(Transform* panel);
+  /// RETOUR and the back key during a watch: it ends at the next step (once
+  /// a game that has just been asked for has begun).
+  void StopWatching();
+  /// There is a best game this build can play (or the game on the game-over
+  /// panel is about to become it), and no watch under way.
+  bool CanWatchBest() const;
+  /// A watch asked for or under way: the player's input is not the game's.
+  bool watching() const { return watch_ != nullptr; }
+  /// The watched game is playing (its record started).
+  bool watchPlaying() const;
+  /// How the last watch ended: the record's game played again as recorded
+  /// (its final score the recorded one), or why not.
+  std::string lastWatchVerdict;
+  int lastWatchScore = -1;
+  /// Scene: the veil and bar over a watched game (shown only then), its
+  /// RETOUR button, and the panels' watch buttons.
+  Transform* WatchBar = nullptr;
+  Button* WatchBackButton = nullptr;
+  std::vector<SceneObject*> WatchBestButtons;
   /// The options panel's container, the one that slides.
   Transform* OptionsContainer() const;
 
@@ -246,6 +276,14 @@ class UIManager : public Component {
   bool Active(const Transform* page) const;
   void SetZazButtonLook(Image* button, bool chosen);
   bool gamePaused_ = false;
+
+  struct Watch;
+  std::shared_ptr<Watch> watch_;  ///< shared: the step that ends a watch holds it while it runs
+  void WatchStep();
+  bool BeginWatch(Watch& w);
+  void LeaveWatchedGame(Watch& w);
+  void EndWatch();
+  void RefreshWatchButtons();
 };
 
 }  // namespace zaz

@@ -256,11 +256,15 @@ bool UIManager::CanPause() const {
 }
 
 void UIManager::OnBackKey() {
+  // During a watch the panels on screen are the watched game's: back is
+  // back to the menu.
+  if (watching()) return StopWatching();
   if (panels.Back()) return;
   if (CanPause()) OpenPausesMenu();
 }
 
 void UIManager::OnPauseKey() {
+  if (watching()) return;  // a pause the record does not hold would change the game
   if (gamePaused_)
     OnClickContinueGame();
   else if (CanPause())
@@ -268,6 +272,7 @@ void UIManager::OnPauseKey() {
 }
 
 void UIManager::OnFocusLost() {
+  if (watching()) return;
   if (CanPause()) OpenPausesMenu();
 }
 
