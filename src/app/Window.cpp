@@ -226,14 +226,22 @@ WindowGame* pageGame = nullptr;  // the page's one game, never freed: the page's
 }  // namespace
 
 namespace {
-// The record to watch, from a file or a board's link; a record that cannot
-// be had ends the command before any window opens.
-bool ReadWatchedRecord(const std::string& source, std::optional<replay::Record>& record) {
-  if (source.empty()) return true;
+// The record to watch, from a file or a board's link; one that cannot be
+// had (3) or is no record (1) ends the command before any window opens, with
+// the exit statuses of zaz replay --headless.
+int ReadWatchedRecord(const std::string& source, std::optional<replay::Record>& record) {
+  if (source.empty()) return 0;
   std::string bytes, error;
-  if (ReadRecordSource(source, bytes, error)) record = replay::Decode(bytes, error);
-  if (!record) std::cerr << "zaz replay: " << source << " : " << error << "\n";
-  return record.has_value();
+  if (!ReadRecordSource(source, bytes, error)) {
+    std::cerr << "zaz replay: " << error << "\n";
+    return 3;
+  }
+  record = replay::Decode(bytes, error);
+  if (!record) {
+    std::cerr << "zaz replay: " << source << " does not hold: " << error << "\n";
+    return 1;
+  }
+  return 0;
 }
 }  // namespace
 
@@ -242,7 +250,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
   if (!w.ok) return 2;
   if (w.help) return 0;
   std::optional<replay::Record> record;
-  if (!ReadWatchedRecord(w.replayPath, record)) return 3;
+  if (const int refused = ReadWatchedRecord(w.replayPath, record)) return refused;
 #ifdef __EMSCRIPTEN__
   // The browser draws the page between two of its frames: the game's frame
   // is a callback of the page's loop over a game that lives for the page.

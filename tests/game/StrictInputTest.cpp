@@ -94,7 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"WindowSeedWithJunk", {"--seed", "12abc"}, "", 2, "--seed takes a whole number"},
         Row{"WindowUnknownArgument", {"--bogus"}, "", 2, "unknown argument: --bogus\nusage:"},
         Row{"WindowFramesNegative", {"--frames", "-5"}, "", 2, "--frames takes"},
-        Row{"WindowHelp", {"--help"}, "", 0, "--window-screenshot"}),
+        Row{"WindowHelp", {"--help"}, "", 0, "--window-screenshot"},
+        // A record that cannot be had ends the command before any window opens.
+        Row{"ReplayOfAMissingFile", {"replay", "{dir}/none.zazreplay"}, "", 3, "cannot read"},
+        Row{"ReplayOfAFileThatIsNoRecord", {"replay", "{script}"}, "dump\n", 1, "does not hold"},
+        Row{"HeadlessReplayOfAFileThatIsNoRecord", {"replay", "{script}", "--headless"}, "dump\n", 1, "does not hold"},
+        Row{"ReplayFromNobodyThere", {"replay", "http://127.0.0.1:1/v1/boards/x/replays/1"}, "", 3, "no answer from"},
+        Row{"ReplayFromABadAddress", {"replay", "http://"}, "", 3, "no answer from"},
+        Row{"HeadlessReplayFromNobodyThere",
+            {"replay", "http://127.0.0.1:1/x", "--headless"},
+            "",
+            3,
+            "no answer from"}),
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(
