@@ -4,6 +4,7 @@
 // purse, statistics, leaderboard, record files); the panels' button is
 // there only with a best game, takes one press, none mid-slide, and a back
 // within the delay starts nothing.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -90,6 +91,11 @@ class WatchBest : public GameFixture {
 
 TEST_F(WatchBest, TheBestGamePlaysAsRecordedInTheGameAndNothingOfItIsKept) {
   ASSERT_TRUE(PlayAndLose(12));
+  // A second chance from the purse, and the game goes on to its end.
+  ASSERT_EQ(ui().GamerOverTitle->text, "Continuer ?");
+  ButtonNamed("retryButton").Click();
+  ASSERT_TRUE(RunUntil([&] { return gm().isGamePlaying; }, 5));
+  ASSERT_TRUE(RunUntil([&] { return gm().gameOverShown && ui().panels.TakesPresses(ui().GameOverTransform); }, 120));
   const int score = gm().Score;
   ASSERT_GE(score, 1);
   EXPECT_TRUE(Shown("WatchBestFromGameOver")) << "this game becomes the best as it ends";
@@ -110,6 +116,8 @@ TEST_F(WatchBest, TheBestGamePlaysAsRecordedInTheGameAndNothingOfItIsKept) {
   const auto record = replay::Decode(best, error);
   ASSERT_TRUE(record) << error;
   ASSERT_EQ(record->score, score);
+  ASSERT_TRUE(std::any_of(record->inputs.begin(), record->inputs.end(),
+                          [](const replay::Input& in) { return in.kind == replay::InputKind::SecondChance; }));
   const GameData before = gm().GD;
   const std::string lastReplay = gm().lastReplay;
   const int checks = gm().leaderboardChecks;
