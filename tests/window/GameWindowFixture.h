@@ -63,6 +63,12 @@ class GameWindowTest : public ::testing::Test {
     }
     return condition();
   }
+  /// Frames until the game has taken `steps` more fixed steps: game time,
+  /// which a loaded machine's long frames do not stretch as frames would.
+  void StepsPass(int steps) {
+    const uint64_t until = scene_->time.frameCount + static_cast<uint64_t>(steps);
+    for (int i = 0; i < 20000 && scene_->time.frameCount < until; ++i) app_->RunFrame();
+  }
   /// A left click at a screen point of the scene (pixels, origin bottom left).
   void ClickAt(zaz::Vector2 screen) {
     const SDL_Rect a = app_->letterbox().area;

@@ -113,7 +113,7 @@ bool WindowApp::RunFrame() {
   if (mustDraw_ || signature != drawnSignature_) {
     Draw();
     drawnSignature_ = signature;
-    mustDraw_ = false;
+    mustDraw_ = now < drawEveryFrameUntil_;
     overlay_.CountDrawn(true);
   } else {
     overlay_.CountDrawn(false);
@@ -138,7 +138,14 @@ void WindowApp::WaitForNextFrame(Uint64 frameStart) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
   const int ms = static_cast<int>((1.0 / 60.0 - spent) * 1000.0);
-  if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+  if (ms > 0) {
+    SDL_WaitEventTimeout(nullptr, ms);
+    // A wait that takes no event leaves SDL's end-of-poll marker queued in
+    // front of whatever comes next: the next poll would stop at it and leave
+    // those events for the frame after (on a slow frame, after the steps
+    // they were meant for).
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+  }
 }
 
 // Game controllers are welcome, not needed: without the subsystem the game
@@ -171,7 +178,10 @@ void WindowApp::Handle(const SDL_Event& e) {
     quit_ = true;
     return;
   }
-  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateGeometry();
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    UpdateGeometry();
+    drawEveryFrameUntil_ = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() / 4;
+  }
   if (e.type == SDL_WINDOWEVENT) mustDraw_ = true;  // exposed, resized, shown: the picture may be gone
   if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) mustDraw_ = true;
   if (e.type == SDL_CONTROLLERDEVICEADDED && padsStarted_) {

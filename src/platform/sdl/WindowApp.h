@@ -106,6 +106,11 @@ class WindowApp {
   // and a reason to draw regardless (first frame, resize, expose, overlay).
   uint64_t drawnSignature_ = 0;
   bool mustDraw_ = true;
+  /// After a resize every frame is drawn for a quarter of a second: the GL
+  /// driver learns the window's new size at a present of its own, so the
+  /// first pictures may land in its old-sized buffer (on a loaded machine,
+  /// more than one of them).
+  Uint64 drawEveryFrameUntil_ = 0;
   int frames_ = 0;
   double ownSeconds_ = 0;
   Uint64 presentTicks_ = 0;  // this frame's present
