@@ -25,6 +25,7 @@ namespace {
 const char* kUsage =
     "usage: zaz bot [--seeds A-B] [--minutes M] [--skills L,L,...] [--reaction FRAMES] [--depth N]\n"
     "               [--no-pickups] [--second-chance] [--purse COINS] [--jobs N] [--out DIR] [--plots]\n"
+    "               [--records DIR]\n"
     "  --seeds A-B       seeds to play, each at every skill level (default 1-20)\n"
     "  --minutes M       simulated time limit per game (default 10)\n"
     "  --skills L,...    skill levels 1 (beginner) to 4 (expert) (default 3)\n"
@@ -35,7 +36,8 @@ const char* kUsage =
     "  --purse COINS     coins in the purse at the start (default 0)\n"
     "  --jobs N          games played side by side (default: the machine's cores)\n"
     "  --out DIR         write games.csv, shots.csv, deaths.txt and summary.txt there\n"
-    "  --plots           also write report.md with plots (needs gnuplot)\n";
+    "  --plots           also write report.md with plots (needs gnuplot)\n"
+    "  --records DIR     write each game's record there as seed-S-level-L.zazr\n";
 
 template <typename T>
 bool Whole(const std::string& s, T& v, T lo, T hi) {
@@ -94,7 +96,7 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
   int reaction = -1, depth = -1, purse = 0;
   bool pickups = true, secondChance = false, plots = false;
   unsigned jobs = std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
-  std::string outDir;
+  std::string outDir, recordsDir;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -144,6 +146,9 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } else if (a == "--out" && hasValue) {
       outDir = value;
       ++i;
+    } else if (a == "--records" && hasValue) {
+      recordsDir = value;
+      ++i;
     } else if (a == "--no-pickups") {
       pickups = false;
     } else if (a == "--second-chance") {
@@ -155,6 +160,14 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
   }
   if (plots && outDir.empty()) outDir = "bot-report";
+  if (!recordsDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(recordsDir, ec);
+    if (!std::filesystem::is_directory(recordsDir, ec)) {
+      err << "zaz bot: cannot make the folder " << recordsDir << " for the records\n";
+      return 1;
+    }
+  }
 
   std::vector<Job> work;
   for (int level : levels)
@@ -174,7 +187,20 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
     c.minutes = minutes;
     c.secondChance = secondChance;
     c.startingPurse = purse;
-    return PlayOneGame(job.seed, c);
+    GameResult r = PlayOneGame(job.seed, c);
+    // Each worker writes its own games' records; a record that cannot be
+    // written fails the run as a missing game does.
+    if (!recordsDir.empty()) {
+      const std::string path =
+          recordsDir + "/seed-" + std::to_string(job.seed) + "-level-" + std::to_string(job.level) + ".zazr";
+      std::ofstream file(path, std::ios::binary);
+      file.write(r.replay.data(), static_cast<std::streamsize>(r.replay.size()));
+      if (r.replay.empty() || !file.flush()) {
+        std::cerr << "zaz bot: could not write the record " << path << "\n";
+        std::exit(1);
+      }
+    }
+    return r;
   };
 
   // The game's controllers are one instance each per process, so games run
