@@ -5,12 +5,15 @@
 // the game's log at the end; two builds that behave alike print the same
 // bytes. The bot's own choices come from a generator of its own, so they
 // never draw from the scene's source.
+#include "Trace.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Bot.h"
 #include "app/Headless.h"
@@ -23,28 +26,30 @@ struct Options {
   double minutes = 3;
 };
 
-bool Parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i];
+bool Parse(const std::vector<std::string>& args, Options& o) {
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
     char* end = nullptr;
     if (key == "--seed") {
-      o.seed = std::strtoull(argv[i + 1], &end, 10);
+      o.seed = std::strtoull(args[i + 1].c_str(), &end, 10);
     } else if (key == "--minutes") {
-      o.minutes = std::strtod(argv[i + 1], &end);
+      o.minutes = std::strtod(args[i + 1].c_str(), &end);
     } else {
       return false;
     }
     if (!end || *end != '\0') return false;
   }
-  return argc % 2 == 1 && o.minutes > 0;
+  return args.size() % 2 == 0 && o.minutes > 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace zaz {
+
+int RunTrace(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options opt;
-  if (!Parse(argc, argv, opt)) {
-    std::cerr << "usage: zaztrace [--seed N] [--minutes M]\n";
+  if (!Parse(args, opt)) {
+    err << "usage: zaztrace [--seed N] [--minutes M]\n";
     return 2;
   }
   zaz::HeadlessOptions o;
@@ -87,8 +92,10 @@ int main(int argc, char** argv) {
       }
     }
     game.Wait(kFrame);
-    if (f % 15 == 14) std::cout << game.Dump().dump() << '\n';
+    if (f % 15 == 14) out << game.Dump().dump() << '\n';
   }
-  for (const std::string& line : game.scene().log.Lines()) std::cout << line << '\n';
+  for (const std::string& line : game.scene().log.Lines()) out << line << '\n';
   return 0;
 }
+
+}  // namespace zaz
