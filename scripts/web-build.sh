@@ -3,8 +3,10 @@
 #   scripts/web-build.sh [NATIVE_BUILD] [WEB_BUILD]
 # The native build makes the assets (voice, art sizes, icon); the libraries
 # come from Debian's sources (scripts/web-libs.sh, cached under the native
-# build); em++ builds the game; the page, its manifest, service worker and
-# the voice (22 kHz mono for the web) are put beside it.
+# build); em++ builds the game, and its headless runs for node
+# (zaz-headless.js, which scripts/web-dumps.sh compares with the native
+# build); the page, its manifest, service worker and the voice (22 kHz mono
+# for the web) are put beside it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 native="$(realpath -m "${1:-$root/build}")"
@@ -23,7 +25,7 @@ cp -r /usr/include/nlohmann /usr/include/fast_float "$native/web-libs/include/"
 emcmake cmake -S "$root" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZAZ_WERROR=ON \
   -DZAZ_WEB_PREFIX="$native/web-libs" -DZAZ_HOST_BUILD="$native" \
   -DZAZ_BUILD_TESTS=OFF -DZAZ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$web" --parallel "$jobs" --target zaz
+cmake --build "$web" --parallel "$jobs" --target zaz zaz-headless
 
 rm -rf "$site"
 mkdir -p "$site/icons" "$site/voice"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The page in headless Chromium (web/test/page-test.js): builds it first
-# (scripts/web-build.sh), installs playwright-core from the lock file into
-# the web build (it drives the machine's Chromium; no browser is downloaded).
+# (scripts/web-build.sh), compares its simulation's dumps with the native
+# build's (scripts/web-dumps.sh), installs playwright-core from the lock file
+# into the web build (it drives the machine's Chromium; no browser is
+# downloaded).
 #   scripts/web-test.sh [NATIVE_BUILD] [WEB_BUILD] [--bench]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,6 +13,9 @@ shift $(( $# < 2 ? $# : 2 ))
 mkdir -p "$web"
 "$root/scripts/web-build.sh" "$native" "$web" >"$web/web-build.log" 2>&1 ||
   { tail -n 40 "$web/web-build.log" >&2; echo "web-test: the page did not build (see $web/web-build.log)" >&2; exit 1; }
+# The page's simulation against the native one, on the same seeded scripts
+# and recorded games (left out of the page's figures, --bench).
+if [ "${1:-}" != --bench ]; then "$root/scripts/web-dumps.sh" "$native" "$web"; fi
 tools="$web/browser-test"
 if ! cmp -s "$root/web/test/package-lock.json" "$tools/package-lock.json" || [ ! -d "$tools/node_modules/playwright-core" ]; then
   mkdir -p "$tools"

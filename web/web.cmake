@@ -21,3 +21,18 @@ target_link_options(zaz PRIVATE
   "SHELL:--preload-file ${ZAZ_HOST_BUILD}/assets/art-sizes.json@/assets/art-sizes.json"
   "SHELL:--preload-file ${ZAZ_HOST_BUILD}/assets/voice/manifest.json@/assets/voice/manifest.json")
 set_property(TARGET zaz APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+
+# The headless runs for node (web/node): the libraries above, compiled once
+# for both, with a main of their own and no window, so the dumps the page's
+# simulation gives can be compared with the native build's
+# (scripts/web-dumps.sh). The game's files are built into it.
+add_executable(zaz-headless ${CMAKE_SOURCE_DIR}/web/node/HeadlessMain.cpp ${CMAKE_SOURCE_DIR}/tools/trace/Trace.cpp)
+target_include_directories(zaz-headless PRIVATE ${CMAKE_SOURCE_DIR}/tools/trace ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(zaz-headless PRIVATE zaz_appcore zaz_warnings)
+target_link_options(zaz-headless PRIVATE
+  -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -lnodefs.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node/pre.js"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/data"
+  "SHELL:--embed-file ${ZAZ_HOST_BUILD}/assets/art-sizes.json@/assets/art-sizes.json"
+  "SHELL:--embed-file ${ZAZ_HOST_BUILD}/assets/voice/manifest.json@/assets/voice/manifest.json")
+set_property(TARGET zaz-headless APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node/pre.js)

@@ -1,0 +1,26 @@
+// The game's headless runs built for the web, to run under node: the same
+// libraries the page links (the same compiler's output, the same C library),
+// so that what they print can be compared with the native build's.
+//   zaz-headless.js headless ARGS...          as `zaz headless`
+//   zaz-headless.js replay FILE --dump        as `zaz replay FILE --headless --dump`
+//   zaz-headless.js trace [--seed N] [--minutes M]   as zaztrace
+// Files are the host's, relative to the working folder (web/node/pre.js).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Trace.h"
+#include "app/Headless.h"
+#include "app/ReplayRun.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string command = args.empty() ? std::string() : args[0];
+  const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+  if (command == "headless") return zaz::RunHeadless(rest, std::cout, std::cerr, {});
+  if (command == "replay") return zaz::RunReplayCommand(rest, std::cout, std::cerr);
+  if (command == "trace") return zaz::RunTrace(rest, std::cout, std::cerr);
+  std::cerr << "usage: zaz-headless.js headless ARGS... | replay FILE [--headless] [--dump] | trace [--seed N] "
+               "[--minutes M]\n";
+  return 2;
+}
