@@ -12,7 +12,7 @@ uint64_t InputFrame(const Scene& scene) { return scene.time.frameCount + (scene.
 uint16_t Pixels(float v) { return static_cast<uint16_t>(std::clamp(v, 0.0f, 65535.0f)); }
 }  // namespace
 
-void GameRecorder::Begin(Scene& scene, const GameData& gd, bool afterAGame) {
+void GameRecorder::Begin(Scene& scene, const GameData& gd, bool afterAGame, int priceStep) {
   if (seedForNextGame) {
     scene.random.SetState(*seedForNextGame);
     seedForNextGame.reset();
@@ -25,6 +25,7 @@ void GameRecorder::Begin(Scene& scene, const GameData& gd, bool afterAGame) {
   record_.screenWidth = Pixels(scene.screenWidth);
   record_.screenHeight = Pixels(scene.screenHeight);
   record_.purse = gd.MoneyCount;
+  record_.priceStep = static_cast<uint8_t>(std::clamp(priceStep, 0, 255));
   record_.bestScore = gd.BestScore;
   screenW_ = record_.screenWidth;
   screenH_ = record_.screenHeight;

@@ -24,7 +24,7 @@ class GameRecorder {
   bool recording() const { return recording_; }
   /// The game's start: the scene's draws from here are the game's, and a
   /// replay starts them from the same state.
-  void Begin(Scene& scene, const GameData& gd, bool afterAGame);
+  void Begin(Scene& scene, const GameData& gd, bool afterAGame, int priceStep);
   void Note(const Scene& scene, replay::InputKind kind, uint16_t value = 0, uint16_t value2 = 0);
   /// Notes a change of the screen's size since the last look.
   void WatchScreen(const Scene& scene);

@@ -28,6 +28,7 @@ ReplayPlayer::ReplayPlayer(Scene& scene, GameManager& game, UIManager& ui, repla
 void ReplayPlayer::PrepareStart(GameManager& gm, const replay::Record& record) {
   gm.GD.AlreadyPlayed = true;  // only a returning player's games are recorded
   gm.GD.MoneyCount = record.purse;
+  gm.actualRespawnMoenyIndex = record.priceStep;
   gm.GD.BestScore = record.bestScore;
   gm.GD.soundOn = record.settings.soundOn;
   gm.GD.musicOn = record.settings.musicOn;
@@ -48,6 +49,10 @@ bool ReplayPlayer::BeforeStep() {
     if (!(ui.onMenu && !ui.justClicked)) {
       if (++waited_ > kMenuWaitSteps) Refuse("the menu never came to start the game");
       return !finished_;
+    }
+    if (record_.priceStep >= std::max<size_t>(gm.RespawnMoneyList.size(), 1)) {
+      Refuse("a second chance price step this game does not have");
+      return false;
     }
     // The window's screen, set before the game as the window sets it.
     scene_.SetScreenSize(record_.screenWidth, record_.screenHeight);

@@ -83,6 +83,7 @@ std::string Encode(const Record& r) {
   for (uint64_t part : r.seed) PutFixed(out, part, 8);
   out.push_back(static_cast<char>((r.settings.soundOn ? 1 : 0) | (r.settings.musicOn ? 2 : 0) |
                                   (r.settings.zazOn ? 4 : 0) | (r.settings.afterAGame ? 8 : 0)));
+  if (r.version >= 2) out.push_back(static_cast<char>(r.priceStep));
   PutFixed(out, r.screenWidth, 2);
   PutFixed(out, r.screenHeight, 2);
   PutVar(out, Zig(r.purse));
@@ -117,8 +118,9 @@ std::optional<Record> Decode(const std::string& bytes, std::string& error) {
   if (bytes.size() < sizeof kMagic + 1 + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return refuse("not a game record");
   const auto version = static_cast<uint8_t>(bytes[sizeof kMagic]);
-  if (version != kVersion)
-    return refuse("record version " + std::to_string(version) + ", this game reads " + std::to_string(kVersion));
+  if (version < kOldestVersion || version > kVersion)
+    return refuse("record version " + std::to_string(version) + ", this game reads " +
+                  std::to_string(kOldestVersion) + " to " + std::to_string(kVersion));
   const size_t body = bytes.size() - 4;
   uint64_t stored = 0;
   for (int i = 0; i < 4; ++i) stored |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[body + i])) << (8 * i);
@@ -134,6 +136,10 @@ std::optional<Record> Decode(const std::string& bytes, std::string& error) {
     if (!in.Fixed(part, 8)) return refuse("truncated record");
   if (!in.Fixed(v, 1) || v > 15) return refuse("bad settings");
   r.settings = {(v & 1) != 0, (v & 2) != 0, (v & 4) != 0, (v & 8) != 0};
+  if (version >= 2) {
+    if (!in.Fixed(v, 1)) return refuse("truncated record");
+    r.priceStep = static_cast<uint8_t>(v);
+  }
   if (!in.Fixed(v, 2)) return refuse("truncated record");
   r.screenWidth = static_cast<uint16_t>(v);
   if (!in.Fixed(v, 2)) return refuse("truncated record");

@@ -15,7 +15,9 @@
 
 namespace zaz::replay {
 
-inline constexpr uint8_t kVersion = 1;
+/// 2 added the second chance's price step at the start; 1 is still read (as step 0).
+inline constexpr uint8_t kVersion = 2;
+inline constexpr uint8_t kOldestVersion = 1;
 /// The largest record a reader takes (a very long game stays far below it).
 inline constexpr size_t kMaxBytes = 64 * 1024;
 
@@ -64,6 +66,9 @@ struct Record {
   uint16_t screenWidth = 1080;
   uint16_t screenHeight = 1920;
   int32_t purse = 0;      ///< coins held at the start
+  /// The second chance's price step at the start: the price rises with each
+  /// one bought in a session, and a later game's first one costs that.
+  uint8_t priceStep = 0;
   int32_t bestScore = 0;  ///< the best score before this game
   int32_t score = 0;      ///< the final score the game showed
   int32_t coins = 0;      ///< coins collected in the game at its end

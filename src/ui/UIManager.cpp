@@ -172,7 +172,7 @@ void UIManager::OnClickPlay() {
   }
   // A returning player's game is recorded from here; the tutorial's is not.
   if (gameManager && gameManager->GD.AlreadyPlayed)
-    gameManager->recorder.Begin(scene(), gameManager->GD, gameManager->firstGame);
+    gameManager->recorder.Begin(scene(), gameManager->GD, gameManager->firstGame, gameManager->actualRespawnMoenyIndex);
   if (ZAZ) ZAZ->SetZazMoveSound(true);
   if (Menu_ZAZ) tween::Kill(Menu_ZAZ->transform());  // ends the idle shake
   StartRoutine(ZazLeaves());

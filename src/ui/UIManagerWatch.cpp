@@ -119,9 +119,6 @@ bool UIManager::BeginWatch(Watch& w) {
   w.savedWidth = scene().screenWidth;
   w.savedHeight = scene().screenHeight;
   gm.watchingBest = true;
-  // The record was played in a fresh session: its second chance costs the
-  // first price.
-  gm.actualRespawnMoenyIndex = 0;
   ReplayPlayer::PrepareStart(gm, *record);
   w.player = std::make_unique<ReplayPlayer>(scene(), gm, *this, std::move(*record));
   // At the bottom of the stack: the watched game's own panels open over it

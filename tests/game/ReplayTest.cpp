@@ -83,6 +83,54 @@ TEST(Replay, AGameStartedMidSessionReplaysOnAFreshScene) {
   EXPECT_EQ(o.score, score);
 }
 
+// The second chance's price rises with each one bought in a session: a
+// later game's first one costs more than a fresh session's, and its record
+// must say so to play again as it was played.
+TEST(Replay, ASecondChanceBoughtLateInASessionReplaysAtItsPrice) {
+  for (const int step : {0, 2}) {
+    SCOPED_TRACE("price step " + std::to_string(step));
+    HeadlessOptions options;
+    options.seed = 78;
+    ScriptedGame game(options);
+    GameManager& gm = *game.refs().gameManager;
+    UIManager& ui = *game.refs().ui;
+    gm.GD.AlreadyPlayed = true;
+    gm.GD.MoneyCount = 500;
+    for (int i = 0; i < 60 * 20 && !(ui.onMenu && !ui.justClicked); ++i) game.Wait(1.0 / 60);
+    gm.actualRespawnMoenyIndex = step;  // as after earlier games' second chances
+    const int price = gm.RespawnMoneyList[static_cast<size_t>(step)];
+    ui.OnClickPlay();
+    ASSERT_TRUE(gm.recorder.recording());
+    int bought = 0;
+    for (int frames = 0; frames < 60 * 120 && !(bought == 1 && gm.gameOverShown && !gm.isGamePlaying); ++frames) {
+      game.Wait(1.0 / 60);
+      if (bought == 0 && gm.gameOverShown && !gm.isGamePlaying) {
+        const int purse = gm.GD.MoneyCount;
+        gm.OnClickMoneyToRespawn();
+        ASSERT_EQ(purse - gm.GD.MoneyCount, price) << "the second chance cost the session's price";
+        ++bought;
+      }
+    }
+    ASSERT_EQ(bought, 1);
+    const int score = gm.Score;
+    ui.ReturnToMenu(0);
+    std::string error;
+    const auto record = replay::Decode(gm.lastReplay, error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->priceStep, step);
+    nlohmann::json dump;
+    const ReplayOutcome o = VerifyReplay(gm.lastReplay, {}, &dump);
+    EXPECT_TRUE(o.ok) << o.refusal;
+    EXPECT_EQ(o.score, score);
+    // The purse and the next price, as the game left them.
+    EXPECT_EQ(dump["GameManager"]["GD"]["MoneyCount"].get<int>(), gm.GD.MoneyCount);
+    EXPECT_EQ(dump["GameManager"]["actualRespawnMoenyIndex"].get<int>(), gm.actualRespawnMoenyIndex);
+    replay::Record beyond = *record;
+    beyond.priceStep = static_cast<uint8_t>(gm.RespawnMoneyList.size());
+    EXPECT_FALSE(VerifyReplay(replay::Encode(beyond)).ok) << "a price step the game does not have";
+  }
+}
+
 TEST(ReplayFormat, RoundTripsAndRefusesWhatIsNotAWholeRecord) {
   replay::Record r;
   r.dataHash = 0x1234567890abcdefull;
@@ -91,6 +139,7 @@ TEST(ReplayFormat, RoundTripsAndRefusesWhatIsNotAWholeRecord) {
   r.screenWidth = 540;
   r.screenHeight = 960;
   r.purse = -3;
+  r.priceStep = 2;
   r.bestScore = 17;
   r.score = 250;
   r.coins = 9;
@@ -105,6 +154,14 @@ TEST(ReplayFormat, RoundTripsAndRefusesWhatIsNotAWholeRecord) {
   const auto back = replay::Decode(bytes, error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(*back, r);
+  // The first version had no price step: its records still read, at the first price.
+  replay::Record first = r;
+  first.version = 1;
+  first.priceStep = 0;
+  const auto old = replay::Decode(replay::Encode(first), error);
+  ASSERT_TRUE(old) << error;
+  EXPECT_EQ(*old, first);
+  EXPECT_EQ(replay::Encode(first).size() + 1, bytes.size());
 
   std::string edited = bytes;
   edited[30] ^= 1;
