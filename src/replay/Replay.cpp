@@ -119,8 +119,8 @@ std::optional<Record> Decode(const std::string& bytes, std::string& error) {
     return refuse("not a game record");
   const auto version = static_cast<uint8_t>(bytes[sizeof kMagic]);
   if (version < kOldestVersion || version > kVersion)
-    return refuse("record version " + std::to_string(version) + ", this game reads " +
-                  std::to_string(kOldestVersion) + " to " + std::to_string(kVersion));
+    return refuse("record version " + std::to_string(version) + ", this game reads " + std::to_string(kOldestVersion) +
+                  " to " + std::to_string(kVersion));
   const size_t body = bytes.size() - 4;
   uint64_t stored = 0;
   for (int i = 0; i < 4; ++i) stored |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[body + i])) << (8 * i);

@@ -65,7 +65,7 @@ struct Record {
   Settings settings;
   uint16_t screenWidth = 1080;
   uint16_t screenHeight = 1920;
-  int32_t purse = 0;      ///< coins held at the start
+  int32_t purse = 0;  ///< coins held at the start
   /// The second chance's price step at the start: the price rises with each
   /// one bought in a session, and a later game's first one costs that.
   uint8_t priceStep = 0;
