@@ -18,6 +18,9 @@ namespace {
 // cross a page, where the hardware stops guessing). Below, it would only cost.
 constexpr size_t kPrefetchAhead = 16;
 constexpr size_t kPrefetchFrom = 4096;
+// A rest longer than this is ended anyway, so that no frame has to catch up
+// more than a few seconds of every resting pulse at once.
+constexpr size_t kMaxRestFrames = 300;
 
 Value4 FromFloat(float f) {
   Value4 v;
@@ -69,6 +72,8 @@ float SafeDuration(float d) { return d > 0 ? d : 0; }
 TweenManager::TweenManager(Scene& scene) : scene_(scene) {
   active_.reserve(256);  // a game's running tweens, with room to spare: no growth mid-game
   parked_.reserve(256);
+  restWriters_.reserve(16);
+  restLog_.reserve(kMaxRestFrames + 1);
 }
 
 TweenManager::~TweenManager() = default;
@@ -114,6 +119,8 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.completeRequested = false;
   s.childStale = false;
   s.pulseKnown = false;
+  s.resting = false;
+  s.restWriter = false;
   s.overshoot = kDefaultOvershoot;
   s.cold->delay = 0;
   s.delayLeft = 0;
@@ -150,6 +157,7 @@ Tween TweenManager::Register(uint32_t index) { return Tween(this, scene_.ref(), 
 TweenSlot* TweenManager::Find(uint32_t index, uint32_t generation) {
   if (!Valid(index, generation)) return nullptr;
   TweenSlot& s = Slot(index);
+  if (RestingReached(s)) WakeResting();
   // A handle may change what makes a pulse; one on a pulse's child sees
   // where the child would be.
   s.pulseKnown = false;
@@ -181,6 +189,7 @@ bool TweenManager::OwnerAliveSlow(const TweenSlot& s) const {
 void TweenManager::KillSlot(uint32_t index) {
   TweenSlot& s = Slot(index);
   if (!s.live) return;
+  if (s.resting || s.restWriter) WakeResting();
   s.live = false;
   if (++s.generation == 0) s.generation = 1;
   WaiterList waiters;
@@ -320,6 +329,17 @@ Sequence TweenManager::NewSequence(const void* target, ObjectHandle owner) {
 
 void TweenManager::Update(float dt) {
   if (!(dt > 0)) dt = 0;
+  if (resting_ > 0) {
+    // A pause plays everything; so does a rest grown long, or one whose
+    // owner has gone (it goes in the frame's order below).
+    bool wake = dt == 0 || restLog_.size() >= kMaxRestFrames;
+    for (const Writer& w : restWriters_)
+      if (!Valid(w.index, w.generation) || !OwnerAlive(Slot(w.index))) wake = true;
+    if (wake) WakeResting();
+  }
+  loggedThisFrame_ = resting_ > 0;
+  if (loggedThisFrame_) restLog_.push_back(dt);
+  stepping_ = true;
   // Tweens created by callbacks below land after `count` and wait for the
   // next frame.
   const size_t count = active_.size();
@@ -334,6 +354,8 @@ void TweenManager::Update(float dt) {
       __builtin_prefetch(&coldChunks_[ahead >> kChunkShift][ahead & (kChunkSize - 1)]);
     }
     const ActiveEntry e = active_[i];
+    cursor_ = i;
+    if (e.restFrom != kAwake) continue;  // resting: the pulse after it stores over it
     TweenSlot& s = Slot(e.index);
     // A pulse the look-ahead below has just checked (live, on its own, its
     // owner there) goes straight to its run.
@@ -373,21 +395,26 @@ void TweenManager::Update(float dt) {
         followerAt = i + 1;
         followerStore = PulseFollows(i + 1, count, store) ? store : nullptr;
         if (followerStore) {
-          parked_.push_back({e.index, s.position, s.loopIndex, s.loopFresh, s.childStale});
+          parked_.push_back({i, e.index, s.position, s.loopIndex, s.loopFresh, s.childStale});
           StepPulseSilently(s, dt);
           continue;
         }
-        if (!parked_.empty()) {
+        if (!parked_.empty() || s.restWriter) {
           const uint64_t applied = childApplies_;
           AdvanceSequence(e.index, dt, false);
           if (childApplies_ == applied) {
+            PlayRunAfterAll(i, dt);
+          } else if (!parked_.empty()) {
+            // The run held: its parked pulses rest from the next frame on.
+            if (resting_ == 0) restLog_.clear();
             for (const ParkedPulse& p : parked_) {
-              TweenSlot& q = Slot(p.index);
-              q.position = p.position;
-              q.loopIndex = p.loopIndex;
-              q.loopFresh = p.loopFresh;
-              q.childStale = p.childStale;
-              AdvanceSequence(p.index, dt, false);
+              active_[p.at].restFrom = static_cast<uint32_t>(restLog_.size());
+              Slot(p.index).resting = true;
+              ++resting_;
+            }
+            if (!s.restWriter) {
+              s.restWriter = true;
+              restWriters_.push_back({e.index, e.generation});
             }
           }
           parked_.clear();
@@ -404,6 +431,7 @@ void TweenManager::Update(float dt) {
       anyGone = true;
     }
   }
+  stepping_ = false;
   if (anyGone)
     active_.erase(
         std::remove_if(active_.begin(), active_.end(), [](const ActiveEntry& e) { return e.generation == 0; }),
@@ -566,6 +594,7 @@ void TweenManager::Finish(uint32_t index) {
 
 void TweenManager::CompleteNow(uint32_t index) {
   TweenSlot& s = Slot(index);
+  if (s.resting || s.restWriter) WakeResting();
   if (!OwnerAlive(s)) {
     KillSlot(index);
     return;

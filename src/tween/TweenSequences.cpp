@@ -359,4 +359,67 @@ void TweenManager::RefreshChild(TweenSlot& s) {
   }
 }
 
+// A handle on a resting pulse, its writer or a child of either could read
+// or change what the rest relies on.
+bool TweenManager::RestingReached(const TweenSlot& s) const {
+  if (resting_ == 0) return false;
+  if (s.resting || s.restWriter) return true;
+  if (s.parent == kNoSlot) return false;
+  const TweenSlot& parent = Slot(s.parent);
+  return parent.resting || parent.restWriter;
+}
+
+// Plays a resting entry's missed frames up to `end` (a place in restLog_)
+// and wakes it.
+void TweenManager::PlayRestedFrames(ActiveEntry& e, size_t end) {
+  TweenSlot& s = Slot(e.index);
+  for (size_t f = e.restFrom; f < end; ++f) StepPulseSilently(s, restLog_[f]);
+  s.resting = false;
+  e.restFrom = kAwake;
+  --resting_;
+}
+
+// Ends every rest. Inside a frame, a pulse the frame has passed has missed
+// this frame too; one it has yet to reach plays it in its turn.
+void TweenManager::WakeResting() {
+  const size_t all = restLog_.size();
+  const size_t beforeThisFrame = loggedThisFrame_ && stepping_ ? all - 1 : all;
+  for (size_t p = 0; p < active_.size() && resting_ > 0; ++p) {
+    ActiveEntry& e = active_[p];
+    if (e.restFrom == kAwake) continue;
+    PlayRestedFrames(e, stepping_ && p > cursor_ ? beforeThisFrame : all);
+  }
+  for (const Writer& w : restWriters_)
+    if (Valid(w.index, w.generation)) Slot(w.index).restWriter = false;
+  restWriters_.clear();
+  resting_ = 0;
+  restLog_.clear();
+}
+
+// The writer at `writerAt` stored nothing this frame: the run before it (the
+// pulses parked this frame, and the resting ones before them, which have not
+// moved this frame) plays the frame after all, in order, each from where the
+// frame found it.
+void TweenManager::PlayRunAfterAll(size_t writerAt, float dt) {
+  size_t first = parked_.empty() ? writerAt : parked_.front().at;
+  while (first > 0 && active_[first - 1].restFrom != kAwake) --first;
+  const size_t beforeThisFrame = loggedThisFrame_ ? restLog_.size() - 1 : restLog_.size();
+  size_t k = 0;
+  for (size_t p = first; p < writerAt; ++p) {
+    const uint32_t index = active_[p].index;
+    if (active_[p].restFrom != kAwake) {
+      PlayRestedFrames(active_[p], beforeThisFrame);
+    } else {
+      const ParkedPulse& parked = parked_[k++];
+      TweenSlot& q = Slot(index);
+      q.position = parked.position;
+      q.loopIndex = parked.loopIndex;
+      q.loopFresh = parked.loopFresh;
+      q.childStale = parked.childStale;
+    }
+    AdvanceSequence(index, dt, false);
+  }
+  Slot(active_[writerAt].index).restWriter = false;
+}
+
 }  // namespace zaz::tween

@@ -121,6 +121,8 @@ struct alignas(64) TweenSlot {
   /// out from the sequence's own before it is next read or played.
   bool childStale : 1 = false;
   bool pulseKnown : 1 = false;  ///< a pulse, its store in cold->storesTo (until a handle reaches it)
+  bool resting : 1 = false;     ///< a pulse left out of the frames while its run holds (TweenManager::Rest)
+  bool restWriter : 1 = false;  ///< the pulse whose stores the resting ones before it rely on
   TweenCold* cold = nullptr;
 };
 static_assert(sizeof(TweenSlot) <= 64, "a tween's hot part fits one cache line");
