@@ -27,4 +27,4 @@ mkdir -p "$out"
 # Served by our own server when the native build has it.
 board=""
 if [ -x "$native/zaz-board" ]; then board="$native/zaz-board"; fi
-PLAYWRIGHT="$tools" ZAZ_BOARD="$board" node "$root/web/test/page-test.js" "$web/site" "$out" "$@"
+PLAYWRIGHT="$tools" ZAZ_BOARD="$board" ZAZ_GAME="$native/zaz" node "$root/web/test/page-test.js" "$web/site" "$out" "$@"

@@ -8,12 +8,13 @@
 //
 // PLAYWRIGHT names the folder playwright-core is installed in (web-test.sh);
 // with ZAZ_BOARD (the zaz-board program) the page is served by zaz-board
-// --web on loopback, else by web/test/serve.js.
+// --web on loopback, else by web/test/serve.js; with ZAZ_GAME (the native
+// zaz) a game from the menu is played again natively from its record.
 'use strict';
 const path = require('path');
 const fs = require('fs');
 const os = require('os');
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const { chromium } = require(path.join(process.env.PLAYWRIGHT, 'node_modules', 'playwright-core'));
 const { serve } = require('./serve.js');
 
@@ -248,6 +249,41 @@ async function main() {
     if (offline.bestScore !== best) fail('offline, the page lost the save');
     await shot(page, 'offline');
     await context.setOffline(false);
+
+    // A game from the menu (the tutorial's game is not recorded), and its
+    // record played again by the native build: the page's own stepping (the
+    // browser's frames) and inputs make a game the native simulation plays
+    // to the score the page showed.
+    if (process.env.ZAZ_GAME) {
+      await page.touchscreen.tap(195, 420);
+      state = await until(page, 'a game from the menu', (s) => s.playing, 60);
+      // Moves at the steps the browser's frames happen to give them, left
+      // and right of the start so that the avatar stays on the board.
+      for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) {
+        if (state.gameOver) break;
+        await page.keyboard.press(key);
+        const at = state.frames;
+        state = await until(page, 'the next move', (s) => s.frames > at + 20 || s.gameOver, 30);
+      }
+      state = await until(page, 'its death', (s) => s.gameOver, 180);
+      state = await until(page, 'its game-over panel', (s) => s.frames > state.frames + 90, 30);
+      const played = state.score;
+      await tap(page, 'MenuButton');
+      await until(page, 'the menu after it', (s) => !s.gameOver && !s.playing, 30);
+      const bytes = await page.evaluate(() => {
+        const folder = '/libsdl/ZAZ/zaz/';
+        const names = FS.readdir(folder);
+        return names.includes('last.zazreplay') ? Array.from(FS.readFile(folder + 'last.zazreplay')) : names;
+      });
+      if (typeof bytes[0] === 'string') fail('the page kept no record of its game: ' + bytes.join(' '));
+      const record = path.join(out, 'web-game.zazreplay');
+      fs.writeFileSync(record, Buffer.from(bytes));
+      const run = spawnSync(process.env.ZAZ_GAME, ['replay', record, '--headless'], { encoding: 'utf8' });
+      const replayed = /^score (\d+) /m.exec(run.stdout || '');
+      if (run.status !== 0 || !replayed || Number(replayed[1]) !== played)
+        fail(`the page's record does not replay natively to ${played}: ${(run.stdout || '') + (run.stderr || '')}`);
+      console.log(`page-test: the page's game replays natively to its score ${played} (${bytes.length} bytes)`);
+    }
 
     if (problems.length) fail('the page reported: ' + problems.join(' | '));
     console.log('page-test: passed');
