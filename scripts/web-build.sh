@@ -20,7 +20,7 @@ cmake --build "$native" --parallel "$jobs" --target art_sizes zaz_icons voice_fi
 ZAZ_WEB_JOBS="$jobs" "$root/scripts/web-libs.sh" "$native/web-libs"
 # The header-only libraries, from Debian's packages (nothing of the build
 # machine's include folder may reach the page's compiler).
-cp -r /usr/include/nlohmann /usr/include/fast_float "$native/web-libs/include/"
+cp -r /usr/include/nlohmann /usr/include/fast_float /usr/include/CLI "$native/web-libs/include/"
 
 emcmake cmake -S "$root" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZAZ_WERROR=ON \
   -DZAZ_WEB_PREFIX="$native/web-libs" -DZAZ_HOST_BUILD="$native" \

@@ -26,9 +26,13 @@ set_property(TARGET zaz APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre
 # for both, with a main of their own and no window, so the dumps the page's
 # simulation gives can be compared with the native build's
 # (scripts/web-dumps.sh). The game's files are built into it.
-add_executable(zaz-headless ${CMAKE_SOURCE_DIR}/web/node/HeadlessMain.cpp ${CMAKE_SOURCE_DIR}/tools/trace/Trace.cpp)
-target_include_directories(zaz-headless PRIVATE ${CMAKE_SOURCE_DIR}/tools/trace ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(zaz-headless PRIVATE zaz_appcore zaz_warnings)
+# Its commands are read by the program's own command line (CLI11).
+add_executable(zaz-headless ${CMAKE_SOURCE_DIR}/web/node/HeadlessMain.cpp ${CMAKE_SOURCE_DIR}/tools/trace/Trace.cpp
+                            ${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp)
+add_dependencies(zaz-headless zaz_version)
+target_include_directories(zaz-headless PRIVATE ${CMAKE_SOURCE_DIR}/tools/trace ${CMAKE_SOURCE_DIR}/tests/support
+                                                ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(zaz-headless PRIVATE zaz_appcore zaz_bot CLI11::CLI11 zaz_warnings)
 target_link_options(zaz-headless PRIVATE
   -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -lnodefs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node/pre.js"

@@ -109,9 +109,13 @@ class ScriptedGame {
   std::string screenshotError_;  ///< the first screenshot that could not be taken
 };
 
-/// `zaz headless ...`: parses the arguments and runs the script
-/// (app/HeadlessCommandLine.cpp).
-int RunHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+/// `zaz headless ...` once its command line is read (app/CommandLine.cpp):
+/// checks the files it names and runs the script (app/HeadlessRun.cpp).
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err,
                 ScreenshotFunction screenshot = {});
+/// The usage error of a screenshot asked for after --max-time, or "".
+std::string ScreenshotPastTheLimit(const HeadlessOptions& options);
+/// `zaz headless --list`: every script operation and field.
+void ListScriptNames(std::ostream& out);
 
 }  // namespace zaz

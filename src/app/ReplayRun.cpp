@@ -63,15 +63,6 @@ ReplayOutcome VerifyReplay(const std::string& bytes, const ReplayLimits& limits,
 
 namespace {
 
-const char kReplayUsage[] =
-    "usage: zaz replay FILE            watch a recorded game in the window\n"
-    "       zaz replay FILE --headless [--dump]   play it again without a window\n"
-    "  FILE         a .zazreplay file, or the http(s) address of one (a board's link)\n"
-    "  --dump       at the game's end, print its state as one JSON line\n"
-    "  The final score must be the recorded one: the exit status is 0 when\n"
-    "  the record holds, 1 when it does not, 2 for a bad command line, 3 when\n"
-    "  the record cannot be had (no such file, a failed download).\n";
-
 // A download gets this long: a record is a few kilobytes.
 constexpr services::HttpTimeouts kFetchTimeouts{3000, 10000};
 
@@ -131,28 +122,7 @@ bool ReadRecordSource(const std::string& source, std::string& bytes, std::string
   return true;
 }
 
-int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string path;
-  bool dump = false;
-  for (const std::string& a : args) {
-    if (a == "--help") {
-      out << kReplayUsage;
-      return 0;
-    }
-    if (a == "--dump") {
-      dump = true;
-    } else if (a == "--headless") {
-    } else if (path.empty() && !a.empty() && a[0] != '-') {
-      path = a;
-    } else {
-      err << "zaz replay: unknown argument: " << a << "\n" << kReplayUsage;
-      return 2;
-    }
-  }
-  if (path.empty()) {
-    err << "zaz replay: which record?\n" << kReplayUsage;
-    return 2;
-  }
+int RunReplayCommand(const std::string& path, bool dump, std::ostream& out, std::ostream& err) {
   std::string bytes, error;
   if (!ReadRecordSource(path, bytes, error)) {
     err << "zaz replay: " << error << "\n";

@@ -40,7 +40,9 @@ ReplayOutcome VerifyReplay(const std::string& bytes, const ReplayLimits& limits 
 bool ReadRecordSource(const std::string& source, std::string& bytes, std::string& error);
 bool IsRecordAddress(const std::string& source);
 
-/// `zaz replay FILE-or-URL [--dump]` headless; the window build plays it on screen.
-int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+/// `zaz replay FILE-or-URL --headless [--dump]` once its command line is read
+/// (app/CommandLine.cpp): 0 the record holds, 1 it does not, 3 it cannot be
+/// had. The window build plays it on screen.
+int RunReplayCommand(const std::string& path, bool dump, std::ostream& out, std::ostream& err);
 
 }  // namespace zaz

@@ -15,8 +15,6 @@ namespace zaz {
 
 namespace {
 
-constexpr const char* kUsage = "usage: zaz save dump FILE | zaz save write JSON FILE\n";
-
 // The answer went to a closed pipe or a full disk: the tool did not do its job.
 int Finish(std::ostream& out, std::ostream& err) {
   out.flush();
@@ -25,8 +23,10 @@ int Finish(std::ostream& out, std::ostream& err) {
   return 1;
 }
 
+}  // namespace
+
 // Reads the file as the game does, so the tool refuses what the game refuses.
-int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
+int DumpSaveFile(const std::string& file, std::ostream& out, std::ostream& err) {
   SaveFileBytes read = ReadSaveFile(file);
   switch (read.status) {
     case SaveFileBytes::Status::Read:
@@ -57,7 +57,7 @@ int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
   return Finish(out, err);
 }
 
-int Write(const std::string& jsonFile, const std::string& file, std::ostream& out, std::ostream& err) {
+int WriteSaveFile(const std::string& jsonFile, const std::string& file, std::ostream& out, std::ostream& err) {
   std::error_code ignored;
   if (std::filesystem::is_directory(jsonFile, ignored)) {
     err << jsonFile << " is a folder, not a JSON file\n";
@@ -91,17 +91,6 @@ int Write(const std::string& jsonFile, const std::string& file, std::ostream& ou
   }
   out << "wrote " << file << "\n";
   return Finish(out, err);
-}
-
-}  // namespace
-
-int RunSaveTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::size_t first = !args.empty() && args[0] == "save" ? 1 : 0;
-  std::vector<std::string> words(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
-  if (words.size() == 2 && words[0] == "dump") return Dump(words[1], out, err);
-  if (words.size() == 3 && words[0] == "write") return Write(words[1], words[2], out, err);
-  err << kUsage;
-  return 2;
 }
 
 }  // namespace zaz

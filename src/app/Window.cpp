@@ -10,7 +10,7 @@
 namespace zaz {
 
 #ifndef ZAZ_WITH_SDL
-int RunWindowGame(const std::vector<std::string>&) {
+int RunWindowGame(const WindowArgs&) {
   std::cerr << "this build has no window front end; use `zaz headless`\n";
   return 1;
 }
@@ -31,7 +31,6 @@ ScreenshotFunction OffscreenScreenshotFunction() { return {}; }
 #include "platform/sdl/Mixer.h"
 #include "platform/sdl/UrlOpener.h"
 #include "platform/sdl/WindowApp.h"
-#include "script/Strict.h"
 #include "tween/Tween.h"
 #include "ui/UIManager.h"
 
@@ -49,87 +48,6 @@ ScreenshotFunction OffscreenScreenshotFunction() {
 
 namespace {
 
-struct WindowArgs {
-  uint64_t seed = 0;
-  std::string filesFolder;
-  std::string boardServer;
-  int frames = 0;
-  double shotAt = -1;
-  std::string shotPath;
-  bool ok = true;
-  bool help = false;
-  bool verbose = false;
-  std::string replayPath;  ///< a recorded game to watch instead of playing
-};
-
-const char kWindowUsage[] =
-    "usage: zaz [OPTION]...        the game in a window\n"
-    "  --seed N                    the random seed, a whole number (default: from the clock)\n"
-    "  --data-dir DIR              the files folder the save goes to (default: the system's)\n"
-    "  --board-server URL          the leaderboard's server, http:// or https:// (default: the\n"
-    "                              settings file's, else the board kept on this machine)\n"
-    "  --frames N                  stop after N frames (0: run until closed)\n"
-    "  --window-screenshot S:FILE  a picture of the window after S seconds\n"
-    "  --version                   print the version, then stop\n"
-    "  --verbose                   echo the game's log to standard error\n"
-    "  --replay FILE               watch a recorded game (zaz replay FILE)\n"
-    "  --help                      print this, then stop\n"
-    "       zaz headless --help    the scripted game with no window\n"
-    "       zaz bot --help         the bot that plays seeded games headless\n"
-    "       zaz save ...           the save file tool\n";
-
-// Stops at the first argument it cannot take, names it, and prints the usage once.
-WindowArgs ParseWindowArgs(const std::vector<std::string>& args) {
-  WindowArgs w;
-  w.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  auto refuse = [&w](const std::string& why) {
-    std::cerr << "zaz: " << why << "\n" << kWindowUsage;
-    w.ok = false;
-    return w;
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help") {
-      std::cout << kWindowUsage;
-      w.help = true;
-      return w;
-    }
-    if (a == "--verbose") {
-      w.verbose = true;
-      continue;
-    }
-    const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--board-server" || a == "--frames" ||
-                            a == "--window-screenshot" || a == "--replay";
-    if (!takesValue) return refuse("unknown argument: " + a);
-    if (i + 1 >= args.size()) return refuse(a + " needs a value");
-    const std::string& v = args[++i];
-    if (a == "--seed") {
-      const auto seed = script::ParseUnsigned(v);
-      if (!seed) return refuse("--seed takes a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
-      w.seed = *seed;
-    } else if (a == "--data-dir") {
-      w.filesFolder = v + "/";
-    } else if (a == "--board-server") {
-      w.boardServer = v;
-    } else if (a == "--replay") {
-      w.replayPath = v;
-    } else if (a == "--frames") {
-      const auto frames = script::ParseWhole(v);
-      if (!frames || *frames < 0 || *frames > 100000000)
-        return refuse("--frames takes a whole number 0 or more, not \"" + v + "\"");
-      w.frames = static_cast<int>(*frames);
-    } else {
-      const auto colon = v.find(':');
-      const auto at = colon == std::string::npos ? std::nullopt : script::ParseFinite(v.substr(0, colon));
-      if (!at || *at < 0 || *at > 86400 || colon + 1 >= v.size())
-        return refuse("--window-screenshot takes SECONDS:FILE.png, not \"" + v + "\"");
-      w.shotAt = *at;
-      w.shotPath = v.substr(colon + 1);
-    }
-  }
-  return w;
-}
-
 std::string PreferenceFolder() {
   char* path = SDL_GetPrefPath("ZAZ", "zaz");
   if (!path) return {};
@@ -144,7 +62,10 @@ std::string PreferenceFolder() {
 class WindowGame {
  public:
   WindowGame(const WindowArgs& w, std::optional<replay::Record> record)
-      : args_(w), record_(std::move(record)), scene_(w.seed), options_(Options(w, record_.has_value())) {
+      : args_(w),
+        record_(std::move(record)),
+        scene_(w.seed ? *w.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
+        options_(Options(w, record_.has_value())) {
     // Diagnostics (the board table at every hazard among them) stay in the
     // log unless asked for; warnings reach standard error anyway.
     scene_.log.echo = w.verbose;
@@ -245,10 +166,7 @@ int ReadWatchedRecord(const std::string& source, std::optional<replay::Record>& 
 }
 }  // namespace
 
-int RunWindowGame(const std::vector<std::string>& args) {
-  const WindowArgs w = ParseWindowArgs(args);
-  if (!w.ok) return 2;
-  if (w.help) return 0;
+int RunWindowGame(const WindowArgs& w) {
   std::optional<replay::Record> record;
   if (const int refused = ReadWatchedRecord(w.replayPath, record)) return refused;
 #ifdef __EMSCRIPTEN__
@@ -285,7 +203,7 @@ int RunWindowGame(const std::vector<std::string>& args) {
 // names, so that the program finds them with dlsym.
 extern "C" {
 __attribute__((visibility("default"))) const char* zaz_window_build() { return zaz::kCommit; }
-__attribute__((visibility("default"))) int zaz_window_run(const std::vector<std::string>* args) {
+__attribute__((visibility("default"))) int zaz_window_run(const zaz::WindowArgs* args) {
   return zaz::RunWindowGame(*args);
 }
 __attribute__((visibility("default"))) bool zaz_window_screenshot(zaz::Scene* scene, int w, int h, const char* path) {

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Version.h"
+#include "app/Window.h"
 
 namespace zaz {
 
@@ -15,7 +16,7 @@ namespace {
 
 struct WindowModule {
   using Build = const char* (*)();
-  using Run = int (*)(const std::vector<std::string>*);
+  using Run = int (*)(const WindowArgs*);
   using Shot = bool (*)(Scene*, int, int, const char*);
   Run run = nullptr;
   Shot shot = nullptr;
@@ -75,7 +76,7 @@ const WindowModule& Module() {
 
 }  // namespace
 
-int RunWindowFromModule(const std::vector<std::string>& args) {
+int RunWindowFromModule(const WindowArgs& args) {
   const WindowModule& module = Module();
   if (!module.run) {
     std::cerr << "zaz: " << module.error << "\n";

@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,30 +19,6 @@
 namespace zaz::bot {
 
 namespace {
-
-const char* kUsage =
-    "usage: zaz bot [--seeds A-B] [--minutes M] [--skills L,L,...] [--reaction FRAMES] [--depth N]\n"
-    "               [--no-pickups] [--second-chance] [--purse COINS] [--jobs N] [--out DIR] [--plots]\n"
-    "               [--records DIR]\n"
-    "  --seeds A-B       seeds to play, each at every skill level (default 1-20)\n"
-    "  --minutes M       simulated time limit per game (default 10)\n"
-    "  --skills L,...    skill levels 1 (beginner) to 4 (expert) (default 3)\n"
-    "  --reaction FRAMES override the level's reaction delay\n"
-    "  --depth N         override the level's search depth (1 to 6)\n"
-    "  --no-pickups      never go out of the way for coins and shields\n"
-    "  --second-chance   buy the second chance whenever the purse allows\n"
-    "  --purse COINS     coins in the purse at the start (default 0)\n"
-    "  --jobs N          games played side by side (default: the machine's cores)\n"
-    "  --out DIR         write games.csv, shots.csv, deaths.txt and summary.txt there\n"
-    "  --plots           also write report.md with plots (needs gnuplot)\n"
-    "  --records DIR     write each game's record there as seed-S-level-L.zazr\n";
-
-template <typename T>
-bool Whole(const std::string& s, T& v, T lo, T hi) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v);
-  return ec == std::errc() && p == end && v >= lo && v <= hi;
-}
 
 struct Job {
   uint64_t seed;
@@ -89,91 +63,23 @@ std::vector<GameResult> ReadResults(std::istream& in) {
 
 }  // namespace
 
-int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  uint64_t firstSeed = 1, lastSeed = 20;
-  double minutes = 10;
-  std::vector<int> levels{3};
-  int reaction = -1, depth = -1, purse = 0;
-  bool pickups = true, secondChance = false, plots = false;
-  unsigned jobs = std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
-  std::string outDir, recordsDir;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    const std::string value = hasValue ? args[i + 1] : "";
-    auto bad = [&](const std::string& why) {
-      err << "zaz bot: " << why << "\n" << kUsage;
-      return 2;
-    };
-    if (a == "--help") {
-      out << kUsage;
-      return 0;
-    } else if (a == "--seeds" && hasValue) {
-      const size_t dash = value.find('-');
-      const std::string lo = value.substr(0, dash), hi = dash == std::string::npos ? lo : value.substr(dash + 1);
-      if (!Whole<uint64_t>(lo, firstSeed, 0, UINT64_MAX) || !Whole<uint64_t>(hi, lastSeed, firstSeed, UINT64_MAX) ||
-          lastSeed - firstSeed > 1000000)
-        return bad("--seeds wants A-B, whole numbers, A <= B: " + value);
-      ++i;
-    } else if (a == "--minutes" && hasValue) {
-      char* end = nullptr;
-      minutes = std::strtod(value.c_str(), &end);
-      if (end != value.c_str() + value.size() || !std::isfinite(minutes) || minutes <= 0 || minutes > 24 * 60)
-        return bad("--minutes wants a number of minutes above 0, at most a day: " + value);
-      ++i;
-    } else if (a == "--skills" && hasValue) {
-      levels.clear();
-      std::istringstream l(value);
-      for (std::string part; std::getline(l, part, ',');) {
-        int level = 0;
-        if (!Whole(part, level, 1, 4)) return bad("--skills wants levels 1 to 4, comma separated: " + value);
-        levels.push_back(level);
-      }
-      if (levels.empty()) return bad("--skills wants at least one level");
-      ++i;
-    } else if (a == "--reaction" && hasValue) {
-      if (!Whole(value, reaction, 0, 600)) return bad("--reaction wants frames, 0 to 600: " + value);
-      ++i;
-    } else if (a == "--depth" && hasValue) {
-      if (!Whole(value, depth, 1, 6)) return bad("--depth wants 1 to 6: " + value);
-      ++i;
-    } else if (a == "--purse" && hasValue) {
-      if (!Whole(value, purse, 0, 1000000)) return bad("--purse wants coins, 0 to 1000000: " + value);
-      ++i;
-    } else if (a == "--jobs" && hasValue) {
-      if (!Whole(value, jobs, 1u, 256u)) return bad("--jobs wants 1 to 256: " + value);
-      ++i;
-    } else if (a == "--out" && hasValue) {
-      outDir = value;
-      ++i;
-    } else if (a == "--records" && hasValue) {
-      recordsDir = value;
-      ++i;
-    } else if (a == "--no-pickups") {
-      pickups = false;
-    } else if (a == "--second-chance") {
-      secondChance = true;
-    } else if (a == "--plots") {
-      plots = true;
-    } else {
-      return bad("unknown or incomplete argument: " + a);
-    }
-  }
-  if (plots && outDir.empty()) outDir = "bot-report";
-  if (!recordsDir.empty()) {
+int RunBot(const BotOptions& opt, std::ostream& out, std::ostream& err) {
+  unsigned jobs = opt.jobs > 0 ? opt.jobs : std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
+  const std::string outDir = opt.plots && opt.outDir.empty() ? "bot-report" : opt.outDir;
+  if (!opt.recordsDir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(recordsDir, ec);
-    if (!std::filesystem::is_directory(recordsDir, ec)) {
-      err << "zaz bot: cannot make the folder " << recordsDir << " for the records\n";
+    std::filesystem::create_directories(opt.recordsDir, ec);
+    if (!std::filesystem::is_directory(opt.recordsDir, ec)) {
+      err << "zaz bot: cannot make the folder " << opt.recordsDir << " for the records\n";
       return 1;
     }
   }
 
   std::vector<Job> work;
-  for (int level : levels)
-    for (uint64_t s = firstSeed;; ++s) {
+  for (int level : opt.levels)
+    for (uint64_t s = opt.firstSeed;; ++s) {
       work.push_back({s, level});
-      if (s == lastSeed) break;
+      if (s == opt.lastSeed) break;
     }
   jobs = std::min<unsigned>(jobs, static_cast<unsigned>(work.size()));
 
@@ -181,18 +87,18 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
     BotConfig c;
     c.level = job.level;
     c.planner.skill = Skill::Level(job.level);
-    if (reaction >= 0) c.planner.skill.reactionFrames = reaction;
-    if (depth >= 0) c.planner.skill.depth = depth;
-    c.planner.takePickups = pickups;
-    c.minutes = minutes;
-    c.secondChance = secondChance;
-    c.startingPurse = purse;
+    if (opt.reaction >= 0) c.planner.skill.reactionFrames = opt.reaction;
+    if (opt.depth >= 0) c.planner.skill.depth = opt.depth;
+    c.planner.takePickups = opt.pickups;
+    c.minutes = opt.minutes;
+    c.secondChance = opt.secondChance;
+    c.startingPurse = opt.purse;
     GameResult r = PlayOneGame(job.seed, c);
     // Each worker writes its own games' records; a record that cannot be
     // written fails the run as a missing game does.
-    if (!recordsDir.empty()) {
+    if (!opt.recordsDir.empty()) {
       const std::string path =
-          recordsDir + "/seed-" + std::to_string(job.seed) + "-level-" + std::to_string(job.level) + ".zazr";
+          opt.recordsDir + "/seed-" + std::to_string(job.seed) + "-level-" + std::to_string(job.level) + ".zazr";
       std::ofstream file(path, std::ios::binary);
       file.write(r.replay.data(), static_cast<std::streamsize>(r.replay.size()));
       if (r.replay.empty() || !file.flush()) {
@@ -261,9 +167,7 @@ int RunBot(const std::vector<std::string>& args, std::ostream& out, std::ostream
   PrintSummary(summary, out);
   if (!outDir.empty()) {
     std::string error;
-    std::string command;
-    for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
-    if (!WriteReport(outDir, results, summary, plots, command, error)) {
+    if (!WriteReport(outDir, results, summary, opt.plots, opt.commandLine, error)) {
       err << "zaz bot: " << error << "\n";
       return 1;
     }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -392,7 +393,45 @@ TEST(BoardServerProgram, HelpAnswersTheUsage) {
   ASSERT_TRUE(p.Start({ZAZ_BOARD_SERVER, "--help"}, {}));
   const std::string out = p.ReadToEnd();
   EXPECT_EQ(p.Wait(), 0);
-  EXPECT_NE(out.find("usage: zaz-board"), std::string::npos) << out;
+  EXPECT_NE(out.find("Usage: zaz-board"), std::string::npos) << out;
+}
+
+// A bad command line stops the server before it starts: one line naming the
+// option and the value refused, a hint, exit 2; numbers are read strictly.
+// (The store named is none, so a row wrongly taken ends at once all the same.)
+TEST(BoardServerProgram, ABadCommandLineIsOneLineAndAHintWithExitTwo) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string s = "--store", none = "none:";
+  const Row rows[] = {
+      {{}, "zaz-board: --store is required"},
+      {{s}, "zaz-board: --store: needs a value"},
+      {{s, none, "--port", "12x"}, "zaz-board: --port: takes a whole number from 0 to 65535, not \"12x\""},
+      {{s, none, "--port", "65536"}, "zaz-board: --port: takes"},
+      {{s, none, "--threads", "0x10"}, "zaz-board: --threads: takes"},
+      {{s, none, "--rate", " 3"}, "zaz-board: --rate: takes"},
+      {{s, none, "--register-rate", "-1"}, "zaz-board: --register-rate: takes"},
+      {{s, none, "--read-timeout", "0"}, "zaz-board: --read-timeout: takes"},
+      {{s, none, "--max-body", "4k"}, "zaz-board: --max-body: takes"},
+      {{s, none, "--board", "abc"}, "zaz-board: --board: takes 64 hexadecimal characters, not \"abc\""},
+      {{s, none, "--trusted-proxy", "127.0.0.1/99"}, "zaz-board: --trusted-proxy: takes"},
+      {{s, none, "--bare-scores=no"}, "zaz-board: --bare-scores: takes no value"},
+      {{s, none, "--bogus", "--other"}, "zaz-board: unknown option: --bogus"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> argv{ZAZ_BOARD_SERVER};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    ChildProcess p;
+    ASSERT_TRUE(p.Start(argv, {}));
+    const std::string out = p.ReadToEnd();
+    EXPECT_EQ(p.Wait(), 2) << out;
+    EXPECT_EQ(out.rfind(row.says, 0), 0u) << out;
+    const std::string hint = "\nTry 'zaz-board --help' for the usage.\n";
+    EXPECT_EQ(out.find(hint), out.size() - hint.size()) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardServerTest, ::testing::Values("sqlite", "redis"),

@@ -193,15 +193,15 @@ TEST_F(ReplayUploadTest, EntriesGamesAreServedForDownloadAndPlayFromTheirLink) {
   // Played from its link, at the recorded score; a bad link or a server that
   // is not there is said, with its own exit status.
   std::ostringstream out, err;
-  EXPECT_EQ(zaz::RunReplayCommand({server_->url() + path + id, "--headless"}, out, err), 0) << err.str();
+  EXPECT_EQ(zaz::RunReplayCommand(server_->url() + path + id, false, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("score " + std::to_string(game.score) + " "), std::string::npos) << out.str();
   std::ostringstream out2, err2;
-  EXPECT_EQ(zaz::RunReplayCommand({server_->url() + path + "987654", "--headless"}, out2, err2), 3);
+  EXPECT_EQ(zaz::RunReplayCommand(server_->url() + path + "987654", false, out2, err2), 3);
   EXPECT_NE(err2.str().find("answered 404: no replay kept for this entry"), std::string::npos) << err2.str();
   const std::string gone = server_->url();
   server_->Stop();
   std::ostringstream out3, err3;
-  EXPECT_EQ(zaz::RunReplayCommand({gone + path + id, "--headless"}, out3, err3), 3);
+  EXPECT_EQ(zaz::RunReplayCommand(gone + path + id, false, out3, err3), 3);
   EXPECT_NE(err3.str().find("no answer from"), std::string::npos) << err3.str();
 }
 

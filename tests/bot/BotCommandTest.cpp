@@ -15,9 +15,17 @@ namespace {
 TEST(BotCommand, RecordsEveryGameItPlaysAndEachReplaysToItsScore) {
   TempDir dir;
   std::ostringstream out, err;
-  const int status = bot::RunBot({"--seeds", "3-4", "--skills", "1,3", "--minutes", "0.5", "--second-chance", "--purse",
-                                  "10", "--jobs", "2", "--records", dir / "records", "--out", dir / "report"},
-                                 out, err);
+  bot::BotOptions options;
+  options.firstSeed = 3;
+  options.lastSeed = 4;
+  options.levels = {1, 3};
+  options.minutes = 0.5;
+  options.secondChance = true;
+  options.purse = 10;
+  options.jobs = 2;
+  options.recordsDir = dir / "records";
+  options.outDir = dir / "report";
+  const int status = bot::RunBot(options, out, err);
   ASSERT_TRUE(status == 0 || status == 3) << err.str();
   std::ifstream games(dir / "report/games.csv");
   std::string line;

@@ -85,7 +85,7 @@ TEST(SaveTool, EveryFailureIsAClearMessageAndANonZeroExit) {
       {"write " + p + "good.json " + p + "no/such/folder/GD", 1, "cannot write"},
       {"write " + p + "good.json " + p + "busy/GD", 1, "a game is running on it"},
       {"write " + p + "good.json " + p + "unreported > /dev/full", 1, "cannot write the output"},
-      {"dump", 2, "usage:"},
+      {"dump", 2, "zaz save dump: FILE is required"},
       {"dump " + p + "good", 0, "\"MoneyCount\": 12"},
       {"write " + p + "good.json " + p + "written", 0, "wrote "},
   };

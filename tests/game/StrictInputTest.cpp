@@ -75,26 +75,47 @@ std::vector<std::string> Script(std::vector<std::string> more = {}) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, StrictInput,
     ::testing::Values(
-        Row{"SeedWithJunk", Script({"--seed", "12abc"}), "", 2, "--seed takes a whole number"},
+        Row{"SeedWithJunk", Script({"--seed", "12abc"}), "", 2, "--seed: takes a whole number"},
         Row{"NegativeSeed", Script({"--seed", "-1"}), "", 2, "not \"-1\""},
         Row{"HexSeed", Script({"--seed", "0x10"}), "", 2, "not \"0x10\""},
-        Row{"SeedPastSixtyFourBits", Script({"--seed", "18446744073709551616"}), "", 2, "--seed takes"},
-        Row{"OptionWithoutItsValue", Script({"--seed"}), "", 2, "--seed needs a value"},
+        Row{"SeedPastSixtyFourBits", Script({"--seed", "18446744073709551616"}), "", 2, "--seed: takes"},
+        Row{"SeedAfterASpace", Script({"--seed", " 3"}), "", 2, "not \" 3\""},
+        Row{"OptionWithoutItsValue", Script({"--seed"}), "", 2, "--seed: needs a value (N)"},
+        Row{"FlagGivenAValue", Script({"--verbose=3"}), "", 2, "--verbose: takes no value"},
         Row{"ScreenshotAtAHugeTime", Script({"--screenshot", "1e30:{dir}/x.png"}), "", 2, "past the limit of 3600"},
-        Row{"ScreenshotAtNaN", Script({"--screenshot", "nan:{dir}/x.png"}), "", 2, "--screenshot takes SECONDS:FILE"},
-        Row{"ScreenshotWithoutAFile", Script({"--screenshot", "1:"}), "", 2, "--screenshot takes SECONDS:FILE"},
+        Row{"ScreenshotAtNaN", Script({"--screenshot", "nan:{dir}/x.png"}), "", 2, "--screenshot: takes SECONDS:FILE"},
+        Row{"ScreenshotWithoutAFile", Script({"--screenshot", "1:"}), "", 2, "--screenshot: takes SECONDS:FILE"},
         Row{"ScreenshotIntoAMissingFolder", Script({"--screenshot", "1:{dir}/none/x.png"}), "", 1, "does not exist"},
         Row{"ScreenshotUnderAFile", Script({"--screenshot", "1:{script}/x.png"}), "", 1, "is not a folder"},
         Row{"ScreenshotThatIsAFolder", Script({"--screenshot", "1:{dir}"}), "", 1, "is a folder"},
         Row{"ScriptThatIsAFolder", {"headless", "--script", "{dir}"}, "", 1, "is a folder, not a script"},
         Row{"ScriptThatIsMissing", {"headless", "--script", "{dir}/none.zaz"}, "", 1, "cannot read the script"},
-        Row{"SizeWithJunk", Script({"--size", "1080x1920px"}), "", 2, "--size takes WIDTHxHEIGHT"},
-        Row{"MaxTimeOfZero", Script({"--max-time", "0"}), "", 2, "--max-time takes"},
-        Row{"UnknownArgument", Script({"--bogus", "--other"}), "", 2, "unknown argument: --bogus\nusage:"},
-        Row{"WindowSeedWithJunk", {"--seed", "12abc"}, "", 2, "--seed takes a whole number"},
-        Row{"WindowUnknownArgument", {"--bogus"}, "", 2, "unknown argument: --bogus\nusage:"},
-        Row{"WindowFramesNegative", {"--frames", "-5"}, "", 2, "--frames takes"},
+        Row{"SizeWithJunk", Script({"--size", "1080x1920px"}), "", 2, "--size: takes WIDTHxHEIGHT"},
+        Row{"MaxTimeOfZero", Script({"--max-time", "0"}), "", 2, "--max-time: takes"},
+        Row{"UnknownArgument", Script({"--bogus", "--other"}), "", 2,
+            "unknown option: --bogus\nTry 'zaz headless --help'"},
+        Row{"HeadlessHelp", {"headless", "--help"}, "", 0, "Usage: zaz headless"},
+        Row{"WindowSeedWithJunk", {"--seed", "12abc"}, "", 2, "--seed: takes a whole number"},
+        Row{"WindowUnknownArgument", {"--bogus"}, "", 2, "unknown option: --bogus\nTry 'zaz --help'"},
+        Row{"WindowFramesNegative", {"--frames", "-5"}, "", 2, "--frames: takes"},
+        Row{"WindowScreenshotPastADay",
+            {"--window-screenshot", "86401:{dir}/x.png"},
+            "",
+            2,
+            "--window-screenshot: takes SECONDS:FILE.png"},
         Row{"WindowHelp", {"--help"}, "", 0, "--window-screenshot"},
+        Row{"ReplayWithoutARecord", {"replay", "--headless"}, "", 2, "zaz replay: FILE is required"},
+        Row{"ReplayWithTwoRecords", {"replay", "a", "b"}, "", 2, "unexpected argument: b"},
+        Row{"ReplayHelp", {"replay", "--help"}, "", 0, "Usage: zaz replay"},
+        Row{"BotSeedsBackwards", {"bot", "--seeds", "5-3"}, "", 2, "--seeds: takes A-B"},
+        Row{"BotHexJobs", {"bot", "--jobs", "0x10"}, "", 2, "--jobs: takes a whole number from 1 to 256, not \"0x10\""},
+        Row{"BotMinutesWithJunk", {"bot", "--minutes", "12x"}, "", 2, "--minutes: takes"},
+        Row{"BotSkillOutOfRange", {"bot", "--skills", "2,5"}, "", 2, "--skills: takes levels 1 to 4"},
+        Row{"BotDepthAfterASpace", {"bot", "--depth", " 3"}, "", 2, "--depth: takes"},
+        Row{"BotHelp", {"bot", "--help"}, "", 0, "--second-chance"},
+        Row{"SaveUnknownCommand", {"save", "frob"}, "", 2, "zaz save: needs a command (dump, write), not \"frob\""},
+        Row{"SaveDumpWithoutAFile", {"save", "dump"}, "", 2, "zaz save dump: FILE is required"},
+        Row{"SaveWriteHelp", {"save", "write", "--help"}, "", 0, "Usage: zaz save write"},
         // A record that cannot be had ends the command before any window opens.
         Row{"ReplayOfAMissingFile", {"replay", "{dir}/none.zazreplay"}, "", 3, "cannot read"},
         Row{"ReplayOfAFileThatIsNoRecord", {"replay", "{script}"}, "dump\n", 1, "does not hold"},
@@ -142,23 +163,25 @@ INSTANTIATE_TEST_SUITE_P(
             "\"actualRespawnMoenyIndex\":3"}),
     RowName);
 
-TEST(StrictUsage, HelpNamesEveryOptionOnceAndAnUnknownArgumentNamesOnlyTheFirst) {
+TEST(StrictUsage, HelpNamesEveryOptionOnceAndAUsageErrorIsOneLineAndAHint) {
   TempDir dir;
   const Outcome help = RunZaz({"headless", "--help"}, "", dir);
   EXPECT_EQ(help.exit, 0);
-  for (const char* option :
-       {"--seed", "--data-dir", "--script", "--screenshot", "--size", "--max-time", "--verbose", "--list", "--help"})
-    EXPECT_THAT(help.out, HasSubstr(option));
-  EXPECT_EQ(Count(help.out, "usage:"), 1u);
+  for (const char* option : {"--seed", "--data-dir", "--board-server", "--player-name", "--script", "--screenshot",
+                             "--size", "--max-time", "--verbose", "--list", "--help"})
+    EXPECT_EQ(Count(help.out, std::string(option) + " "), 1u) << option;
+  EXPECT_EQ(Count(help.out, "Usage:"), 1u);
+  EXPECT_EQ(help.err, "");
 
+  // Only the first unknown argument is named, and no usage floods the screen.
   const Outcome bad = RunZaz({"headless", "--bogus", "--other", "--third"}, "", dir);
   EXPECT_EQ(bad.exit, 2);
-  EXPECT_EQ(Count(bad.err, "usage:"), 1u) << bad.err;
-  EXPECT_EQ(Count(bad.err, "--other"), 0u) << "only the first unknown argument is named";
+  EXPECT_EQ(bad.err, "zaz headless: unknown option: --bogus\nTry 'zaz headless --help' for the usage.\n");
+  EXPECT_EQ(bad.out, "");
 
   const Outcome window = RunZaz({"--bogus", "--other"}, "", dir);
   EXPECT_EQ(window.exit, 2);
-  EXPECT_EQ(Count(window.err, "usage:"), 1u) << window.err;
+  EXPECT_EQ(window.err, "zaz: unknown option: --bogus\nTry 'zaz --help' for the usage.\n");
 }
 
 // The README's headless example, run as it stands: the demo script's moves

@@ -10,16 +10,22 @@
 #include <vector>
 
 #include "Trace.h"
-#include "app/Headless.h"
-#include "app/ReplayRun.h"
+#include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string command = args.empty() ? std::string() : args[0];
   const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
-  if (command == "headless") return zaz::RunHeadless(rest, std::cout, std::cerr, {});
-  if (command == "replay") return zaz::RunReplayCommand(rest, std::cout, std::cerr);
   if (command == "trace") return zaz::RunTrace(rest, std::cout, std::cerr);
+  if (command == "headless" || command == "replay") {
+    // Read as the program reads them; there is no window to watch a record in.
+    zaz::Frontend frontend;
+    frontend.window = [](const zaz::WindowArgs&) {
+      std::cerr << "zaz-headless.js: no window here (replay FILE --headless)\n";
+      return 2;
+    };
+    return zaz::RunCommandLine(args, frontend, std::cout, std::cerr);
+  }
   std::cerr << "usage: zaz-headless.js headless ARGS... | replay FILE [--headless] [--dump] | trace [--seed N] "
                "[--minutes M]\n";
   return 2;

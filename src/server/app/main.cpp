@@ -17,30 +17,35 @@
 #include <string>
 #include <thread>
 
+#include "app/CommandLineStyle.h"
 #include "app/ReplayRun.h"
 #include "boardapi/BoardRules.h"
 #include "server/BoardServer.h"
 #include "server/Tokens.h"
 
+namespace cli = zaz::cli;
+
 namespace {
 
-void Usage(std::ostream& out) {
-  out << "usage: zaz-board --store sqlite:PATH|redis://HOST:PORT [--host H] [--port P (0: any)]\n"
-         "                 [--board KEY]... [--trusted-proxy ADDR/PREFIX]... [--threads N]\n"
-         "                 [--rate R] [--register-rate R] [--register-per-day N] [--upload-rate R]\n"
-         "                 [--read-timeout S] [--idle-timeout S] [--max-body BYTES]\n"
-         "                 [--max-connections N] [--max-per-address N] [--top-cache-ms MS] [--log-interval S]\n"
-         "                 [--allow-origin ORIGIN|*]... [--web DIR]\n"
-         "                 [--verify-workers N] [--verify-queue N] [--bare-scores]\n"
-         "  rates are per second (0: no limit): --rate every request per client, --register-rate\n"
-         "  new players per client, --upload-rate uploads per token; a client is an IPv4 address\n"
-         "  or an IPv6 /64, taken from X-Forwarded-For only when the peer is a trusted proxy.\n"
-         "  --read-timeout is the whole request's deadline, headers and body.\n"
-         "  --allow-origin lets pages from ORIGIN (scheme://host[:port]) call the API; --web serves\n"
-         "  the game's page (the folder ./zaz.sh web makes) under /game/.\n"
-         "  A score is taken with its game's replay, played again here by N workers (default 2)\n"
-         "  with at most --verify-queue records in play or waiting (default 4, more: 429);\n"
-         "  --bare-scores also takes a bare number, as a board among friends may.\n";
+/// A rate per second, 0 for no limit.
+cli::Take Rate(double& rate, double& burst, double burstPerRate, double leastBurst) {
+  return [&rate, &burst, burstPerRate, leastBurst](const std::string& v) {
+    const auto r = zaz::script::ParseFinite(v);
+    if (!r || *r < 0 || *r > 1e9) return std::string("a number per second, 0 (no limit) or more");
+    rate = *r;
+    burst = std::max(burstPerRate * rate, leastBurst);
+    return std::string();
+  };
+}
+
+/// Seconds, kept as milliseconds.
+cli::Take Duration(std::chrono::milliseconds& into) {
+  return [&into](const std::string& v) {
+    const auto s = zaz::script::ParseFinite(v);
+    if (!s || *s <= 0 || *s > 86400) return std::string("a number of seconds above 0, at most a day");
+    into = std::chrono::milliseconds(std::max(1L, std::lround(*s * 1000)));
+    return std::string();
+  };
 }
 
 }  // namespace
@@ -48,75 +53,76 @@ void Usage(std::ostream& out) {
 int main(int argc, char** argv) {
   zaz::server::ServerConfig config;
   std::string store;
-  try {
-    for (int i = 1; i < argc; ++i) {
-      const std::string a = argv[i];
-      if (a == "--help" || a == "-h") {
-        Usage(std::cout);
-        return 0;
-      }
-      if (a == "--bare-scores") {
-        config.bareScores = true;
-        continue;
-      }
-      if (i + 1 >= argc) throw std::invalid_argument(a);
-      const std::string v = argv[++i];
-      if (a == "--store")
-        store = v;
-      else if (a == "--host")
-        config.host = v;
-      else if (a == "--port")
-        config.port = std::stoi(v);
-      else if (a == "--board")
+  CLI::App app(
+      "The game's leaderboard server. It prints \"zaz-board: listening on http://HOST:PORT\" once it\n"
+      "serves, and stops cleanly on SIGINT or SIGTERM. Rates are per second (0: no limit); a client\n"
+      "is an IPv4 address or an IPv6 /64, taken from X-Forwarded-For only when the peer is a trusted\n"
+      "proxy. A score is taken with its game's replay, played again here by --verify-workers with at\n"
+      "most --verify-queue records in play or waiting (more: 429).",
+      "zaz-board");
+  cli::Style(app);
+  cli::Text(app, "--store", "sqlite:PATH|redis://HOST:PORT", "where the boards are kept", store)->required();
+  cli::Text(app, "--host", "H", "the address to listen on (default 127.0.0.1)", config.host);
+  cli::Value(app, "--port", "P", "the port to listen on; 0: any free one (default 8080)",
+             cli::Whole(config.port, 0, 65535));
+  cli::Value(
+      app, "--board", "KEY", "a board served, its key 64 hexadecimal characters (repeatable; default the game's)",
+      [&config](const std::string& v) {
+        if (!zaz::boardapi::IsHexKey(v)) return std::string("64 hexadecimal characters");
         config.boards.push_back(v);
-      else if (a == "--threads")
-        config.http.threads = std::stoi(v);
-      else if (a == "--trusted-proxy") {
-        auto block = zaz::server::AddressBlock::Parse(v);
-        if (!block) throw std::invalid_argument(a + " " + v);
+        return std::string();
+      },
+      true);
+  cli::Value(
+      app, "--trusted-proxy", "ADDR/PREFIX", "a proxy whose X-Forwarded-For is believed (repeatable)",
+      [&config](const std::string& v) {
+        const auto block = zaz::server::AddressBlock::Parse(v);
+        if (!block) return std::string("an address block such as 127.0.0.1/32 or ::1/128");
         config.trustedProxies.push_back(*block);
-      } else if (a == "--register-per-day")
-        config.registerPerDay = std::stod(v);
-      else if (a == "--idle-timeout")
-        config.http.idleTimeout = std::chrono::milliseconds(std::lround(std::stod(v) * 1000));
-      else if (a == "--max-connections")
-        config.http.maxConnections = std::stoi(v);
-      else if (a == "--max-per-address")
-        config.http.maxPerAddress = std::stoi(v);
-      else if (a == "--log-interval")
-        config.logIntervalSeconds = std::stoi(v);
-      else if (a == "--rate")
-        config.addressRate = std::stod(v), config.addressBurst = std::max(3 * config.addressRate, 10.0);
-      else if (a == "--register-rate")
-        config.registerRate = std::stod(v), config.registerBurst = std::max(25 * config.registerRate, 5.0);
-      else if (a == "--upload-rate")
-        config.uploadRate = std::stod(v), config.uploadBurst = std::max(5 * config.uploadRate, 5.0);
-      else if (a == "--read-timeout")
-        config.http.requestDeadline = std::chrono::milliseconds(std::lround(std::stod(v) * 1000));
-      else if (a == "--max-body")
-        config.http.maxBodyBytes = std::stoul(v);
-      else if (a == "--top-cache-ms")
-        config.topCacheMs = std::stoi(v);
-      else if (a == "--allow-origin")
+        return std::string();
+      },
+      true);
+  cli::Value(app, "--threads", "N", "threads serving the requests; 0: the machine's cores, at least 4 (default 8)",
+             cli::Whole(config.http.threads, 0, 1024));
+  cli::Value(app, "--rate", "R", "every request, per client (default 20)",
+             Rate(config.addressRate, config.addressBurst, 3, 10));
+  cli::Value(app, "--register-rate", "R", "new players, per client (default 0.2)",
+             Rate(config.registerRate, config.registerBurst, 25, 5));
+  cli::Value(app, "--register-per-day", "N", "new players a day, per wider block; 0: no limit (default 100)",
+             cli::Number(config.registerPerDay, 0, 1e9, false, "a number 0 (no limit) or more"));
+  cli::Value(app, "--upload-rate", "R", "uploads, per token (default 1)",
+             Rate(config.uploadRate, config.uploadBurst, 5, 5));
+  cli::Value(app, "--read-timeout", "S", "the whole request's deadline, headers and body (default 5)",
+             Duration(config.http.requestDeadline));
+  cli::Value(app, "--idle-timeout", "S", "how long a kept-alive connection waits for its next request (default 15)",
+             Duration(config.http.idleTimeout));
+  cli::Value(app, "--max-body", "BYTES", "the largest request body (default 4096)",
+             cli::Whole(config.http.maxBodyBytes, 1, 1 << 30));
+  cli::Value(app, "--max-connections", "N", "connections in all (default 10000)",
+             cli::Whole(config.http.maxConnections, 1, 10000000));
+  cli::Value(app, "--max-per-address", "N", "connections per client; a trusted proxy has no limit (default 64)",
+             cli::Whole(config.http.maxPerAddress, 1, 10000000));
+  cli::Value(app, "--top-cache-ms", "MS", "how long a top list read is reused; 0: never (default 250)",
+             cli::Whole(config.topCacheMs, 0, 3600000));
+  cli::Value(app, "--log-interval", "S", "refusals are logged once per cause this often (default 10)",
+             cli::Whole(config.logIntervalSeconds, 0, 86400));
+  cli::Value(
+      app, "--allow-origin", "ORIGIN|*", "pages from ORIGIN (scheme://host[:port]) may call the API (repeatable)",
+      [&config](const std::string& v) {
         config.allowedOrigins.push_back(v);
-      else if (a == "--web")
-        config.webFolder = v;
-      else if (a == "--verify-workers")
-        config.verifyWorkers = std::stoi(v);
-      else if (a == "--verify-queue")
-        config.verifyCapacity = std::stoi(v);
-      else
-        throw std::invalid_argument(a);
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "zaz-board: bad argument " << e.what() << "\n";
-    Usage(std::cerr);
-    return 2;
-  }
-  if (store.empty()) {
-    Usage(std::cerr);
-    return 2;
-  }
+        return std::string();
+      },
+      true);
+  cli::Text(app, "--web", "DIR", "serve the game's page (the folder ./zaz.sh web makes) under /game/",
+            config.webFolder);
+  cli::Value(app, "--verify-workers", "N", "replays played side by side (default 2)",
+             cli::Whole(config.verifyWorkers, 1, 256));
+  cli::Value(app, "--verify-queue", "N", "replays in play or waiting, at most (default 4)",
+             cli::Whole(config.verifyCapacity, 1, 100000));
+  cli::Flag(app, "--bare-scores", "also take a bare number as a score, as a board among friends may",
+            config.bareScores);
+  if (const auto stop = cli::Parse(app, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
+    return *stop;
   if (config.boards.empty()) config.boards.push_back(ZAZ_LEADERBOARD_KEY);
   config.verify = [maxBytes = config.maxReplayBytes](const std::string& record) {
     zaz::ReplayLimits limits;
@@ -125,11 +131,6 @@ int main(int argc, char** argv) {
     const zaz::ReplayOutcome o = zaz::VerifyReplay(record, limits);
     return zaz::server::Verdict{o.ok, o.refusal, o.rankedScore, o.game};
   };
-  for (const auto& b : config.boards)
-    if (!zaz::boardapi::IsHexKey(b)) {
-      std::cerr << "zaz-board: a board key is 64 hexadecimal characters: " << b << "\n";
-      return 2;
-    }
   // Thousands of connections need as many descriptors as the system lets us have.
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
