@@ -101,6 +101,10 @@ void Player::SetBasePlayer(Vector2 pos, bool respawn) {
 }
 
 void Player::IdleAnimation() {
+  // One breath at a time: a move that lands before the last one's squash
+  // has ended gets two squash ends, and a breath left running would loop on
+  // for the rest of the game under the new one.
+  if (idleSequence) idleSequence.Kill();
   idleSequence = tween::NewSequence(scene(), &transform(), gameObject().handle());
   idleSequence.Append(tween::DOScaleY(transform(), 1.05f, 1));
   idleSequence.SetLoops(-1, tween::LoopType::Yoyo);

@@ -1,5 +1,6 @@
 // Moves: steps, bumps, falls, and what does not count.
 #include "GameFixture.h"
+#include "tween/Tween.h"
 
 namespace zaz::testing {
 namespace {
@@ -125,6 +126,22 @@ TEST_F(Movement, AHazardSteppedOnBeforeItShowsIsCancelledAsIfNeverLaid) {
     EXPECT_EQ(Cell(2, 1), 0);
     EXPECT_TRUE(algo().CountedHazards.empty());
   }
+}
+
+// Each move's squash ends in a new breath, and quick moves end two squashes
+// close together: the breath before must stop, or breaths pile up on the
+// avatar for the rest of the game (each stepped every frame, the newest
+// starting from the older ones' scale).
+TEST_F(Movement, ManyMovesLeaveOneBreathRunning) {
+  Wait(1.0);
+  const size_t settled = tween::ActiveCount(scene());
+  for (int i = 0; i < 40; ++i) {
+    gm().MoveCharacter(i % 2 ? "Up" : "Bottom");
+    Wait(i % 3 ? 0.15 : 0.4);  // some moves before the last squash has ended
+  }
+  Wait(1.0);
+  EXPECT_EQ(tween::ActiveCount(scene()), settled);
+  EXPECT_FALSE(player().dead);
 }
 
 TEST_F(Movement, CommandsDuringTheFlyInOrAfterDeathDoNothing) {
