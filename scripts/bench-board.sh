@@ -3,8 +3,9 @@
 # and on Redis, 64 connections each, everything on loopback. Prints a table.
 # Then the attacks (scripts/board-attack.py, all bounded): slow-drip and idle
 # connections while wrk reads, many ranges, an endless chunked body, a flood
-# of headers, registrations from rotating addresses and a flood through the
-# shipped nginx front (when nginx is installed), each on a fresh server whose
+# of headers, registrations from rotating addresses, a flood through the
+# shipped nginx front (when nginx is installed) and a flood of game records
+# to verify, each on a fresh server whose
 # peak memory is read from /proc; and a Redis Cluster master killed under
 # uploads (scripts/bench-failover.py). ZAZ_BOARD_BEFORE=PATH runs the attacks
 # against another zaz-board too (an older build), for before and after.
@@ -207,9 +208,35 @@ attacks() {  # label binary extra...
   stop_attacked
 }
 
+# The verification queue under a flood of replay uploads, each a real
+# ten-minute game the bot played (so each costs a whole verification): 16
+# players posting as fast as answered beside honest top-100 readers and
+# honest players uploading a game each. Four HTTP threads, as a machine of
+# up to four cores runs; with the shipped limits and with every limit off
+# (as many tokens and addresses as it takes).
+flood() {  # label binary
+  local out limits
+  if [ ! -d "$work/replays" ]; then
+    "$build/zaz" bot --seeds 1-24 --minutes 10 --skills 4 --replays "$work/replays" >/dev/null
+  fi
+  for limits in shipped off; do
+    local extra=(--threads 4 --register-rate 0 --register-per-day 0)
+    [ "$limits" = off ] && extra+=(--rate 0 --upload-rate 0)
+    start_attacked "$2" "$1-flood-$limits" "${extra[@]}"
+    out="$(python3 "$attack" verify "$a_port" "$key" "$work/replays" "$seconds" 16)"
+    printf '| %s | replay flood, limits %s | flood: %s taken, %s refused (429); honest uploads: %s taken, %s refused, p50 %s ms, p99 %s ms; top-100 reads: %s, %s failed, p50 %s ms, p99 %s ms | %s MB |\n' \
+      "$1" "$limits" "$(field "$out" flood_accepted)" "$(field "$out" flood_refused)" "$(field "$out" uploads_accepted)" \
+      "$(field "$out" uploads_refused)" "$(field "$out" upload_p50_ms)" "$(field "$out" upload_p99_ms)" "$(field "$out" reads)" \
+      "$(field "$out" reads_failed)" "$(field "$out" read_p50_ms)" "$(field "$out" read_p99_ms)" "$(peak_mb "$a_pid")"
+    stop_attacked
+  done
+}
+
 printf '\n| server | attack | what the honest side and the attacker saw | server peak memory |\n|---|---|---|---|\n'
 if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then attacks before "$ZAZ_BOARD_BEFORE"; fi
 attacks now "$server"
+if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then flood before "$ZAZ_BOARD_BEFORE"; fi
+flood now "$server"
 echo "(every attack on loopback from 127.1.0.0/16 and 127.0.7.0/24, the honest side from 127.0.0.1)"
 
 # A Redis Cluster's master killed under uploads (six nodes on loopback).

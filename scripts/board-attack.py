@@ -11,11 +11,17 @@ the honest client (127.0.0.1) is another address.
   board-attack.py headers PORT COUNT             one request with COUNT headers
   board-attack.py register PORT KEY COUNT        one new player from each of COUNT addresses
   board-attack.py flood PORT SECONDS FROM        requests as fast as one connection goes
+  board-attack.py verify PORT KEY DIR SECONDS N  N connections posting game records as fast as
+                                                 answered, beside honest top-100 reads and uploads
 """
+import base64
+import http.client
 import json
+import os
 import selectors
 import socket
 import sys
+import threading
 import time
 
 
@@ -199,6 +205,102 @@ def flood(port, seconds, source):
     print(json.dumps({"requests": sent, "refused": refused}))
 
 
+def percentile(values, p):
+    if not values:
+        return None
+    ordered = sorted(values)
+    return round(ordered[min(len(ordered) - 1, int(len(ordered) * p))] * 1000, 1)
+
+
+def verify(port, key, folder, seconds, flooders, readers=4, honest=8):
+    """A flood of replay uploads (each a real game, so each costs a whole
+    verification) from `flooders` players on connections of their own, as
+    fast as answered, while honest clients read the top 100 (`readers`, ten
+    a second each) and `honest` players upload their own game each, in turn,
+    one upload every 1.2 s."""
+    records = [base64.b64encode(open(os.path.join(folder, f), "rb").read()).decode()
+               for f in sorted(os.listdir(folder)) if f.endswith(".zazreplay")]
+    if len(records) < flooders + honest:
+        sys.exit(f"verify: {flooders + honest} records are needed, one a player")
+
+    def register(name, source):
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=(source, 0))
+        c.request("POST", f"/v1/boards/{key}/players", json.dumps({"name": name}),
+                  {"Content-Type": "application/json"})
+        r = c.getresponse()
+        body = r.read()
+        c.close()
+        if r.status != 201:
+            sys.exit(f"verify: registration answered {r.status}")
+        return json.loads(body)["token"]
+
+    end = time.monotonic() + seconds
+    lock = threading.Lock()
+    seen = {"flood": {}, "upload": {}, "read": {}}
+    waits = {"upload": [], "read": []}
+
+    def run(kind, source, method, path, bodies=(None,), tokens=(None,), every=0.0):
+        c = None
+        turn = 0
+        while time.monotonic() < end:
+            body, token = bodies[turn % len(bodies)], tokens[turn % len(tokens)]
+            turn += 1
+            headers = {"Content-Type": "application/json"}
+            if token:
+                headers["Authorization"] = "Bearer " + token
+            sent = time.monotonic()
+            try:
+                if c is None:
+                    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=(source, 0))
+                c.request(method, path, body, headers)
+                r = c.getresponse()
+                r.read()
+                status = r.status
+                if r.getheader("Connection", "").lower() == "close":
+                    c.close()
+                    c = None
+            except OSError:
+                status = 0
+                if c:
+                    c.close()
+                c = None
+            took = time.monotonic() - sent
+            with lock:
+                seen[kind][status] = seen[kind].get(status, 0) + 1
+                if kind in waits:
+                    waits[kind].append(took)
+            # Honest clients keep to a pace a player's game would; the flood does not.
+            if every > took:
+                time.sleep(every - took)
+
+    threads = []
+    for i in range(flooders):
+        token = register(f"Flood {i}", f"127.1.{i // 250}.{1 + i % 250}")
+        body = json.dumps({"name": f"Flood {i}", "replay": records[honest + i]})
+        threads.append(threading.Thread(target=run, args=("flood", f"127.1.{i // 250}.{1 + i % 250}", "POST",
+                                                          f"/v1/boards/{key}/replays", [body], [token])))
+    # Honest players upload their own game each, in turn, as players finishing games would.
+    tokens = [register(f"Honest {i}", "127.0.0.1") for i in range(honest)]
+    bodies = [json.dumps({"name": f"Honest {i}", "replay": records[i]}) for i in range(honest)]
+    threads.append(threading.Thread(target=run, args=("upload", "127.0.0.1", "POST", f"/v1/boards/{key}/replays",
+                                                      bodies, tokens, 1.2)))
+    for i in range(readers):
+        threads.append(threading.Thread(target=run, args=("read", f"127.0.0.{2 + i}", "GET", f"/v1/boards/{key}/top",
+                                                          (None,), (None,), 0.1)))
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    print(json.dumps({
+        "flood_accepted": seen["flood"].get(200, 0), "flood_refused": seen["flood"].get(429, 0),
+        "flood_other": sum(n for s, n in seen["flood"].items() if s not in (200, 429)),
+        "uploads_accepted": seen["upload"].get(200, 0), "uploads_refused": seen["upload"].get(429, 0),
+        "uploads_other": sum(n for s, n in seen["upload"].items() if s not in (200, 429)),
+        "upload_p50_ms": percentile(waits["upload"], 0.5), "upload_p99_ms": percentile(waits["upload"], 0.99),
+        "reads": sum(seen["read"].values()), "reads_failed": sum(n for s, n in seen["read"].items() if s != 200),
+        "read_p50_ms": percentile(waits["read"], 0.5), "read_p99_ms": percentile(waits["read"], 0.99)}))
+
+
 if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
     if mode == "hold":
@@ -213,5 +315,7 @@ if __name__ == "__main__":
         register(int(args[0]), args[1], int(args[2]))
     elif mode == "flood":
         flood(int(args[0]), float(args[1]), args[2])
+    elif mode == "verify":
+        verify(int(args[0]), args[1], args[2], float(args[3]), int(args[4]))
     else:
         sys.exit(__doc__)

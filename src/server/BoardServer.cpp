@@ -80,7 +80,11 @@ BoardServer::BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store)
       config_.http, config_.trustedProxies, [this](const HttpRequest& req) { return Route(req); }, log_);
 }
 
-BoardServer::~BoardServer() = default;
+BoardServer::~BoardServer() {
+  // The queue first: a verdict still coming stores and answers through the
+  // members below, which must outlive it.
+  verifier_.reset();
+}
 
 int BoardServer::Bind() {
   if (site_ && !site_->problem().empty()) {
@@ -101,6 +105,64 @@ std::optional<std::string> BoardServer::Board(const std::string& rawKey) const {
   return key;
 }
 
+template <class Work>
+HttpResponse BoardServer::Guarded(const std::string& client, Work&& work) {
+  try {
+    return work();
+  } catch (const StoreNotYetSafe& e) {
+    // Written, but not yet where a failover keeps it: not confirmed. The
+    // same upload again is harmless (a best kept is kept once).
+    log_.Note("write not yet safe", client, e.what());
+    return WithHeader(Refuse(503, "not yet stored safely, send it again"), "Retry-After", "1");
+  } catch (const StoreError& e) {
+    log_.Note("store unavailable", client, e.what());
+    return Refuse(503, "store unavailable");
+  }
+}
+
+HttpResponse BoardServer::Dispatch(const HttpRequest& req) {
+  HttpResponse res;
+  const bool get = req.method == "GET", post = req.method == "POST";
+  const std::string boards = "/v1/boards/";
+  const std::string game = "/game/";
+  if (req.method == "OPTIONS" && req.path.rfind("/v1/", 0) == 0) {
+    res = Preflight(req);
+  } else if (get && req.path == "/v1/health") {
+    res = Health();
+  } else if (get && req.path == "/") {
+    res = Page();
+  } else if (get && site_ && req.path == "/game") {
+    res = WithHeader(Refuse(301, "moved"), "Location", game);
+  } else if (get && site_ && req.path.rfind(game, 0) == 0) {
+    auto file = site_->Answer(req.path.substr(game.size()), req);
+    res = file ? std::move(*file) : Refuse(404, "not found");
+  } else if ((get || post) && req.path.rfind(boards, 0) == 0) {
+    const std::string rest = req.path.substr(boards.size());
+    const size_t slash = rest.find('/');
+    const std::string action = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    const auto board = Board(rest.substr(0, slash == std::string::npos ? rest.size() : slash));
+    if (!board)
+      res = Refuse(404, "no such board");
+    else if (post && action == "players")
+      res = Register(*board, req);
+    else if (get && action == "me")
+      res = Me(*board, req);
+    else if (post && action == "scores")
+      res = Upload(*board, req);
+    else if (post && action == "replays")
+      res = UploadReplay(*board, req);
+    else if (get && action == "top")
+      res = TopList(*board, req);
+    else if (get && action.rfind("replays/", 0) == 0)
+      res = ReplayOf(*board, action.substr(std::char_traits<char>::length("replays/")));
+    else
+      res = Refuse(404, "not found");
+  } else {
+    res = Refuse(404, "not found");
+  }
+  return res;
+}
+
 HttpResponse BoardServer::Route(const HttpRequest& req) {
   const std::string client = BlockOf(req.client);
   HttpResponse res;
@@ -110,64 +172,32 @@ HttpResponse BoardServer::Route(const HttpRequest& req) {
   if (!gameFile && !perAddress_.Allow(client)) {
     res = WithHeader(Refuse(429, "too many requests"), "Retry-After", "1");
   } else {
-    try {
-      const bool get = req.method == "GET", post = req.method == "POST";
-      const std::string boards = "/v1/boards/";
-      const std::string game = "/game/";
-      if (req.method == "OPTIONS" && req.path.rfind("/v1/", 0) == 0) {
-        res = Preflight(req);
-      } else if (get && req.path == "/v1/health") {
-        res = Health();
-      } else if (get && req.path == "/") {
-        res = Page();
-      } else if (get && site_ && req.path == "/game") {
-        res = WithHeader(Refuse(301, "moved"), "Location", game);
-      } else if (get && site_ && req.path.rfind(game, 0) == 0) {
-        auto file = site_->Answer(req.path.substr(game.size()), req);
-        res = file ? std::move(*file) : Refuse(404, "not found");
-      } else if ((get || post) && req.path.rfind(boards, 0) == 0) {
-        const std::string rest = req.path.substr(boards.size());
-        const size_t slash = rest.find('/');
-        const std::string action = slash == std::string::npos ? "" : rest.substr(slash + 1);
-        const auto board = Board(rest.substr(0, slash == std::string::npos ? rest.size() : slash));
-        if (!board)
-          res = Refuse(404, "no such board");
-        else if (post && action == "players")
-          res = Register(*board, req);
-        else if (get && action == "me")
-          res = Me(*board, req);
-        else if (post && action == "scores")
-          res = Upload(*board, req);
-        else if (post && action == "replays")
-          res = UploadReplay(*board, req);
-        else if (get && action == "top")
-          res = TopList(*board, req);
-        else if (get && action.rfind("replays/", 0) == 0)
-          res = ReplayOf(*board, action.substr(std::char_traits<char>::length("replays/")));
-        else
-          res = Refuse(404, "not found");
-      } else {
-        res = Refuse(404, "not found");
-      }
-    } catch (const StoreNotYetSafe& e) {
-      // Written, but not yet where a failover keeps it: not confirmed. The
-      // same upload again is harmless (a best kept is kept once).
-      log_.Note("write not yet safe", req.client, e.what());
-      res = WithHeader(Refuse(503, "not yet stored safely, send it again"), "Retry-After", "1");
-    } catch (const StoreError& e) {
-      log_.Note("store unavailable", req.client, e.what());
-      res = Refuse(503, "store unavailable");
-    }
+    res = Guarded(req.client, [&] { return Dispatch(req); });
   }
-  if (req.path.rfind("/v1/", 0) == 0) AllowOrigin(req, res);
-  // Failures only, and never a body or a header: they may hold a token. The
-  // path is the client's text: escaped, and a sample only.
-  if (res.status >= 400) log_.Note(req.method.substr(0, 8) + " " + std::to_string(res.status), req.client, req.path);
+  Asked asked{req.method, req.path, req.client, req.Header("origin")};
+  if (res.later) {
+    // An answer that comes later is finished when it comes.
+    res.later = [this, asked = std::move(asked), later = std::move(res.later)](const SendLater& send) {
+      later([this, asked, send](HttpResponse late) {
+        Finish(asked, late);
+        send(std::move(late));
+      });
+    };
+    return res;
+  }
+  Finish(asked, res);
   return res;
 }
 
-void BoardServer::AllowOrigin(const HttpRequest& req, HttpResponse& res) const {
-  const std::string& origin = req.Header("origin");
+void BoardServer::Finish(const Asked& asked, HttpResponse& res) {
+  if (asked.path.rfind("/v1/", 0) == 0) AllowOrigin(asked.origin, res);
+  // Failures only, and never a body or a header: they may hold a token. The
+  // path is the client's text: escaped, and a sample only.
+  if (res.status >= 400)
+    log_.Note(asked.method.substr(0, 8) + " " + std::to_string(res.status), asked.client, asked.path);
+}
+
+void BoardServer::AllowOrigin(const std::string& origin, HttpResponse& res) const {
   if (origin.empty()) return;
   const auto& allowed = config_.allowedOrigins;
   const bool any = std::find(allowed.begin(), allowed.end(), "*") != allowed.end();
@@ -321,24 +351,42 @@ HttpResponse BoardServer::UploadReplay(const std::string& board, const HttpReque
   if (record->size() > config_.maxReplayBytes) return Refuse(413, "replay too large");
   if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
   if (NameTaken(board, *name, *id, false)) return Refuse(409, kNameTaken);
-  auto pending = verifier_->Submit(*record);  // a copy: the record is kept with its score
-  if (!pending) return WithHeader(Refuse(429, "too many replays being verified"), "Retry-After", "2");
-  const Verdict verdict = pending->get();
+  // Played on the queue's worker, and stored there: the event loop that
+  // read the request goes on serving its other connections meanwhile.
+  HttpResponse res;
+  res.later = [this, board, player = *id, name = *name, client = req.client, hash,
+               record = std::make_shared<const std::string>(std::move(*record))](const SendLater& send) {
+    // A copy to play: the record itself is kept with the score it proves.
+    const bool queued =
+        verifier_->Submit(*record, hash, [this, board, player, name, client, record, send](const Verdict& v) {
+          send(Guarded(client, [&] { return Settle(board, player, name, client, *record, v); }));
+        });
+    if (!queued) send(WithHeader(Refuse(429, "too many replays being verified"), "Retry-After", "2"));
+  };
+  return res;
+}
+
+HttpResponse BoardServer::Settle(const std::string& board, int64_t player, const std::string& name,
+                                 const std::string& client, const std::string& record, const Verdict& verdict) {
+  if (verdict.unplayed == Verdict::Unplayed::stopping)
+    return WithHeader(Refuse(503, "the board is stopping"), "Retry-After", "5");
+  if (verdict.unplayed == Verdict::Unplayed::displaced)
+    return WithHeader(Refuse(429, "too many replays being verified"), "Retry-After", "2");
   if (!verdict.ok) {
-    log_.Note("replay refused", req.client, verdict.refusal);
+    log_.Note("replay refused", client, verdict.refusal);
     return Refuse(422, "replay refused: " + verdict.refusal);
   }
   if (!boardapi::ValidScore(verdict.score)) return Refuse(422, "replay refused: score out of range");
   {
     std::lock_guard lock(gamesMutex_);
-    const auto [owner, fresh] = gameOwners_.try_emplace({board, verdict.game}, *id);
-    if (!fresh && owner->second != *id) {
-      log_.Note("replay refused", req.client, "another player's game");
+    const auto [owner, fresh] = gameOwners_.try_emplace({board, verdict.game}, player);
+    if (!fresh && owner->second != player) {
+      log_.Note("replay refused", client, "another player's game");
       return Refuse(409, "replay refused: this game is another player's");
     }
   }
   // The record goes with the score it proved, for anyone to watch.
-  const BoardEntry kept = store_->Submit(board, *id, *name, verdict.score, *record);
+  const BoardEntry kept = store_->Submit(board, player, name, verdict.score, record);
   DropTop(board);
   return Answer(200, {{"entry", ToJson(kept)}, {"verified", verdict.score}});
 }

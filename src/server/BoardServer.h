@@ -69,8 +69,8 @@ struct ServerConfig {
   /// board takes no replays.
   VerifyFunction verify;
   int verifyWorkers = 2;
-  /// Records being played or waiting, at most; kept well under the HTTP
-  /// threads, which wait with them, so other requests are still answered.
+  /// Records being played or waiting, at most (their requests wait without
+  /// holding an HTTP thread).
   int verifyCapacity = 4;
   size_t maxReplayBytes = 3000;
   /// Takes bare scores as before (a board among friends, old clients).
@@ -94,6 +94,7 @@ class BoardServer {
 
  private:
   HttpResponse Route(const HttpRequest& req);
+  HttpResponse Dispatch(const HttpRequest& req);
   HttpResponse Health();
   HttpResponse Register(const std::string& board, const HttpRequest& req);
   HttpResponse Me(const std::string& board, const HttpRequest& req);
@@ -106,8 +107,20 @@ class BoardServer {
   /// player than `player` (a `newcomer` holds none yet). Claims it when free.
   bool NameTaken(const std::string& board, const std::string& name, int64_t player, bool newcomer);
   std::optional<Holder> KnownHolder(const std::string& key);
+  /// What an answer's finish needs of its request, kept past it.
+  struct Asked {
+    std::string method, path, client, origin;
+  };
+  /// The cross-origin headers and the failure's log line of an answer.
+  void Finish(const Asked& asked, HttpResponse& res);
+  /// The work's answer, or the 503 a store that failed it gets.
+  template <class Work>
+  HttpResponse Guarded(const std::string& client, Work&& work);
+  /// A played record's answer: stored when it holds, on the queue's worker.
+  HttpResponse Settle(const std::string& board, int64_t player, const std::string& name, const std::string& client,
+                      const std::string& record, const Verdict& verdict);
   /// The cross-origin headers an allowed Origin gets, and the preflight's answer.
-  void AllowOrigin(const HttpRequest& req, HttpResponse& res) const;
+  void AllowOrigin(const std::string& origin, HttpResponse& res) const;
   HttpResponse Preflight(const HttpRequest& req) const;
   /// The board a request's key names, if served here.
   std::optional<std::string> Board(const std::string& key) const;

@@ -171,6 +171,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
     HttpResponse answer;
     try {
       answer = state_.handler(req);
+      if (answer.later) {
+        // The answer is posted back to this connection's loop, whichever
+        // thread it comes from; the connection lives until then.
+        const auto later = std::move(answer.later);
+        later([self = shared_from_this(), loop = stream_.get_executor(),
+               keepAlive = message.keep_alive()](HttpResponse late) {
+          net::post(loop, [self, late = std::move(late), keepAlive]() mutable {
+            self->Write(std::move(late), keepAlive, false);
+          });
+        });
+        return;
+      }
     } catch (const std::exception& e) {
       state_.log.Note("internal error", req.client, e.what());
       answer = {500, "application/json", R"({"error":"internal error"})", {}};

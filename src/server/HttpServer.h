@@ -35,11 +35,20 @@ struct HttpRequest {
   bool Param(const std::string& name, std::string& value) const;
 };
 
+struct HttpResponse;
+/// Sends an answer that comes later: call it once, from any thread.
+using SendLater = std::function<void(HttpResponse)>;
+
 struct HttpResponse {
   int status = 200;
   std::string contentType = "application/json";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  /// Set when the answer comes later (work that waits, such as a record
+  /// being played again): called at once with the function that sends it.
+  /// The connection waits for it without holding its loop, whose other
+  /// connections go on being served.
+  std::function<void(const SendLater&)> later;
 };
 
 struct HttpLimits {

@@ -1,6 +1,7 @@
 #include "server/VerifyQueue.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zaz::server {
 
@@ -17,19 +18,33 @@ VerifyQueue::~VerifyQueue() {
   ready_.notify_all();
   for (std::thread& t : workers_) t.join();
   // Records never played are answered, so no caller waits for ever.
-  for (Job& job : waiting_) job.verdict.set_value({false, "the board is stopping", 0});
+  for (Job& job : waiting_) job.done({false, "the board is stopping", 0, 0, Verdict::Unplayed::stopping});
 }
 
-std::optional<std::future<Verdict>> VerifyQueue::Submit(std::string record) {
-  std::future<Verdict> verdict;
+bool VerifyQueue::Submit(std::string record, const std::string& client, VerdictFunction done) {
+  std::optional<Job> displaced;
   {
     std::lock_guard lock(mutex_);
-    if (stopping_ || running_ + static_cast<int>(waiting_.size()) >= capacity_) return std::nullopt;
-    waiting_.push_back({std::move(record), {}});
-    verdict = waiting_.back().verdict.get_future();
+    if (stopping_) return false;
+    const auto known = takenAt_.find(client);
+    const uint64_t lastTaken = known == takenAt_.end() ? 0 : known->second;
+    if (running_ + static_cast<int>(waiting_.size()) >= capacity_) {
+      // Full: the waiting record whose client was served latest gives its
+      // place to one whose client was served earlier, or never.
+      auto latest = std::max_element(waiting_.begin(), waiting_.end(),
+                                     [](const Job& a, const Job& b) { return a.lastTaken < b.lastTaken; });
+      if (latest == waiting_.end() || latest->lastTaken <= lastTaken) return false;
+      displaced = std::move(*latest);
+      waiting_.erase(latest);
+    }
+    if (takenAt_.size() >= 100000) takenAt_.clear();  // bounded: forgetting only lowers a client's turn
+    takenAt_[client] = ++taken_;
+    waiting_.push_back({std::move(record), std::move(done), lastTaken});
   }
   ready_.notify_one();
-  return verdict;
+  if (displaced)
+    displaced->done({false, "displaced by a player served less lately", 0, 0, Verdict::Unplayed::displaced});
+  return true;
 }
 
 int VerifyQueue::inSystem() const {
@@ -54,11 +69,13 @@ void VerifyQueue::Work() {
     } catch (const std::exception& e) {
       v = {false, std::string("the record could not be played: ") + e.what(), 0};
     }
+    // The slot is given back once the verdict is handled (the caller's
+    // store write included), so the queue bounds that work too.
+    job.done(v);
     {
       std::lock_guard lock(mutex_);
       --running_;
     }
-    job.verdict.set_value(std::move(v));
   }
 }
 
