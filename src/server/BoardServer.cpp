@@ -71,6 +71,7 @@ BoardServer::BoardServer(ServerConfig config, std::unique_ptr<BoardStore> store)
       perAddress_(config_.addressRate, config_.addressBurst),
       registrations_(config_.registerRate, config_.registerBurst),
       dailyRegistrations_(config_.registerPerDay / 86400.0, config_.registerPerDay),
+      registrationBudget_(config_.registerBudget / 86400.0, config_.registerBudget),
       uploads_(config_.uploadRate, config_.uploadBurst) {
   for (auto& b : config_.boards) b = Lower(b);
   if (!config_.webFolder.empty()) site_ = std::make_unique<StaticSite>(config_.webFolder);
@@ -236,6 +237,11 @@ HttpResponse BoardServer::Register(const std::string& board, const HttpRequest& 
     return WithHeader(Refuse(429, "too many new players"), "Retry-After", "5");
   if (!dailyRegistrations_.Allow(WideBlockOf(req.client)))
     return WithHeader(Refuse(429, "too many new players today"), "Retry-After", "3600");
+  if (!registrationBudget_.Allow("")) {
+    // Sign-ups from everywhere at once: the operator should know.
+    log_.Note("the day's budget of new players is spent", req.client);
+    return WithHeader(Refuse(429, "too many new players today"), "Retry-After", "3600");
+  }
   // A name known to be held is refused before a player is made for it; a
   // new one is claimed for the new player once it exists.
   if (KnownHolder(board + '\n' + boardapi::NameSkeleton(*name))) return Refuse(409, kNameTaken);

@@ -56,8 +56,12 @@ struct ServerConfig {
   double addressRate = 20, addressBurst = 60;    ///< every request, per client block; 0: off
   double registerRate = 0.2, registerBurst = 5;  ///< new players, per client block
   double registerPerDay = 100;                   ///< new players a day, per wider block; 0: off
-  double uploadRate = 1, uploadBurst = 5;        ///< uploads, per token
-  int logIntervalSeconds = 10;                   ///< refusals: one line per cause this often
+  /// New players a day in all, whatever their addresses (0: off): bounds
+  /// what sign-ups from many address blocks add, at the price of honest
+  /// sign-ups once it is spent, so it is the operator's choice.
+  double registerBudget = 0;
+  double uploadRate = 1, uploadBurst = 5;  ///< uploads, per token
+  int logIntervalSeconds = 10;             ///< refusals: one line per cause this often
   /// How long an instance reuses a board's top list it read (0: never). An
   /// upload through this instance drops its copy at once.
   int topCacheMs = 250;
@@ -150,7 +154,7 @@ class BoardServer {
   ServerConfig config_;
   std::unique_ptr<BoardStore> store_;
   LogBook log_;
-  RateLimiter perAddress_, registrations_, dailyRegistrations_, uploads_;
+  RateLimiter perAddress_, registrations_, dailyRegistrations_, registrationBudget_, uploads_;
   std::unique_ptr<StaticSite> site_;
   std::unique_ptr<HttpServer> http_;
 };

@@ -271,6 +271,14 @@ TEST_F(HostileClientTest, BehindATrustedProxyEachClientHasItsOwnLimits) {
   EXPECT_EQ(join("192.0.2.3", "Trois"), 201);
   EXPECT_EQ(join("192.0.2.4", "Quatre"), 429);
   EXPECT_EQ(join("192.0.3.1", "Cinq"), 201);
+
+  // A budget for the day in all, when the operator sets one: sign-ups from
+  // block after block stop once it is spent, and the log says so.
+  Start({"--trusted-proxy", "127.0.4.0/24", "--register-rate", "0", "--register-budget", "4"});
+  for (int block = 0; block < 4; ++block)
+    EXPECT_EQ(join("198.51." + std::to_string(block) + ".1", "Rotation " + std::to_string(block)), 201) << block;
+  EXPECT_EQ(join("198.51.9.1", "Rotation 9"), 429);
+  EXPECT_NE(StoppedLog().find("the day's budget of new players is spent"), std::string::npos);
 }
 
 TEST_F(HostileClientTest, BehindTheShippedNginxFrontAFloodLimitsOnlyTheFlooder) {

@@ -88,8 +88,11 @@ int main(int argc, char** argv) {
              Rate(config.addressRate, config.addressBurst, 3, 10));
   cli::Value(app, "--register-rate", "R", "new players, per client (default 0.2)",
              Rate(config.registerRate, config.registerBurst, 25, 5));
-  cli::Value(app, "--register-per-day", "N", "new players a day, per wider block; 0: no limit (default 100)",
+  cli::Value(app, "--register-per-day", "N", "new players a day, per IPv4 /24 or IPv6 /48; 0: no limit (default 100)",
              cli::Number(config.registerPerDay, 0, 1e9, false, "a number 0 (no limit) or more"));
+  cli::Value(app, "--register-budget", "N",
+             "new players a day in all, whatever their addresses; spent, it refuses every sign-up (default 0: none)",
+             cli::Number(config.registerBudget, 0, 1e9, false, "a number 0 (no budget) or more"));
   cli::Value(app, "--upload-rate", "R", "uploads, per token (default 1)",
              Rate(config.uploadRate, config.uploadBurst, 5, 5));
   cli::Value(app, "--read-timeout", "S", "the whole request's deadline, headers and body (default 5)",
