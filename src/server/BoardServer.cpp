@@ -365,7 +365,15 @@ HttpResponse BoardServer::UploadReplay(const std::string& board, const HttpReque
     // A copy to play: the record itself is kept with the score it proves.
     const bool queued =
         verifier_->Submit(*record, hash, [this, board, player, name, client, record, send](const Verdict& v) {
-          send(Guarded(client, [&] { return Settle(board, player, name, client, *record, v); }));
+          HttpResponse answer;
+          try {
+            answer = Guarded(client, [&] { return Settle(board, player, name, client, *record, v); });
+          } catch (const std::exception& e) {
+            // On the queue's worker, where the HTTP layer's own catch is not.
+            log_.Note("internal error", client, e.what());
+            answer = Refuse(500, "internal error");
+          }
+          send(std::move(answer));
         });
     if (!queued) send(WithHeader(Refuse(429, "too many replays being verified"), "Retry-After", "2"));
   };

@@ -71,7 +71,11 @@ void VerifyQueue::Work() {
     }
     // The slot is given back once the verdict is handled (the caller's
     // store write included), so the queue bounds that work too.
-    job.done(v);
+    try {
+      job.done(v);
+    } catch (...) {
+      // The caller's to handle; a worker must outlive any one record.
+    }
     {
       std::lock_guard lock(mutex_);
       --running_;

@@ -50,6 +50,7 @@ class Uploads {
   }
   /// Uploads in a thread until `stop`, or `limit` uploads; counts answers.
   void Start(int limit = 20000) {
+    stop_ = false;
     thread_ = std::thread([this, limit] {
       for (int i = 0; i < limit && !stop_; ++i) {
         Player& p = players_[static_cast<size_t>(i) % players_.size()];
@@ -65,6 +66,7 @@ class Uploads {
           // Once the store answers again, nothing more may fail.
           if (confirmed_ > 0) ++failedAfterServed_;
           if (a.status == 503 && !a.retryAfter) ++withoutRetryAfter_;
+          if (a.status == 503) toSendAgain_.emplace_back(&p, score);
         }
         changed_.notify_all();
       }
@@ -92,6 +94,23 @@ class Uploads {
     std::lock_guard lock(mutex_);
     return failedAfterServed_;
   }
+  /// Sends again each upload answered 503 (as Retry-After asks); how many
+  /// of them were confirmed this time.
+  int SendAgain() {
+    std::vector<std::pair<Player*, int>> again;
+    {
+      std::lock_guard lock(mutex_);
+      again.swap(toSendAgain_);
+    }
+    int confirmed = 0;
+    for (auto [p, score] : again)
+      if (Post("/v1/boards/" + kKey + "/scores", json{{"name", p->name}, {"score", score}}.dump(), p->token).status ==
+          200) {
+        p->confirmed = std::max(p->confirmed, score);
+        ++confirmed;
+      }
+    return confirmed;
+  }
   int RefusedWithoutRetryAfter() {
     std::lock_guard lock(mutex_);
     return withoutRetryAfter_;
@@ -107,6 +126,7 @@ class Uploads {
   std::condition_variable changed_;
   int confirmed_ = 0, failedAfterServed_ = 0, withoutRetryAfter_ = 0;
   std::map<int, int> statuses_;
+  std::vector<std::pair<Player*, int>> toSendAgain_;
 };
 
 std::vector<Player> Register(Uploads& u, int count, int first = 0) {
@@ -230,6 +250,13 @@ TEST(RedisClusterTest, AnyNodeServesASlotMovesUnderLoadAndAFailoverLosesNoConfir
   ASSERT_TRUE(refused) << "writes no replica took were confirmed:\n" << LogTail(server.logPath());
   EXPECT_EQ(failover.RefusedWithoutRetryAfter(), 0);
   ASSERT_TRUE(failover.WaitForConfirmed(20)) << "uploads confirmed again once the replica caught up";
+  // What was refused, sent again: each confirmed, and a best already kept
+  // stays as it was.
+  const int refusedCount = failover.Stop()[503];
+  EXPECT_EQ(failover.SendAgain(), refusedCount);
+  ExpectEveryConfirmedBest(server.port(), players);
+  failover.Start();
+  ASSERT_TRUE(failover.WaitForConfirmed(20));
 
   // The new owner dies; its replica takes over. The players uploading at the
   // kill upload no more, so a best confirmed just before it and lost would show.
