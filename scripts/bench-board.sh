@@ -7,8 +7,9 @@
 # shipped nginx front (when nginx is installed) and a flood of game records
 # to verify, each on a fresh server whose
 # peak memory is read from /proc; and a Redis Cluster master killed under
-# uploads (scripts/bench-failover.py). ZAZ_BOARD_BEFORE=PATH runs the attacks
-# against another zaz-board too (an older build), for before and after.
+# uploads (scripts/bench-failover.py). ZAZ_BOARD_BEFORE=PATH[:PATH...] runs
+# everything against older builds of zaz-board too, each beside this one in
+# the same run (a shared machine's load changes from minute to minute).
 #   scripts/bench-board.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,10 +34,14 @@ key="$(grep -o 'ZAZ_LEADERBOARD_KEY:STRING=[0-9a-fA-F]*' "$build/CMakeCache.txt"
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 wait_for() { for _ in $(seq 200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done; echo "bench-board: $1 never said $2" >&2; cat "$1" >&2; exit 1; }
 
-redis_port="$(free_port)"
-redis-server --port "$redis_port" --bind 127.0.0.1 --save '' --appendonly no --dir "$work" >"$work/redis.log" 2>&1 &
-pids+=($!)
-wait_for "$work/redis.log" "Ready to accept connections"
+# A Redis of its own for each server measured: one board's names are its
+# players', and one server's load is not the other's.
+start_redis() {  # name: sets redis_port
+  redis_port="$(free_port)"
+  redis-server --port "$redis_port" --bind 127.0.0.1 --save '' --appendonly no --dir "$work" >"$work/$1-redis.log" 2>&1 &
+  pids+=($!)
+  wait_for "$work/$1-redis.log" "Ready to accept connections"
+}
 
 supports() { "$1" --help 2>&1 | grep -q -- "$2"; }
 start_server() {  # binary name store
@@ -55,11 +60,25 @@ url_of() { grep -o 'http://[0-9.:]*' "$work/$1.out"; }
 seed() {  # url name
   local tokens="$work/$2.tokens"
   : >"$tokens"
-  for i in $(seq 1 200); do
-    token="$(curl -s -X POST "$1/v1/boards/$key/players" -d "{\"name\":\"Joueur $i\"}" | python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')"
-    curl -s -o /dev/null -X POST "$1/v1/boards/$key/scores" -H "Authorization: Bearer $token" -d "{\"name\":\"Joueur $i\",\"score\":$((i * 7 % 1000))}"
-    echo "$token" >>"$tokens"
-  done
+  # One kept-alive connection for all of them: a process per request took
+  # minutes on a loaded machine.
+  python3 - "$1" "$key" >"$tokens" <<'PY'
+import http.client, json, sys, urllib.parse
+url, key = urllib.parse.urlsplit(sys.argv[1]), sys.argv[2]
+c = http.client.HTTPConnection(url.hostname, url.port, timeout=30)
+def post(path, body, token=None):
+    headers = {"Content-Type": "application/json"}
+    if token:
+        headers["Authorization"] = "Bearer " + token
+    c.request("POST", f"/v1/boards/{key}/{path}", json.dumps(body), headers)
+    r = c.getresponse()
+    return r.status, r.read()
+for i in range(1, 201):
+    status, body = post("players", {"name": f"Joueur {i}"})
+    token = json.loads(body)["token"]
+    post("scores", {"name": f"Joueur {i}", "score": i * 7 % 1000}, token)
+    print(token)
+PY
   {
     echo "local tokens = {"
     sed 's/.*/"&",/' "$tokens"
@@ -91,12 +110,22 @@ run() {  # url [script]
 
 labels=(now)
 binaries=("$server")
-if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then labels=(before now) binaries=("$ZAZ_BOARD_BEFORE" "$server"); fi
+if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then
+  # PATH or PATH:PATH...: each older build measured beside this one, in turn.
+  IFS=: read -ra befores <<<"$ZAZ_BOARD_BEFORE"
+  labels=() binaries=()
+  for b in "${befores[@]}"; do
+    labels+=("$([ "${#befores[@]}" = 1 ] && echo before || echo "before$((${#labels[@]} + 1))")")
+    binaries+=("$b")
+  done
+  labels+=(now) binaries+=("$server")
+fi
 declare -A urls
 for i in "${!labels[@]}"; do
   l="${labels[$i]}"
   # Started here, not in a command substitution, so the clean-up knows them.
   start_server "${binaries[$i]}" "$l-sqlite" "sqlite:$work/$l-board.db"
+  start_redis "$l"
   start_server "${binaries[$i]}" "$l-redis" "redis://127.0.0.1:$redis_port"
   urls[$l-sqlite]="$(url_of "$l-sqlite")"
   urls[$l-redis]="$(url_of "$l-redis")"
@@ -217,7 +246,7 @@ attacks() {  # label binary extra...
 flood() {  # label binary
   local out limits
   if [ ! -d "$work/replays" ]; then
-    "$build/zaz" bot --seeds 1-24 --minutes 10 --skills 4 --replays "$work/replays" >/dev/null
+    "$build/zaz" bot --seeds 1-24 --minutes 10 --skills 4 --records "$work/replays" >/dev/null
   fi
   for limits in shipped off; do
     local extra=(--threads 4 --register-rate 0 --register-per-day 0)
@@ -233,10 +262,8 @@ flood() {  # label binary
 }
 
 printf '\n| server | attack | what the honest side and the attacker saw | server peak memory |\n|---|---|---|---|\n'
-if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then attacks before "$ZAZ_BOARD_BEFORE"; fi
-attacks now "$server"
-if [ -n "${ZAZ_BOARD_BEFORE:-}" ]; then flood before "$ZAZ_BOARD_BEFORE"; fi
-flood now "$server"
+for i in "${!labels[@]}"; do attacks "${labels[$i]}" "${binaries[$i]}"; done
+for i in "${!labels[@]}"; do flood "${labels[$i]}" "${binaries[$i]}"; done
 echo "(every attack on loopback from 127.1.0.0/16 and 127.0.7.0/24, the honest side from 127.0.0.1)"
 
 # A Redis Cluster's master killed under uploads (six nodes on loopback).

@@ -219,7 +219,7 @@ def verify(port, key, folder, seconds, flooders, readers=4, honest=8):
     a second each) and `honest` players upload their own game each, in turn,
     one upload every 1.2 s."""
     records = [base64.b64encode(open(os.path.join(folder, f), "rb").read()).decode()
-               for f in sorted(os.listdir(folder)) if f.endswith(".zazreplay")]
+               for f in sorted(os.listdir(folder)) if f.endswith(".zazr")]
     if len(records) < flooders + honest:
         sys.exit(f"verify: {flooders + honest} records are needed, one a player")
 
@@ -273,24 +273,41 @@ def verify(port, key, folder, seconds, flooders, readers=4, honest=8):
             if every > took:
                 time.sleep(every - took)
 
-    threads = []
+    flooding, honest_threads = [], []
     for i in range(flooders):
         token = register(f"Flood {i}", f"127.1.{i // 250}.{1 + i % 250}")
         body = json.dumps({"name": f"Flood {i}", "replay": records[honest + i]})
-        threads.append(threading.Thread(target=run, args=("flood", f"127.1.{i // 250}.{1 + i % 250}", "POST",
-                                                          f"/v1/boards/{key}/replays", [body], [token])))
+        flooding.append(threading.Thread(
+            target=run, args=("flood", f"127.1.{i // 250}.{1 + i % 250}", "POST", f"/v1/boards/{key}/replays",
+                              [body], [token])))
     # Honest players upload their own game each, in turn, as players finishing games would.
     tokens = [register(f"Honest {i}", "127.0.0.1") for i in range(honest)]
     bodies = [json.dumps({"name": f"Honest {i}", "replay": records[i]}) for i in range(honest)]
-    threads.append(threading.Thread(target=run, args=("upload", "127.0.0.1", "POST", f"/v1/boards/{key}/replays",
-                                                      bodies, tokens, 1.2)))
+    honest_threads.append(threading.Thread(
+        target=run, args=("upload", "127.0.0.1", "POST", f"/v1/boards/{key}/replays", bodies, tokens, 1.2)))
     for i in range(readers):
-        threads.append(threading.Thread(target=run, args=("read", f"127.0.0.{2 + i}", "GET", f"/v1/boards/{key}/top",
-                                                          (None,), (None,), 0.1)))
-    for t in threads:
+        honest_threads.append(threading.Thread(
+            target=run, args=("read", f"127.0.0.{2 + i}", "GET", f"/v1/boards/{key}/top", (None,), (None,), 0.1)))
+    # The flood runs in a process of its own, so that its threads do not
+    # slow the honest clients' own (one interpreter runs one thread at once).
+    counts, child = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(counts)
+        for t in flooding:
+            t.start()
+        for t in flooding:
+            t.join()
+        os.write(child, json.dumps(seen["flood"]).encode())
+        os._exit(0)
+    os.close(child)
+    for t in honest_threads:
         t.start()
-    for t in threads:
+    for t in honest_threads:
         t.join()
+    with os.fdopen(counts) as f:
+        seen["flood"] = {int(k): v for k, v in json.loads(f.read() or "{}").items()}
+    os.waitpid(pid, 0)
     print(json.dumps({
         "flood_accepted": seen["flood"].get(200, 0), "flood_refused": seen["flood"].get(429, 0),
         "flood_other": sum(n for s, n in seen["flood"].items() if s not in (200, 429)),
