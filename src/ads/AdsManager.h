@@ -25,10 +25,8 @@ class AdsManager : public Component {
   /// Its names for the headless scripts (AdsManagerScript.cpp).
   static void RegisterScript(script::Registry& registry);
   static thread_local AdsManager* instance;
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override { instanceClaim_.Take(instance, this); }
+  void OnDestroy() override { instanceClaim_.Release(instance, this); }
 
   std::string _adUnitId;                   ///< configuration; no operation reads it
   std::shared_ptr<RewardedAd> rewardedAd;  ///< none until a service loads one
@@ -55,6 +53,9 @@ class AdsManager : public Component {
   bool serviceAvailable = false;
   bool HasService() const { return serviceAvailable; }
   int interstitialShows = 0;  ///< interstitials shown since start-up
+
+ private:
+  InstanceClaim<AdsManager> instanceClaim_;
 };
 
 }  // namespace zaz

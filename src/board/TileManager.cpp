@@ -15,7 +15,7 @@ namespace zaz {
 thread_local TileManager* TileManager::Instance = nullptr;
 
 void TileManager::Awake() {
-  Instance = this;
+  instanceClaim_.Take(Instance, this);
   mainCam = scene().mainCamera;
   MeasureOffscreen(0);
 }
@@ -57,9 +57,7 @@ void TileManager::MeasureOffscreen(int growths) {
   MaxY = 2 * std::fabs(centre.y) + (corner.y - centre.y) * widen + 1 + tileSize;
 }
 
-void TileManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
+void TileManager::OnDestroy() { instanceClaim_.Release(Instance, this); }
 
 void TileManager::Start() {
   gameAlgo = GameAlgorithm::instance;

@@ -78,6 +78,7 @@ class TileManager : public Component {
   float Offset(int n) const { return tileSize / 2 - tileSize * static_cast<float>(n) / 2; }
 
  private:
+  InstanceClaim<TileManager> instanceClaim_;
   // Tile flights: the last one in completes the board, the centre one
   // carries the avatar in, and tiles flying out are gone once off screen.
   Routine BoardLands(tween::Tween lastFlight, int size);

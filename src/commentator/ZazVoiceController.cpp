@@ -21,7 +21,7 @@ constexpr size_t kEventText = 47;  // room for a clip's or an occasion's name
 }  // namespace
 
 void ZazVoiceController::Awake() {
-  instance = this;
+  instanceClaim_.Take(instance, this);
   actions_ = &gameObject().AddComponent<LineActions>();
   // The event log's room, made once: an event then costs no allocation.
   events.reserve(2 * kKeptEvents + 1);
@@ -35,9 +35,7 @@ void ZazVoiceController::Awake() {
   for (std::string& line : spareLines_) line.reserve(kEventText);
 }
 
-void ZazVoiceController::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void ZazVoiceController::OnDestroy() { instanceClaim_.Release(instance, this); }
 
 void ZazVoiceController::Start() {
   tileManager = TileManager::Instance;

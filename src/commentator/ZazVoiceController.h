@@ -132,6 +132,7 @@ class ZazVoiceController : public Component {
   std::vector<std::pair<const ClipList*, std::string>> listNames;
 
  private:
+  InstanceClaim<ZazVoiceController> instanceClaim_;
   struct Slide {
     bool active = false;
     double endsAt = 0;

@@ -16,14 +16,12 @@ namespace zaz {
 thread_local GameAlgorithm* GameAlgorithm::instance = nullptr;
 
 void GameAlgorithm::Awake() {
-  instance = this;
+  instanceClaim_.Take(instance, this);
   waveRunner_ = &gameObject().AddComponent<WaveRunner>();
   AlreadyLaserPerShotCount.reserve(16);  // the shot sizes seen: a handful in a game
 }
 
-void GameAlgorithm::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void GameAlgorithm::OnDestroy() { instanceClaim_.Release(instance, this); }
 
 void GameAlgorithm::Start() {
   gameManager = GameManager::instance;

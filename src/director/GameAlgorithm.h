@@ -161,6 +161,7 @@ class GameAlgorithm : public Component {
   std::function<void(int drawn, int laid)> onHazardsLaid;
 
  private:
+  InstanceClaim<GameAlgorithm> instanceClaim_;
   void RecountStandingHazards();
   void CountHazard(SceneObject& tile);
   void UncountHazard(SceneObject& tile);

@@ -344,4 +344,24 @@ class ComponentHandle {
   uint64_t serial_ = 0;
 };
 
+/// A scene's one component of a kind as the thread's `T::instance`. A scene
+/// built while another lives on the same thread (a record played again
+/// between two games) takes the pointer for its life; when it goes, the
+/// pointer goes back to the component it replaced, not to nobody.
+template <class T>
+class InstanceClaim {
+ public:
+  void Take(T*& instance, T* self) {
+    if (instance == self) return;
+    replaced_ = ComponentHandle<T>(instance);
+    instance = self;
+  }
+  void Release(T*& instance, const T* self) const {
+    if (instance == self) instance = replaced_.Get();
+  }
+
+ private:
+  ComponentHandle<T> replaced_;
+};
+
 }  // namespace zaz

@@ -12,13 +12,13 @@ namespace zaz {
 
 thread_local GameManager* GameManager::instance = nullptr;
 
-void GameManager::Awake() { instance = this; }
+void GameManager::Awake() { instanceClaim_.Take(instance, this); }
 
 void GameManager::OnDestroy() {
   // The interface may already be gone: the write is waited for, its report
   // not shown (the window build flushes and reports before it closes).
   if (saveWriter) saveWriter->Flush();
-  if (instance == this) instance = nullptr;
+  instanceClaim_.Release(instance, this);
 }
 
 void GameManager::Update() {

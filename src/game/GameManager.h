@@ -180,6 +180,7 @@ class GameManager : public Component {
   void LoadBestReplay();
 
  private:
+  InstanceClaim<GameManager> instanceClaim_;
   void OnSignIn(services::SignInStatus status);
   /// The stored name in the form a board takes (see boardapi::CleanName);
   /// empty when there is none or it has no fair form.

@@ -28,7 +28,7 @@ class AvatarFooting : public SceneSystem {
 }  // namespace
 
 void Player::Awake() {
-  instance = this;
+  instanceClaim_.Take(instance, this);
   FetchControllers();
   scene().GetSystem<tween::TweenManager>();  // the tweens move first
   scene().GetSystem<AvatarFooting>();
@@ -58,9 +58,7 @@ void Player::KeepHitBoxOnGround() {
   DetectionCollider->offset = {baseOffset_.x, baseOffset_.y + lift.y / sy};
 }
 
-void Player::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void Player::OnDestroy() { instanceClaim_.Release(instance, this); }
 
 void Player::FetchControllers() {
   gameManager = GameManager::instance;

@@ -87,6 +87,7 @@ class Player : public Component {
   void KeepHitBoxOnGround();
 
  private:
+  InstanceClaim<Player> instanceClaim_;
   // The camera's part of a death, and the avatar growing back in.
   Routine LaserDeathCamera(Camera& c, float turn);
   Routine FallCamera(Camera& c, Vector3 DeathPos);

@@ -24,10 +24,8 @@ class SKinManager : public Component {
  public:
   /// Its names for the headless scripts (SKinManagerScript.cpp).
   static void RegisterScript(script::Registry& registry);
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override { instanceClaim_.Take(instance, this); }
+  void OnDestroy() override { instanceClaim_.Release(instance, this); }
 
   RectTransform* skinMenu = nullptr;  ///< scene: the shop panel; its width is the arms' slide
   SkinDataPtr actualSkinShowed;
@@ -92,6 +90,7 @@ class SKinManager : public Component {
   const std::string& refusal() const { return refusal_; }
 
  private:
+  InstanceClaim<SKinManager> instanceClaim_;
   Button* BuyButton() const;
   void SetOwnedBuyState();
   void ShowBuyGroup();

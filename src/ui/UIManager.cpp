@@ -21,11 +21,11 @@ namespace {
 Transform* Prompt(RectTransform* zaz) { return zaz ? zaz->transform().GetChild(0) : nullptr; }
 }  // namespace
 
-void UIManager::Awake() { instance = this; }
+void UIManager::Awake() { instanceClaim_.Take(instance, this); }
 
 void UIManager::OnDestroy() {
   scene().beforeStep = nullptr;
-  if (instance == this) instance = nullptr;
+  instanceClaim_.Release(instance, this);
 }
 
 Transform* UIManager::OptionsContainer() const {

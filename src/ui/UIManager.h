@@ -246,6 +246,7 @@ class UIManager : public Component {
   Transform* OptionsContainer() const;
 
  private:
+  InstanceClaim<UIManager> instanceClaim_;
   void RefreshMenuTexts();
   Routine ZazArrives(float duration);
   Routine BlockArrives();
