@@ -42,45 +42,59 @@ TEST(Replay, BotGamesAtEverySkillReplayToTheirScoreAndState) {
 }
 
 // A window's games do not start on a fresh scene: the menu has been idle a
-// while, an earlier game has come and gone. The record must not care.
+// while, an earlier game has come and gone, and its record may have been
+// played again on the same thread (a scene of its own built and gone while
+// the session's scene waits on the menu). The record must not care.
 TEST(Replay, AGameStartedMidSessionReplaysOnAFreshScene) {
-  HeadlessOptions options;
-  options.seed = 77;
-  ScriptedGame game(options);
-  GameManager& gm = *game.refs().gameManager;
-  UIManager& ui = *game.refs().ui;
-  gm.GD.AlreadyPlayed = true;
-  gm.GD.MoneyCount = 25;
-  Bot bot(gm, *game.refs().gameAlgo, *game.refs().tileManager, *game.refs().player);
-  auto playOneGame = [&](double idleSeconds, int pauseAt, bool dodge) {
-    for (int i = 0; i < 60 * 20 && !ui.onMenu; ++i) game.Wait(1.0 / 60);
-    game.Wait(idleSeconds);
-    ui.OnClickPlay();
-    int frames = 0;
-    while (frames < 60 * 90 && !(gm.gameOverShown && !gm.isGamePlaying)) {
-      game.Wait(1.0 / 60);
-      ++frames;
-      if (frames == pauseAt) ui.OpenPausesMenu();
-      if (frames == pauseAt + 45) ui.OnClickContinueGame();
-      if (dodge && frames % 7 == 0) bot.Think();
-    }
-    const int score = gm.Score;
-    if (gm.isGamePlaying)
-      ui.QuitFromPause();  // time is up: from the pause page, as a player leaves a game under way
-    else
-      ui.ReturnToMenu(0);
-    return score;
+  struct Case {
+    const char* name;
+    bool verifyTheFirst;  ///< the first game's record played again before the second game
   };
-  playOneGame(0.5, 200, false);  // lost: the next game is greeted as a replay
-  ASSERT_TRUE(gm.firstGame);
-  const int score = playOneGame(3.7, 400, true);
-  std::string error;
-  const auto record = replay::Decode(gm.lastReplay, error);
-  ASSERT_TRUE(record) << error;
-  EXPECT_EQ(record->purse, gm.GD.MoneyCount - gm.gameMoney - record->coins) << "the purse the second game began with";
-  const ReplayOutcome o = VerifyReplay(gm.lastReplay);
-  EXPECT_TRUE(o.ok) << o.refusal;
-  EXPECT_EQ(o.score, score);
+  for (const Case c : {Case{"after a game", false}, Case{"after a game and its verification", true}}) {
+    SCOPED_TRACE(c.name);
+    HeadlessOptions options;
+    options.seed = 77;
+    ScriptedGame game(options);
+    GameManager& gm = *game.refs().gameManager;
+    UIManager& ui = *game.refs().ui;
+    gm.GD.AlreadyPlayed = true;
+    gm.GD.MoneyCount = 25;
+    Bot bot(gm, *game.refs().gameAlgo, *game.refs().tileManager, *game.refs().player);
+    auto playOneGame = [&](double idleSeconds, int pauseAt, bool dodge) {
+      for (int i = 0; i < 60 * 20 && !ui.onMenu; ++i) game.Wait(1.0 / 60);
+      game.Wait(idleSeconds);
+      ui.OnClickPlay();
+      int frames = 0;
+      while (frames < 60 * 90 && !(gm.gameOverShown && !gm.isGamePlaying)) {
+        game.Wait(1.0 / 60);
+        ++frames;
+        if (frames == pauseAt) ui.OpenPausesMenu();
+        if (frames == pauseAt + 45) ui.OnClickContinueGame();
+        if (dodge && frames % 7 == 0) bot.Think();
+      }
+      const int score = gm.Score;
+      if (gm.isGamePlaying)
+        ui.QuitFromPause();  // time is up: from the pause page, as a player leaves a game under way
+      else
+        ui.ReturnToMenu(0);
+      return score;
+    };
+    const int first = playOneGame(0.5, 200, false);  // lost: the next game is greeted as a replay
+    ASSERT_TRUE(gm.firstGame);
+    if (c.verifyTheFirst) {
+      const ReplayOutcome o = VerifyReplay(gm.lastReplay);
+      EXPECT_TRUE(o.ok) << "the first game: " << o.refusal;
+      EXPECT_EQ(o.score, first);
+    }
+    const int score = playOneGame(3.7, 400, true);
+    std::string error;
+    const auto record = replay::Decode(gm.lastReplay, error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->purse, gm.GD.MoneyCount - gm.gameMoney - record->coins) << "the purse the second game began with";
+    const ReplayOutcome o = VerifyReplay(gm.lastReplay);
+    EXPECT_TRUE(o.ok) << o.refusal;
+    EXPECT_EQ(o.score, score);
+  }
 }
 
 // The second chance's price rises with each one bought in a session: a
