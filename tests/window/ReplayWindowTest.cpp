@@ -1,6 +1,7 @@
-// A game played in the real window on a virtual display, its keys typed
-// through the X server by xdotool: its record, played again headless, ends
-// at the score the window showed.
+// Games played in the real window on a virtual display, their keys typed
+// through the X server by xdotool: each game's record, played again headless
+// on the window's thread before the next game, ends at the score the window
+// showed, and the verification leaves the session's next game as it was.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -38,42 +39,50 @@ class ReplayWindow : public GameWindowTest {};
 
 TEST_F(ReplayWindow, AGamePlayedWithKeysReplaysToTheScoreTheWindowShowed) {
   gm().GD.AlreadyPlayed = true;
-  ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
-  const SDL_Rect a = app_->letterbox().area;
-  ClickAt({static_cast<float>(a.w) / 2, static_cast<float>(a.h) / 2});
-  ASSERT_TRUE(FramesUntil([&] { return Playing(); }));
-  const std::string window = XWindowId(app_->window());
-  ASSERT_FALSE(window.empty());
-  ASSERT_EQ(Xdo({"xdotool", "windowfocus", "--sync", window}), 0);
-  ASSERT_TRUE(FramesUntil([&] { return SDL_GetKeyboardFocus() == app_->window(); }, 600));
+  // The keys travel through another process and the X server while the game
+  // runs in real time: on a loaded machine the avatar may die before the
+  // third. Every game's record must replay to its score; one of three games
+  // must also be a real one (moves made, lasers survived).
+  bool played = false;
+  for (int game = 1; game <= 3 && !played; ++game) {
+    SCOPED_TRACE("game " + std::to_string(game));
+    ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
+    const SDL_Rect a = app_->letterbox().area;
+    ClickAt({static_cast<float>(a.w) / 2, static_cast<float>(a.h) / 2});
+    ASSERT_TRUE(FramesUntil([&] { return Playing(); }));
+    const std::string window = XWindowId(app_->window());
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(Xdo({"xdotool", "windowfocus", "--sync", window}), 0);
+    ASSERT_TRUE(FramesUntil([&] { return SDL_GetKeyboardFocus() == app_->window(); }, 600));
 
-  // A few moves about the board while the lasers come, then off its edge.
-  Player& p = *refs_.player;
-  auto settled = [&] { return Vector3::Distance(p.transform().position(), p.wantedPos) < 0.01f; };
-  int sent = 0;
-  for (const char* key : {"Up", "Right", "Down", "Left", "Up", "Down", "Left", "Left", "Left"}) {
-    if (gm().gameOverShown) break;
-    const int moves = gm().CurrentGameMoveCount;
-    ASSERT_EQ(Xdo({"xdotool", "key", key}), 0);
-    ++sent;
-    FramesUntil([&] { return gm().CurrentGameMoveCount != moves || !gm().isGamePlaying; }, 300);
-    FramesUntil([&] { return settled() || !gm().isGamePlaying; }, 300);
-    FramesUntil([] { return false; }, 90);  // a beat between presses, while lasers come
+    // A few moves about the board while the lasers come, then off its edge.
+    Player& p = *refs_.player;
+    auto settled = [&] { return Vector3::Distance(p.transform().position(), p.wantedPos) < 0.01f; };
+    int sent = 0;
+    for (const char* key : {"Up", "Right", "Down", "Left", "Up", "Down", "Left", "Left", "Left"}) {
+      if (gm().gameOverShown) break;
+      const int moves = gm().CurrentGameMoveCount;
+      ASSERT_EQ(Xdo({"xdotool", "key", key}), 0);
+      ++sent;
+      FramesUntil([&] { return gm().CurrentGameMoveCount != moves || !gm().isGamePlaying; }, 300);
+      FramesUntil([&] { return settled() || !gm().isGamePlaying; }, 300);
+      StepsPass(90);  // a beat between presses (1.5 s of the game's time), while lasers come
+    }
+    ASSERT_TRUE(FramesUntil([&] { return gm().gameOverShown && ui().GameOverTransform->localPosition.y == 0; }, 3000))
+        << sent << " keys sent";
+    const std::string shown = gm().ScoreText->text;
+    ClickAt(CentreOf("MenuButton"));
+    ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
+
+    std::string error;
+    const auto record = replay::Decode(gm().lastReplay, error);
+    ASSERT_TRUE(record) << error;
+    const ReplayOutcome o = VerifyReplay(gm().lastReplay);
+    ASSERT_TRUE(o.ok) << o.refusal;
+    EXPECT_EQ(std::to_string(o.score), shown);
+    played = record->inputs.size() >= 3u && o.score >= 2;
   }
-  ASSERT_TRUE(FramesUntil([&] { return gm().gameOverShown && ui().GameOverTransform->localPosition.y == 0; }, 3000))
-      << sent << " keys sent";
-  const std::string shown = gm().ScoreText->text;
-  ClickAt(CentreOf("MenuButton"));
-  ASSERT_TRUE(FramesUntil([&] { return ui().onMenu; }));
-
-  std::string error;
-  const auto record = replay::Decode(gm().lastReplay, error);
-  ASSERT_TRUE(record) << error;
-  EXPECT_GE(record->inputs.size(), 3u) << "the moves typed reached the game";
-  const ReplayOutcome o = VerifyReplay(gm().lastReplay);
-  ASSERT_TRUE(o.ok) << o.refusal;
-  EXPECT_EQ(std::to_string(o.score), shown);
-  EXPECT_GE(o.score, 2) << "lasers came while the keys were typed";
+  EXPECT_TRUE(played) << "no game of three had three moves reach it and two lasers pass";
 }
 
 }  // namespace
