@@ -1,4 +1,5 @@
-// Destroy takes effect at the end of the frame; handles stop resolving after.
+// Destroy takes effect at the end of the frame; handles stop resolving after,
+// and a claimed instance goes back to what it replaced while that lives.
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,43 @@ TEST_F(Destroying, AnObjectMadeAfterARemovalStartsFresh) {
     Step();
   }
   EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+// A scene's one component of a kind, as the game's managers are.
+struct OneOfAKind : Component {
+  static thread_local OneOfAKind* instance;
+  void Awake() override { claim.Take(instance, this); }
+  void OnDestroy() override { claim.Release(instance, this); }
+  InstanceClaim<OneOfAKind> claim;
+};
+thread_local OneOfAKind* OneOfAKind::instance = nullptr;
+
+// A second scene on the thread (a record played again while a game's scene
+// waits) has the instance for its life, then hands it back to the first; if
+// the first went before it, to nobody rather than to freed memory.
+TEST(InstanceClaims, ASecondSceneHandsTheInstanceBackToTheOneItReplacedWhileThatOneLives) {
+  for (const bool firstGoesFirst : {false, true}) {
+    SCOPED_TRACE(firstGoesFirst ? "the first scene goes first" : "the second scene goes first");
+    auto first = std::make_unique<Scene>(1);
+    OneOfAKind& a = first->CreateObject("a").AddComponent<OneOfAKind>();
+    first->Step(0);
+    EXPECT_EQ(OneOfAKind::instance, &a);
+    auto second = std::make_unique<Scene>(2);
+    OneOfAKind& b = second->CreateObject("b").AddComponent<OneOfAKind>();
+    second->Step(0);
+    EXPECT_EQ(OneOfAKind::instance, &b);
+    if (firstGoesFirst) {
+      first.reset();
+      EXPECT_EQ(OneOfAKind::instance, &b);
+      second.reset();
+      EXPECT_EQ(OneOfAKind::instance, nullptr);
+    } else {
+      second.reset();
+      EXPECT_EQ(OneOfAKind::instance, &a);
+      first.reset();
+      EXPECT_EQ(OneOfAKind::instance, nullptr);
+    }
+  }
 }
 
 }  // namespace
