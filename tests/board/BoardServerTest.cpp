@@ -15,8 +15,10 @@
 #include "ClientHarness.h"
 #include "Processes.h"
 #include "app/Headless.h"
+#include "boardapi/BoardRules.h"
 #include "game/GameManager.h"
 #include "server/BoardStore.h"
+#include "server/Tokens.h"
 
 namespace {
 
@@ -375,6 +377,25 @@ TEST_P(BoardServerTest, ANameThatPassesForAnotherIsRefused) {
       EXPECT_NE(body.find("name too close to another on the board"), std::string::npos) << body;
     }
   }
+}
+
+// A board from before claims named their player holds the bare name as the
+// claim: its player keeps the name, nobody else takes it.
+TEST_P(BoardServerTest, AClaimThatNamesNoPlayerLetsOnlyThePlayerCarryingTheNameKeepIt) {
+  ASSERT_TRUE(zaz::server::InitTokens());
+  const auto store = zaz::server::OpenStore(store_);
+  const std::string token = zaz::server::NewToken();
+  const int64_t zoe = store->AddPlayer(kKey, "Zo\u00e9", zaz::server::HashToken(token));
+  store->Submit(kKey, zoe, "Zo\u00e9", 10, {});
+  ASSERT_EQ(store->ClaimName(kKey, "Zo\u00e9", zaz::boardapi::NameSkeleton("Zo\u00e9")), "Zo\u00e9");
+  const std::string scores = "/v1/boards/" + kKey + "/scores";
+  EXPECT_EQ(Raw("POST", scores, json{{"name", "Zo\u00e9"}, {"score", 20}}.dump(), token).first, 200)
+      << "its player keeps it";
+  EXPECT_EQ(Raw("POST", "/v1/boards/" + kKey + "/players", json{{"name", "Zo\u00e9"}}.dump()).first, 409)
+      << "a newcomer does not get it";
+  const std::string other = Register("Yann");
+  EXPECT_EQ(Raw("POST", scores, json{{"name", "Zo\u00e9"}, {"score", 5}}.dump(), other).first, 409)
+      << "nor does another player";
 }
 
 TEST_P(BoardServerTest, ARedisRestartCostsNoRequest) {
