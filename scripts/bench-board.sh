@@ -242,7 +242,8 @@ attacks() {  # label binary extra...
 # players posting as fast as answered beside honest top-100 readers and
 # honest players uploading a game each. Four HTTP threads, as a machine of
 # up to four cores runs; with the shipped limits and with every limit off
-# (as many tokens and addresses as it takes).
+# (as many tokens and addresses as it takes). The records are this build's
+# game's: an older build whose game differs refuses them (422, "otherwise").
 flood() {  # label binary
   local out limits
   if [ ! -d "$work/replays" ]; then
@@ -253,9 +254,10 @@ flood() {  # label binary
     [ "$limits" = off ] && extra+=(--rate 0 --upload-rate 0)
     start_attacked "$2" "$1-flood-$limits" "${extra[@]}"
     out="$(python3 "$attack" verify "$a_port" "$key" "$work/replays" "$seconds" 16)"
-    printf '| %s | replay flood, limits %s | flood: %s taken, %s refused (429); honest uploads: %s taken, %s refused, p50 %s ms, p99 %s ms; top-100 reads: %s, %s failed, p50 %s ms, p99 %s ms | %s MB |\n' \
-      "$1" "$limits" "$(field "$out" flood_accepted)" "$(field "$out" flood_refused)" "$(field "$out" uploads_accepted)" \
-      "$(field "$out" uploads_refused)" "$(field "$out" upload_p50_ms)" "$(field "$out" upload_p99_ms)" "$(field "$out" reads)" \
+    printf '| %s | replay flood, limits %s | flood: %s taken, %s refused (429), %s otherwise answered; honest uploads: %s taken, %s refused, %s otherwise answered, p50 %s ms, p99 %s ms; top-100 reads: %s, %s failed, p50 %s ms, p99 %s ms | %s MB |\n' \
+      "$1" "$limits" "$(field "$out" flood_accepted)" "$(field "$out" flood_refused)" "$(field "$out" flood_other)" \
+      "$(field "$out" uploads_accepted)" "$(field "$out" uploads_refused)" "$(field "$out" uploads_other)" \
+      "$(field "$out" upload_p50_ms)" "$(field "$out" upload_p99_ms)" "$(field "$out" reads)" \
       "$(field "$out" reads_failed)" "$(field "$out" read_p50_ms)" "$(field "$out" read_p99_ms)" "$(peak_mb "$a_pid")"
     stop_attacked
   done
