@@ -3,7 +3,8 @@
 #include <system_error>
 
 #if defined(__EMSCRIPTEN__)
-// A page has no blocking requests on its one thread: its board is the local one.
+// A page has no blocking requests on its one thread: its board goes through
+// the browser's fetch instead (FetchTransport.cpp).
 #else
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -102,7 +103,29 @@ const CurlCalls& Curl() {
   return calls;
 }
 
+// The desktop's transport: every request is made on the worker's thread,
+// inside the job that sends it, so a job's requests and their answers run
+// one after another before the next job starts.
+class WorkerTransport : public HttpTransport {
+ public:
+  explicit WorkerTransport(HttpTimeouts timeouts) : worker_(timeouts) {}
+  void Post(std::function<void()> job) override { worker_.Post(std::move(job)); }
+  void Send(HttpRequest r, std::function<void(HttpResponse)> onAnswer) override {
+    onAnswer(worker_.Request(r.method, r.url, r.body, r.bearer));
+  }
+  void WaitIdle() override { worker_.WaitIdle(); }
+  bool stopping() const override { return worker_.stopping(); }
+
+ private:
+  HttpWorker worker_;
+};
+
 }  // namespace
+
+// A page's is the browser's fetch (FetchTransport.cpp).
+std::unique_ptr<HttpTransport> MakeHttpTransport(HttpTimeouts timeouts) {
+  return std::make_unique<WorkerTransport>(timeouts);
+}
 #endif
 
 HttpWorker::HttpWorker(HttpTimeouts timeouts) : timeouts_(timeouts) {

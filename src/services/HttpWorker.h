@@ -14,18 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "services/HttpTransport.h"
+
 namespace zaz::services {
-
-struct HttpTimeouts {
-  long connectMs = 3000;
-  long totalMs = 8000;
-};
-
-struct HttpResponse {
-  long status = 0;  ///< 0 when no answer came
-  std::string body;
-  std::string error;  ///< why no answer came
-};
 
 class HttpWorker {
  public:
@@ -40,8 +31,6 @@ class HttpWorker {
   /// The worker is going: a job cut short now has no one to tell.
   bool stopping() const { return stopping_; }
 
-  /// The longest answer taken unless a request says otherwise.
-  static constexpr size_t kMaxAnswerBytes = 1u << 20;
   /// On the worker thread only. `bearer` goes in the Authorization header.
   /// An answer longer than `maxAnswer` is cut off and is no answer.
   HttpResponse Request(const std::string& method, const std::string& url, const std::string& body = {},

@@ -1,16 +1,17 @@
 #pragma once
-// The online leaderboard and sign-in over our board server (zaz-board). All
-// network work runs on one worker thread; answers come back through the
-// main-thread queue. The player's token is made by the server at sign-in (or
-// at the first upload) and kept in a 0600 file in the files folder.
+// The online leaderboard and sign-in over our board server (zaz-board). The
+// requests go through the platform's transport (HttpTransport.h), one
+// exchange at a time; answers come back through the main-thread queue. The player's token is made by the server at
+// sign-in (or at the first upload) and kept in a 0600 file in the files folder.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/Log.h"
 #include "services/GameServices.h"
-#include "services/HttpWorker.h"
+#include "services/HttpTransport.h"
 
 namespace zaz::services {
 
@@ -22,7 +23,7 @@ struct OnlineConfig {
   HttpTimeouts timeouts;
 };
 
-/// What the sign-in and the board share: the worker, the token, the log.
+/// What the sign-in and the board share: the transport, the token, the log.
 class OnlineSession {
  public:
   OnlineSession(MainThreadQueue& queue, Log& log, OnlineConfig config);
@@ -30,35 +31,45 @@ class OnlineSession {
   Log& log;
   const OnlineConfig config;
 
-  void Post(std::function<void()> job) { worker_.Post(std::move(job)); }
-  void Settle() { worker_.WaitIdle(); }
+  /// One exchange with the server (its requests in turn): it runs where the
+  /// transport answers once the exchanges before it have ended, and calls
+  /// `done` once when it has, on every path.
+  using Done = std::function<void()>;
+  void Run(std::function<void(Done)> exchange);
+  void Settle() { transport_->WaitIdle(); }
   /// Hands an answer to the main thread, unless the session is closing (a
   /// request aborted by the close is not an answer).
   void Answer(ObjectHandle requester, std::function<void()> answer) {
-    if (!worker_.stopping()) Deliver(queue, requester, std::move(answer));
+    if (!transport_->stopping()) Deliver(queue, requester, std::move(answer));
   }
 
-  // Worker thread only ----------------------------------------------------
+  // Within an exchange only ---------------------------------------------
   std::string BoardUrl(const std::string& key) const { return config.server + "/v1/boards/" + key; }
   /// The token for that board, read from the file the first time.
   std::optional<std::string> Token(const std::string& boardUrl);
-  /// Registers `name` on the board and keeps the new token.
-  bool Register(const std::string& boardUrl, const std::string& name, std::string& why);
+  /// Registers `name` on the board and keeps the new token; `then` is told
+  /// whether it did, and why not.
+  void Register(const std::string& boardUrl, const std::string& name,
+                std::function<void(bool ok, const std::string& why)> then);
   void Forget() { cached_.reset(); }
-  HttpResponse Request(const std::string& method, const std::string& url, const std::string& body = {},
-                       const std::string& bearer = {}) {
-    return worker_.Request(method, url, body, bearer);
+  void Request(HttpRequest request, std::function<void(HttpResponse)> then) {
+    transport_->Send(std::move(request), std::move(then));
   }
   /// A failure as the developer's log line and the message given to the game.
   std::string Problem(const std::string& what, const std::string& url, const HttpResponse& r);
 
  private:
+  void Next();
+
   struct Cached {
     std::string boardUrl;
     std::optional<std::string> token;
   };
   std::optional<Cached> cached_;
-  HttpWorker worker_;  // last: its thread stops before the rest goes
+  std::deque<std::function<void(Done)>> waiting_;
+  bool busy_ = false;                         // an exchange has not called done yet
+  bool stepping_ = false;                     // Next is starting exchanges
+  std::unique_ptr<HttpTransport> transport_;  // last: its requests end before the rest goes
 };
 
 class OnlineSignIn : public SignInService {
