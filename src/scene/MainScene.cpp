@@ -308,6 +308,8 @@ MainScene BuildMainScene(Scene& scene, const MainSceneOptions& options) {
     so.filesFolder = files;
     so.boardServer =
         options.boardServer.empty() ? services::SettingsBoardServer(files, scene.log) : options.boardServer;
+    if (so.boardServer.empty()) so.boardServer = options.defaultBoardServer;
+    so.localFallback = options.localBoardFallback;
     so.displayName = options.playerName ? *options.playerName : services::SystemAccountName();
     services::GameServices svc = services::MakeGameServices(so, scene.mainThread, scene.log);
     gm.signInService = svc.signIn;

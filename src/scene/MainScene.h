@@ -35,8 +35,13 @@ struct MainSceneOptions {
   /// build's assets/voice.
   std::string voiceFolder;
   /// The board server (http:// or https://); empty: the one in the files
-  /// folder's settings.json, else the embedded board.
+  /// folder's settings.json, else `defaultBoardServer`, else the embedded board.
   std::string boardServer;
+  /// The board when neither of those names one (a page's own server).
+  std::string defaultBoardServer;
+  /// A list the board server cannot give is taken from the embedded board,
+  /// which keeps every score sent (a page, offline as often as not).
+  bool localBoardFallback = false;
   /// The sign-in's display name; none: the system account's name.
   std::optional<std::string> playerName;
   float screenWidth = 1080;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "boardapi/BoardRules.h"
+#include "services/FilesWritten.h"
 
 namespace zaz::services {
 
@@ -140,6 +141,7 @@ void LocalBoard::UploadEntry(const Leaderboard& board, const std::string& userNa
   own.Bind(1, board.publicKey).Bind(2, *name);
   own.Step();
   if (!put.ok() || !own.ok()) return Broken(requester, onError, "classement local : " + Why(db_));
+  FilesWritten();
   if (onDone) Deliver(queue_, requester, onDone);
 }
 

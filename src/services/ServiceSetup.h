@@ -10,7 +10,7 @@
 
 #include "engine/Log.h"
 #include "services/GameServices.h"
-#include "services/HttpWorker.h"
+#include "services/HttpTransport.h"
 
 namespace zaz::services {
 
@@ -20,6 +20,9 @@ struct ServiceOptions {
   std::string displayName;  ///< the sign-in's name
   std::string boardKey = ZAZ_LEADERBOARD_KEY;
   HttpTimeouts timeouts;
+  /// With a board server: every score also goes to the embedded board, and
+  /// a list the server cannot give comes from there.
+  bool localFallback = false;
 };
 
 struct GameServices {

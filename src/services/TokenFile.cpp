@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boardapi/BoardRules.h"
+#include "services/FilesWritten.h"
 
 namespace zaz::services {
 
@@ -68,6 +69,7 @@ bool WriteToken(const std::string& path, const StoredToken& stored, std::string&
     std::remove(temp.c_str());
     return false;
   }
+  FilesWritten();  // in a page, a reload would otherwise sign the player up again
   return true;
 }
 

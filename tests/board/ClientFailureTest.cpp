@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "ClientHarness.h"
@@ -81,7 +82,7 @@ TEST(TokenFile, KeepsOneTokenPerServer) {
 
 class ClientFailureTest : public ::testing::Test {
  protected:
-  GameServices Client(int port, bool withToken, long totalMs = 1000) {
+  GameServices Client(int port, bool withToken, long totalMs = 1000, bool localFallback = false) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port);
     if (withToken) {
       std::string problem;
@@ -93,6 +94,7 @@ class ClientFailureTest : public ::testing::Test {
     o.filesFolder = dir_.str() + "/";
     o.displayName = "Alice";
     o.timeouts = {500, totalMs};
+    o.localFallback = localFallback;
     return zaz::services::MakeGameServices(o, harness_.scene.mainThread, harness_.scene.log);
   }
 
@@ -170,6 +172,35 @@ TEST_F(ClientFailureTest, AnswerForAGoneRequesterIsDropped) {
   s = {};
   harness_.scene.mainThread.Drain();
   EXPECT_FALSE(late.came);
+}
+
+// A page's board: every score also goes to the board kept on the device,
+// and the list comes from there when the server cannot give one (down, an
+// error, nonsense); a server that answers is still the one shown.
+TEST_F(ClientFailureTest, ListFromTheLocalBoardWhenTheServerCannotGiveOne) {
+  struct Case {
+    int status;  // 0: nobody listening
+    std::string body;
+    std::string shown;
+  };
+  const std::vector<Case> cases{{0, "", "1:Alice=12 "},
+                                {503, "", "1:Alice=12 "},
+                                {200, "not json", "1:Alice=12 "},
+                                {200, R"({"entries":[{"name":"Bob","score":50,"rank":1}]})", "1:Bob=50 "}};
+  for (const Case& c : cases) {
+    std::optional<FixedServer> server;
+    if (c.status) server.emplace(c.status, c.body);
+    GameServices s = Client(server ? server->port : FreeLoopbackPort(), true, 1000, true);
+    Answer<int> upload;
+    s.leaderboard->UploadEntry(
+        kBoard, "Alice", 12, harness_.requester, [&] { upload.came = true; }, upload.fail());
+    harness_.PumpUntil([&] { return upload.came; });
+    EXPECT_TRUE(upload.failed) << "the server's refusal is still said (" << c.body << ")";
+    auto list = harness_.Entries(*s.leaderboard, kBoard);
+    EXPECT_FALSE(list.failed) << c.status << " " << c.body;
+    EXPECT_EQ(RowsOf(list.value), c.shown) << c.status << " " << c.body;
+  }
+  EXPECT_TRUE(harness_.scene.log.Contains("classement de cet appareil"));
 }
 
 }  // namespace
