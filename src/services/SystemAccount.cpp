@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "boardapi/BoardRules.h"
@@ -11,6 +12,13 @@
 namespace zaz::services {
 
 std::string SystemAccountName() {
+#if defined(__EMSCRIPTEN__)
+  // A page runs under no account (every page's would be the same "web_user",
+  // which a board gives to one player only): a name of its own, drawn once
+  // from the browser's random source, which the save then keeps.
+  std::random_device random;
+  return "Joueur " + std::to_string(100000 + random() % 900000);
+#else
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
@@ -24,6 +32,7 @@ std::string SystemAccountName() {
   }
   const char* user = std::getenv("USER");
   return boardapi::CleanName(user ? user : "");
+#endif
 }
 
 }  // namespace zaz::services
