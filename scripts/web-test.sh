@@ -24,7 +24,9 @@ if ! cmp -s "$root/web/test/package-lock.json" "$tools/package-lock.json" || [ !
 fi
 out="${ZAZ_WEB_SHOTS:-$web/screenshots}"
 mkdir -p "$out"
-# Served by our own server when the native build has it.
+# Served by our own server when the native build has it, which the page
+# then plays against (on the game's board, the build's key).
 board=""
 if [ -x "$native/zaz-board" ]; then board="$native/zaz-board"; fi
-PLAYWRIGHT="$tools" ZAZ_BOARD="$board" ZAZ_GAME="$native/zaz" node "$root/web/test/page-test.js" "$web/site" "$out" "$@"
+key="$(sed -n 's/^ZAZ_LEADERBOARD_KEY:STRING=//p' "$native/CMakeCache.txt")"
+PLAYWRIGHT="$tools" ZAZ_BOARD="$board" ZAZ_BOARD_KEY="$key" ZAZ_GAME="$native/zaz" node "$root/web/test/page-test.js" "$web/site" "$out" "$@"

@@ -15,11 +15,11 @@ self.addEventListener('activate', (event) => {
 });
 
 // The game's own files from the cache first; the voice, fetched after the
-// first frame, joins the cache as it arrives. Other origins (a board server)
-// are left to the network.
+// first frame, joins the cache as it arrives. Everything outside the game's
+// folder (the board's API, on this origin when zaz-board serves the page, or
+// on another) is left to the network: a list must never come from a cache.
 self.addEventListener('fetch', (event) => {
-  const url = new URL(event.request.url);
-  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  if (event.request.method !== 'GET' || !event.request.url.startsWith(self.registration.scope)) return;
   event.respondWith(caches.open(CACHE).then((c) => c.match(event.request, { ignoreSearch: true }).then((hit) => {
     if (hit) return hit;
     return fetch(event.request).then((answer) => {

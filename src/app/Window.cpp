@@ -120,7 +120,13 @@ class WindowGame {
     // A watched game keeps nothing: the player's own save is not touched.
     if (!watching) options.filesFolder = w.filesFolder.empty() ? PreferenceFolder() : w.filesFolder;
     options.boardServer = w.boardServer;
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    // The page's own server when zaz-board serves it; a page is offline as
+    // often as not, so the board kept in the browser stands in for a server
+    // it cannot reach.
+    options.defaultBoardServer = web::PageBoardServer();
+    options.localBoardFallback = true;
+#else
     options.saveInBackground = true;  // a flush to a slow disk must not hold a frame up
 #endif
     // The lines' lengths and their sound come from the same folder.
@@ -171,8 +177,9 @@ int RunWindowGame(const WindowArgs& w) {
   if (const int refused = ReadWatchedRecord(w.replayPath, record)) return refused;
 #ifdef __EMSCRIPTEN__
   // The browser draws the page between two of its frames: the game's frame
-  // is a callback of the page's loop over a game that lives for the page.
-  pageGame = new WindowGame(w, std::move(record));
+  // is a callback of the page's loop over a game that lives for the page,
+  // which its address may ask a board server and the log of.
+  pageGame = new WindowGame(web::PageArgs(), std::move(record));
   if (!pageGame->Open()) return 1;
   web::WatchPage(pageGame->scene(), *pageGame->refs().gameManager, *pageGame->refs().ui, pageGame->app());
   emscripten_set_main_loop_arg(

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/Window.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
@@ -41,6 +42,19 @@ void WatchPage(Scene& scene, GameManager& gameManager, UIManager& ui, sdl::Windo
   gameManager.onSaved = [] { EM_ASM({ Module.zazSaveWritten(); }); };
 }
 
+WindowArgs PageArgs() {
+  WindowArgs w;
+  const char* board = emscripten_run_script_string("String(Module.zazAskedBoard || '')");
+  w.boardServer = board ? board : "";
+  w.verbose = emscripten_run_script_int("Module.zazVerbose ? 1 : 0") != 0;
+  return w;
+}
+
+std::string PageBoardServer() {
+  const char* text = emscripten_run_script_string("String(Module.zazPageBoard || '')");
+  return text ? text : "";
+}
+
 void FrameDone() {
   if (page.shown) return;
   page.shown = true;
@@ -61,18 +75,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zaz_web_probe() {
   static std::string text;
   if (!page.gameManager) return "{}";
   const zaz::GameManager& g = *page.gameManager;
-  text = nlohmann::json{{"frames", page.app->frames()},
-                        {"frameMilliseconds", 1000 * page.app->ownSeconds()},
-                        {"tutoPhase", page.ui->tutoPhase},
-                        {"tutoMoves", g.tutoMoveCount},
-                        {"playing", g.isGamePlaying},
-                        {"gameOver", g.gameOverShown},
-                        {"score", g.Score},
-                        {"gameCount", g.gameCount},
-                        {"bestScore", g.GD.BestScore},
-                        {"alreadyPlayed", g.GD.AlreadyPlayed},
-                        {"saveProblem", g.saveProblem}}
-             .dump();
+  // The leaderboard's shown rows, "name=score" each, best first.
+  nlohmann::json rows = nlohmann::json::array();
+  for (zaz::Transform* row : g._entryTextObjects) {
+    if (!row || !row->gameObject().activeInHierarchy()) continue;
+    auto cell = [row](int child) {
+      zaz::Transform* t = row->GetChild(child);
+      const zaz::Text* x = t ? t->gameObject().GetComponent<zaz::Text>() : nullptr;
+      return x ? x->text : std::string();
+    };
+    rows.push_back(cell(2) + "=" + cell(3));
+  }
+  text = nlohmann::json{
+      {"frames", page.app->frames()},
+      {"frameMilliseconds", 1000 * page.app->ownSeconds()},
+      {"tutoPhase", page.ui->tutoPhase},
+      {"tutoMoves", g.tutoMoveCount},
+      {"playing", g.isGamePlaying},
+      {"gameOver", g.gameOverShown},
+      {"score", g.Score},
+      {"gameCount", g.gameCount},
+      {"bestScore", g.GD.BestScore},
+      {"alreadyPlayed", g.GD.AlreadyPlayed},
+      {"saveProblem", g.saveProblem},
+      {"playerName", g.GD.PlayerName.value_or("")},
+      {"infoText", g.InfoText ? g.InfoText->text : std::string()},
+      {"loading", g.isLoading},
+      {"boardRows",
+       rows}}.dump();
   return text.c_str();
 }
 

@@ -5,7 +5,10 @@
 // browser's storage as soon as it is written. The page can also read what
 // its tests and benchmark need (zaz_web_probe, zaz_web_where).
 
+#include <string>
+
 namespace zaz {
+struct WindowArgs;
 class Scene;
 class GameManager;
 class UIManager;
@@ -20,5 +23,10 @@ namespace zaz::web {
 void WatchPage(Scene& scene, GameManager& gameManager, UIManager& ui, sdl::WindowApp& app);
 /// After each of the page's frames (the first one is marked for the page).
 void FrameDone();
+/// What the page's address asks of the game (a page has no command line):
+/// the board server of ?board=URL, and ?verbose for the log on the console.
+WindowArgs PageArgs();
+/// The board server of the page's own origin when zaz-board serves it, or "".
+std::string PageBoardServer();
 
 }  // namespace zaz::web
