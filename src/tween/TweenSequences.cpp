@@ -12,6 +12,23 @@
 
 namespace zaz::tween {
 
+namespace {
+
+// A plain child's loop and playhead after `elapsed` seconds of its own.
+void PlaceChild(TweenSlot& c, float elapsed) {
+  const float d = c.duration;
+  const int loops = c.loops < 1 ? 1 : c.loops;
+  if (d <= 0 || elapsed + kTimeEpsilon >= d * static_cast<float>(loops)) {
+    c.loopIndex = loops - 1;
+    c.position = d;
+  } else {
+    c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
+    c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
+  }
+}
+
+}  // namespace
+
 // Sequences ------------------------------------------------------------------------
 
 void TweenManager::AdvanceSequence(uint32_t index, float dt, bool finishAtLoopEnd) {
@@ -140,15 +157,7 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
   if (c.kind == TweenKind::Sequence) {
     DriveNestedSequence(e.child, elapsed);
   } else {
-    const float d = c.duration;
-    const int loops = c.loops < 1 ? 1 : c.loops;
-    if (d <= 0 || elapsed + kTimeEpsilon >= d * static_cast<float>(loops)) {
-      c.loopIndex = loops - 1;
-      c.position = d;
-    } else {
-      c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
-      c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
-    }
+    PlaceChild(c, elapsed);
     ++childApplies_;
     ApplyAt(c, c.loopIndex, c.position);
   }
@@ -348,15 +357,7 @@ void TweenManager::RefreshChild(TweenSlot& s) {
   const float local = std::clamp(TimelineTime(s, s.position) - e.at, 0.0f, e.span);
   c.lastLocal = local;
   const float elapsed = std::max(0.0f, local - c.cold->delay);
-  const float d = c.duration;
-  const int loops = c.loops < 1 ? 1 : c.loops;
-  if (d <= 0 || elapsed + kTimeEpsilon >= d * static_cast<float>(loops)) {
-    c.loopIndex = loops - 1;
-    c.position = d;
-  } else {
-    c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
-    c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
-  }
+  PlaceChild(c, elapsed);
 }
 
 // A handle on a resting pulse, its writer or a child of either could read
