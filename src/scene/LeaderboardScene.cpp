@@ -57,7 +57,8 @@ void BuildLeaderboard(Builder& b, Transform* canvas, GameManager& gm, UIManager&
     Text& name = b.Label("Name", &row.transform(), {0.5f, 0.5f}, {-90, 0}, {900, 150}, "", 84);
     name.alignment = TextAnchor::MiddleLeft;
     name.bold = false;
-    Text& score = b.Label("Score", &row.transform(), {0.5f, 0.5f}, {600, 0}, {360, 150}, "", 90, kCyan);
+    // Its right edge well inside the highlight's rounded end.
+    Text& score = b.Label("Score", &row.transform(), {0.5f, 0.5f}, {570, 0}, {360, 150}, "", 90, kCyan);
     score.alignment = TextAnchor::MiddleRight;
     row.SetActive(false);
     gm._entryTextObjects.push_back(&row.transform());
@@ -66,7 +67,8 @@ void BuildLeaderboard(Builder& b, Transform* canvas, GameManager& gm, UIManager&
       b.Label("LeaderboardEmpty", &panel, {0.5f, 0.5f}, {0, 150}, {800, 100}, "Pas encore de score", 56, kDim);
   empty.gameObject().SetActive(false);
   gm.leaderboardEmptyText = &empty;
-  gm.InfoText = &b.Label("InfoText", &panel, {0.5f, 0.5f}, {0, -648}, {800, 50}, "", 32, kDim);
+  // The upload's line, between the watch button and RETOUR.
+  gm.InfoText = &b.Label("InfoText", &panel, {0.5f, 0.5f}, {0, -625}, {800, 40}, "", 32, kDim);
 
   // The spinning picture sits over the menus' loading mask.
   Image& spinner = b.Picture("LoadingScreen", canvas, {0.5f, 0.5f}, {0, 0}, {300, 300}, "loading_spinner");

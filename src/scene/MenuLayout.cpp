@@ -137,7 +137,7 @@ void BuildMenuPanels(Builder& b, Transform* canvas, GameManager& gm, UIManager& 
   GameManager* g = &gm;
   // Under the list: the player's best game to watch (when there is one), then RETOUR.
   Image& watch =
-      b.Picture("WatchBestFromLeaderboard", &board.transform(), {0.5f, 0.5f}, {0, -560}, {640, 140}, "button", kGold);
+      b.Picture("WatchBestFromLeaderboard", &board.transform(), {0.5f, 0.5f}, {0, -540}, {640, 120}, "button", kGold);
   UIManager* u = &ui;
   Transform* panel = &board.transform();
   watch.gameObject().AddComponent<Button>().AddListener([u, panel] { u->OnClickWatchBest(panel); });
