@@ -428,14 +428,21 @@ TEST_F(SaveFile, TwoProcessesSavingAtOnceNeverLeaveAnEmptyOrTornFile) {
     writers.push_back(child);
   }
   // Reads until it has seen enough saves of each writer, however slowly a
-  // busy machine runs them; the deadline only ends a test that would hang.
+  // busy machine runs them; a writer that has ended will write no more.
   constexpr size_t kSavesOfEach = 25;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  auto aWriterEnded = [&writers] {
+    for (pid_t child : writers)
+      if (::waitpid(child, nullptr, WNOHANG) == child) return true;
+    return false;
+  };
   int bad = 0;
   std::set<int> seen[2];  // by writer: odd and even purses
   int snapshot = 0;
   for (; seen[0].size() < kSavesOfEach || seen[1].size() < kSavesOfEach; ++snapshot) {
-    if (std::chrono::steady_clock::now() > deadline) break;
+    if (snapshot % 64 == 0 && aWriterEnded()) {
+      ADD_FAILURE() << "a writer ended after " << snapshot << " reads";
+      break;
+    }
     Bytes bytes = ReadBytes(path_);
     zaz::GameDataDecodeResult result = zaz::DecodeGameData(bytes);
     if (!result.ok() || result.endMarkerMissing || *result.data != Progress(result.data->MoneyCount)) {
