@@ -5,8 +5,6 @@
 // the credits link handed to the desktop's opener as one argument.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <memory>
 
 #include "GameWindowFixture.h"
+#include "XTools.h"
 #include "board/TileManager.h"
 #include "commentator/ZazVoiceController.h"
 #include "engine/Log.h"
@@ -27,25 +26,9 @@
 #include "scene/MainScene.h"
 #include "ui/UIManager.h"
 
-extern char** environ;
-/// XWindowId.cpp
-std::string XWindowId(SDL_Window* window);
-
 using namespace zaz;
 
 namespace {
-
-// Runs a program (found on PATH) with its arguments, no shell; its exit code.
-int Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class OptionsWindow : public GameWindowTest {
  protected:

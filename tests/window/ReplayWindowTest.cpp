@@ -4,36 +4,19 @@
 // showed, and the verification leaves the session's next game as it was.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
 #include "GameWindowFixture.h"
+#include "XTools.h"
 #include "app/ReplayRun.h"
 #include "game/GameManager.h"
 #include "player/Player.h"
 #include "ui/UIManager.h"
 
-extern char** environ;
-/// XWindowId.cpp
-std::string XWindowId(SDL_Window* window);
-
 using namespace zaz;
 
 namespace {
-
-int Xdo(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class ReplayWindow : public GameWindowTest {};
 
@@ -52,7 +35,7 @@ TEST_F(ReplayWindow, AGamePlayedWithKeysReplaysToTheScoreTheWindowShowed) {
     ASSERT_TRUE(FramesUntil([&] { return Playing(); }));
     const std::string window = XWindowId(app_->window());
     ASSERT_FALSE(window.empty());
-    ASSERT_EQ(Xdo({"xdotool", "windowfocus", "--sync", window}), 0);
+    ASSERT_EQ(Spawn({"xdotool", "windowfocus", "--sync", window}), 0);
     ASSERT_TRUE(FramesUntil([&] { return SDL_GetKeyboardFocus() == app_->window(); }, 600));
 
     // A few moves about the board while the lasers come, then off its edge.
@@ -62,7 +45,7 @@ TEST_F(ReplayWindow, AGamePlayedWithKeysReplaysToTheScoreTheWindowShowed) {
     for (const char* key : {"Up", "Right", "Down", "Left", "Up", "Down", "Left", "Left", "Left"}) {
       if (gm().gameOverShown) break;
       const int moves = gm().CurrentGameMoveCount;
-      ASSERT_EQ(Xdo({"xdotool", "key", key}), 0);
+      ASSERT_EQ(Spawn({"xdotool", "key", key}), 0);
       ++sent;
       FramesUntil([&] { return gm().CurrentGameMoveCount != moves || !gm().isGamePlaying; }, 300);
       FramesUntil([&] { return settled() || !gm().isGamePlaying; }, 300);
