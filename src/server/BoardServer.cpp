@@ -265,6 +265,36 @@ std::optional<int64_t> PlayerOf(BoardStore& store, const std::string& board, con
   if (!id) refusal = WithHeader(Refuse(401, "unknown token"), "WWW-Authenticate", "Bearer");
   return id;
 }
+
+// What a score's and a record's uploads both begin with: the token's
+// player, the body (a JSON object) and the name in it.
+struct Post {
+  int64_t player = 0;
+  std::string tokenHash;
+  json body;
+  std::string name;
+};
+
+std::optional<Post> ReadPost(BoardStore& store, const std::string& board, const HttpRequest& req,
+                             HttpResponse& refusal) {
+  Post post;
+  auto id = PlayerOf(store, board, req, post.tokenHash, refusal);
+  if (!id) return std::nullopt;
+  auto body = BodyObject(req);
+  if (!body) {
+    refusal = Refuse(400, "body must be a JSON object");
+    return std::nullopt;
+  }
+  auto name = NameField(*body);
+  if (!name) {
+    refusal = Refuse(400, "bad name");
+    return std::nullopt;
+  }
+  post.player = *id;
+  post.body = std::move(*body);
+  post.name = std::move(*name);
+  return post;
+}
 }  // namespace
 
 namespace {
@@ -318,49 +348,39 @@ HttpResponse BoardServer::Me(const std::string& board, const HttpRequest& req) {
 
 HttpResponse BoardServer::Upload(const std::string& board, const HttpRequest& req) {
   if (!config_.bareScores) return Refuse(403, "a score is taken only with its replay (POST replays)");
-  std::string hash;
   HttpResponse refusal;
-  auto id = PlayerOf(*store_, board, req, hash, refusal);
-  if (!id) return refusal;
-  auto body = BodyObject(req);
-  if (!body) return Refuse(400, "body must be a JSON object");
-  auto name = NameField(*body);
-  if (!name) return Refuse(400, "bad name");
-  auto score = body->find("score");
-  if (score == body->end() || !score->is_number_integer()) return Refuse(400, "score must be a whole number");
+  auto post = ReadPost(*store_, board, req, refusal);
+  if (!post) return refusal;
+  auto score = post->body.find("score");
+  if (score == post->body.end() || !score->is_number_integer()) return Refuse(400, "score must be a whole number");
   // Out-of-range values (negative, huge, past 64 bits) all land here.
   const bool inRange = score->is_number_unsigned()
                            ? score->get<uint64_t>() <= static_cast<uint64_t>(boardapi::kMaxScore)
                            : boardapi::ValidScore(score->get<int64_t>());
   if (!inRange) return Refuse(400, "score out of range");
-  if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
-  if (NameTaken(board, *name, *id, false)) return Refuse(409, kNameTaken);
-  const BoardEntry kept = store_->Submit(board, *id, *name, score->get<int64_t>(), {});
+  if (!uploads_.Allow(post->tokenHash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
+  if (NameTaken(board, post->name, post->player, false)) return Refuse(409, kNameTaken);
+  const BoardEntry kept = store_->Submit(board, post->player, post->name, score->get<int64_t>(), {});
   DropTop(board);
   return Answer(200, {{"entry", ToJson(kept)}});
 }
 
 HttpResponse BoardServer::UploadReplay(const std::string& board, const HttpRequest& req) {
   if (!verifier_) return Refuse(404, "this board takes no replays");
-  std::string hash;
   HttpResponse refusal;
-  auto id = PlayerOf(*store_, board, req, hash, refusal);
-  if (!id) return refusal;
-  auto body = BodyObject(req);
-  if (!body) return Refuse(400, "body must be a JSON object");
-  auto name = NameField(*body);
-  if (!name) return Refuse(400, "bad name");
-  auto text = body->find("replay");
-  if (text == body->end() || !text->is_string()) return Refuse(400, "replay must be base64 text");
+  auto post = ReadPost(*store_, board, req, refusal);
+  if (!post) return refusal;
+  auto text = post->body.find("replay");
+  if (text == post->body.end() || !text->is_string()) return Refuse(400, "replay must be base64 text");
   auto record = boardapi::FromBase64(text->get<std::string>());
   if (!record) return Refuse(400, "replay must be base64 text");
   if (record->size() > config_.maxReplayBytes) return Refuse(413, "replay too large");
-  if (!uploads_.Allow(hash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
-  if (NameTaken(board, *name, *id, false)) return Refuse(409, kNameTaken);
+  if (!uploads_.Allow(post->tokenHash)) return WithHeader(Refuse(429, "too many uploads"), "Retry-After", "1");
+  if (NameTaken(board, post->name, post->player, false)) return Refuse(409, kNameTaken);
   // Played on the queue's worker, and stored there: the event loop that
   // read the request goes on serving its other connections meanwhile.
   HttpResponse res;
-  res.later = [this, board, player = *id, name = *name, client = req.client, hash,
+  res.later = [this, board, player = post->player, name = post->name, client = req.client, hash = post->tokenHash,
                record = std::make_shared<const std::string>(std::move(*record))](const SendLater& send) {
     // A copy to play: the record itself is kept with the score it proves.
     const bool queued =
