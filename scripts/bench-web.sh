@@ -14,11 +14,10 @@ site="$web/site"
 
 # The native window on the same menu, its frames timed the same way.
 work="$(mktemp -d)"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 720x1280x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+xvfb=""
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+. "$root/scripts/xvfb.sh"
+start_xvfb
 native_line="$(DISPLAY="$display" ZAZ_NO_AUDIO=1 "$native/zaz" --frames 360 --data-dir "$work/save" --verbose 2>&1 |
   grep -o '[0-9.]* ms of their own a frame' | tail -n 1)"
 echo "native frame's own time at 540 x 960 (Xvfb, menu): ${native_line%% *} ms"

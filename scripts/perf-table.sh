@@ -12,11 +12,10 @@ for f in "$zaz" "$bare" "$build/bench/bench_frame"; do
   [ -x "$f" ] || { echo "perf-table: $f is missing (build first)" >&2; exit 2; }
 done
 work="$(mktemp -d)"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 720x1280x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+xvfb=""
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+. "$root/scripts/xvfb.sh"
+start_xvfb
 export DISPLAY="$display" ZAZ_NO_AUDIO=1
 
 median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
