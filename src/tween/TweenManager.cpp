@@ -18,9 +18,6 @@ namespace {
 // cross a page, where the hardware stops guessing). Below, it would only cost.
 constexpr size_t kPrefetchAhead = 16;
 constexpr size_t kPrefetchFrom = 4096;
-// A rest longer than this is ended anyway, so that no frame has to catch up
-// more than a few seconds of every resting pulse at once.
-constexpr size_t kMaxRestFrames = 300;
 
 Value4 FromFloat(float f) {
   Value4 v;
@@ -59,6 +56,13 @@ Value4 LerpExact(const Value4& a, const Value4& b, float f) {
   return r;
 }
 
+// One component between start a and end b; exact at both ends of the first
+// loop, and `loops` whole changes further on for incremental loops.
+inline float Mix(float a, float b, float f, float loops) {
+  if (loops == 0) return f == 0 ? a : (f == 1 ? b : a + (b - a) * f);
+  return a + (b - a) * (loops + f);
+}
+
 // Each finished loop of an incremental tween moves it on by one whole change.
 void AddLoops(Value4& v, const Value4& start, const Value4& end, int loops) {
   const float k = static_cast<float>(loops);
@@ -71,14 +75,13 @@ float SafeDuration(float d) { return d > 0 ? d : 0; }
 
 TweenManager::TweenManager(Scene& scene) : scene_(scene) {
   active_.reserve(256);  // a game's running tweens, with room to spare: no growth mid-game
-  parked_.reserve(256);
-  restWriters_.reserve(16);
-  restLog_.reserve(kMaxRestFrames + 1);
 }
 
 TweenManager::~TweenManager() = default;
 
 // Pool ------------------------------------------------------------------------
+
+TweenSlot& TweenManager::Slot(uint32_t index) const { return chunks_[index >> kChunkShift][index & (kChunkSize - 1)]; }
 
 uint32_t TweenManager::Allocate() {
   if (freeSlots_.empty()) {
@@ -117,10 +120,6 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.busy = 0;
   s.pendingRelease = false;
   s.completeRequested = false;
-  s.childStale = false;
-  s.pulseKnown = false;
-  s.resting = false;
-  s.restWriter = false;
   s.overshoot = kDefaultOvershoot;
   s.cold->delay = 0;
   s.delayLeft = 0;
@@ -134,7 +133,6 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
   s.cold->end = {};
   s.cold->endGiven = {};
   s.cold->owner = owner;
-  s.cold->storesTo = nullptr;
   s.cold->componentSerial = 0;
   s.cold->callbackWriter = {};
   s.cold->callbackWriterSerial = 0;
@@ -154,19 +152,14 @@ uint32_t TweenManager::NewSlot(TweenKind kind, ValueKind value, const void* targ
 
 Tween TweenManager::Register(uint32_t index) { return Tween(this, scene_.ref(), index, Slot(index).generation); }
 
+bool TweenManager::Valid(uint32_t index, uint32_t generation) const {
+  if (index >= chunks_.size() * kChunkSize) return false;
+  const TweenSlot& s = Slot(index);
+  return s.live && s.generation == generation;
+}
+
 TweenSlot* TweenManager::Find(uint32_t index, uint32_t generation) {
-  if (!Valid(index, generation)) return nullptr;
-  TweenSlot& s = Slot(index);
-  if (RestingReached(s)) WakeResting();
-  // A handle may change what makes a pulse; one on a pulse's child sees
-  // where the child would be.
-  s.pulseKnown = false;
-  if (s.parent != kNoSlot) {
-    TweenSlot& parent = Slot(s.parent);
-    parent.pulseKnown = false;
-    if (parent.childStale) RefreshChild(parent);
-  }
-  return &s;
+  return Valid(index, generation) ? &Slot(index) : nullptr;
 }
 
 bool TweenManager::IsAlive(uint32_t index, uint32_t generation) {
@@ -189,7 +182,6 @@ bool TweenManager::OwnerAliveSlow(const TweenSlot& s) const {
 void TweenManager::KillSlot(uint32_t index) {
   TweenSlot& s = Slot(index);
   if (!s.live) return;
-  if (s.resting || s.restWriter) WakeResting();
   s.live = false;
   if (++s.generation == 0) s.generation = 1;
   WaiterList waiters;
@@ -242,11 +234,6 @@ void TweenManager::BindComponent(const Tween& t, const Component& c) {
     s->cold->componentSerial = c.serial();
     s->componentBound = s->cold->componentSerial != 0;
   }
-}
-
-void TweenManager::StoresTo(const Tween& t, const float* field) {
-  if (TweenSlot* s = t.manager() == this ? Find(t.index(), t.generation()) : nullptr)
-    if (s->kind == TweenKind::Property && s->value == ValueKind::Float) s->cold->storesTo = field;
 }
 
 // Creation --------------------------------------------------------------------
@@ -329,24 +316,11 @@ Sequence TweenManager::NewSequence(const void* target, ObjectHandle owner) {
 
 void TweenManager::Update(float dt) {
   if (!(dt > 0)) dt = 0;
-  if (resting_ > 0) {
-    // A pause plays everything; so does a rest grown long, or one whose
-    // owner has gone (it goes in the frame's order below).
-    bool wake = dt == 0 || restLog_.size() >= kMaxRestFrames;
-    for (const Writer& w : restWriters_)
-      if (!Valid(w.index, w.generation) || !OwnerAlive(Slot(w.index))) wake = true;
-    if (wake) WakeResting();
-  }
-  loggedThisFrame_ = resting_ > 0;
-  if (loggedThisFrame_) restLog_.push_back(dt);
-  stepping_ = true;
   // Tweens created by callbacks below land after `count` and wait for the
   // next frame.
   const size_t count = active_.size();
   bool anyGone = false;
   const bool prefetch = count >= kPrefetchFrom;
-  size_t followerAt = count;             // an entry found to be a pulse...
-  const float* followerStore = nullptr;  // ...on this store
   for (size_t i = 0; i < count; ++i) {
     if (prefetch && i + kPrefetchAhead < count) {
       const uint32_t ahead = active_[i + kPrefetchAhead].index;
@@ -354,18 +328,13 @@ void TweenManager::Update(float dt) {
       __builtin_prefetch(&coldChunks_[ahead >> kChunkShift][ahead & (kChunkSize - 1)]);
     }
     const ActiveEntry e = active_[i];
-    cursor_ = i;
-    if (e.restFrom != kAwake) continue;  // resting: the pulse after it stores over it
     TweenSlot& s = Slot(e.index);
-    // A pulse the look-ahead below has just checked (live, on its own, its
-    // owner there) goes straight to its run.
-    const bool checkedPulse = followerAt == i && followerStore;
-    if (!checkedPulse && (s.generation != e.generation || s.parent != kNoSlot)) {
+    if (s.generation != e.generation || s.parent != kNoSlot) {
       active_[i].generation = 0;  // gone, or driven by its sequence now
       anyGone = true;
       continue;
     }
-    if (!checkedPulse && !OwnerAlive(s)) {
+    if (!OwnerAlive(s)) {
       KillSlot(e.index);  // its object is gone: no setter, no callback
       active_[i].generation = 0;
       anyGone = true;
@@ -385,43 +354,6 @@ void TweenManager::Update(float dt) {
         continue;
       }
     }
-    // A run of endless pulses next to each other in the list that store to
-    // one float (an idle pulse started again while the last one still ran):
-    // each but the last has its store overwritten by the next before
-    // anything reads the float, so only their playheads move. Should the
-    // last store nothing this frame, the others play after all, in order.
-    if (s.kind == TweenKind::Sequence && dt > 0) {
-      if (const float* store = checkedPulse ? followerStore : PulseStore(s)) {
-        followerAt = i + 1;
-        followerStore = PulseFollows(i + 1, count, store) ? store : nullptr;
-        if (followerStore) {
-          parked_.push_back({i, e.index, s.position, s.loopIndex, s.loopFresh, s.childStale});
-          StepPulseSilently(s, dt);
-          continue;
-        }
-        if (!parked_.empty() || s.restWriter) {
-          const uint64_t applied = childApplies_;
-          AdvanceSequence(e.index, dt, false);
-          if (childApplies_ == applied) {
-            PlayRunAfterAll(i, dt);
-          } else if (!parked_.empty()) {
-            // The run held: its parked pulses rest from the next frame on.
-            if (resting_ == 0) restLog_.clear();
-            for (const ParkedPulse& p : parked_) {
-              active_[p.at].restFrom = static_cast<uint32_t>(restLog_.size());
-              Slot(p.index).resting = true;
-              ++resting_;
-            }
-            if (!s.restWriter) {
-              s.restWriter = true;
-              restWriters_.push_back({e.index, e.generation});
-            }
-          }
-          parked_.clear();
-          continue;  // a pulse plays no callback: none of them ended
-        }
-      }
-    }
     if (s.kind == TweenKind::Sequence)
       AdvanceSequence(e.index, dt, false);
     else
@@ -431,7 +363,6 @@ void TweenManager::Update(float dt) {
       anyGone = true;
     }
   }
-  stepping_ = false;
   if (anyGone)
     active_.erase(
         std::remove_if(active_.begin(), active_.end(), [](const ActiveEntry& e) { return e.generation == 0; }),
@@ -560,6 +491,40 @@ Value4 TweenManager::ValueAt(const TweenSlot& s, int loopIndex, float position) 
   return out;
 }
 
+// Plain property tweens, the bulk of every frame, are mixed straight into
+// the setter's argument; the other kinds go through a Value4.
+void TweenManager::ApplyAt(TweenSlot& s, int loopIndex, float position) {
+  if (s.kind != TweenKind::Property) {
+    Apply(s, ValueAt(s, loopIndex, position));
+    return;
+  }
+  ApplyProperty(s, loopIndex, position);
+}
+
+[[gnu::always_inline]] inline void TweenManager::ApplyProperty(TweenSlot& s, int loopIndex, float position) {
+  const float frac = s.duration > 0 ? Mathf::Clamp01(position / s.duration) : 1.0f;
+  const bool backward = s.loopType == LoopType::Yoyo && (loopIndex & 1);
+  const float f = EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
+  const float loops = (s.loopType == LoopType::Incremental && loopIndex > 0) ? static_cast<float>(loopIndex) : 0.0f;
+  const float* a = s.cold->start.v;
+  const float* b = s.cold->end.v;
+  auto mix = [&](int i) {
+    const float v = Mix(a[i], b[i], f, loops);
+    return s.snapping ? std::round(v) : v;
+  };
+  switch (s.value) {
+    case ValueKind::Float:
+      if (s.cold->setFloat) s.cold->setFloat(mix(0));
+      break;
+    case ValueKind::Vector:
+      if (s.cold->setVector) s.cold->setVector({mix(0), mix(1), mix(2)});
+      break;
+    case ValueKind::Color:
+      if (s.cold->setColor) s.cold->setColor({mix(0), mix(1), mix(2), mix(3)});
+      break;
+  }
+}
+
 void TweenManager::Apply(TweenSlot& s, const Value4& value) {
   Value4 v = value;
   if (s.snapping)
@@ -594,7 +559,6 @@ void TweenManager::Finish(uint32_t index) {
 
 void TweenManager::CompleteNow(uint32_t index) {
   TweenSlot& s = Slot(index);
-  if (s.resting || s.restWriter) WakeResting();
   if (!OwnerAlive(s)) {
     KillSlot(index);
     return;

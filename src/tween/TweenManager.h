@@ -62,10 +62,6 @@ class TweenManager : public SceneSystem {
   /// Binds a tween to one component of its owner: it is dropped when the
   /// component goes, even if the object stays.
   void BindComponent(const Tween& t, const Component& c);
-  /// Tells that the tween's setter only stores to `field` and its getter only
-  /// reads it, so the library may leave out a store it knows is overwritten
-  /// before anything reads the field.
-  void StoresTo(const Tween& t, const float* field);
 
   // Handles ------------------------------------------------------------------
   /// The live slot of a handle, or nullptr.
@@ -97,11 +93,9 @@ class TweenManager : public SceneSystem {
  private:
   static constexpr uint32_t kChunkShift = 8;
   static constexpr uint32_t kChunkSize = 1u << kChunkShift;
-  static constexpr uint32_t kAwake = 0xFFFFFFFFu;
   struct ActiveEntry {
     uint32_t index;
     uint32_t generation;
-    uint32_t restFrom = kAwake;  ///< resting: the first frame of restLog_ it has not played
   };
 
   TweenSlot& Slot(uint32_t index) const;
@@ -140,47 +134,12 @@ class TweenManager : public SceneSystem {
   float SpanOf(const TweenSlot& s) const;
   bool IsAncestor(uint32_t candidate, uint32_t index) const;
 
-  // Endless one-child pulses on one float (see Update).
-  const float* PulseStore(TweenSlot& s);
-  const float* FindPulseStore(TweenSlot& s);
-  bool PulseFollows(size_t i, size_t count, const float* store);
-  void StepPulseSilently(TweenSlot& s, float dt);
-  void RefreshChild(TweenSlot& s);
-  void WakeResting();
-  void PlayRunAfterAll(size_t writerAt, float dt);
-  void PlayRestedFrames(ActiveEntry& e, size_t end);
-  bool RestingReached(const TweenSlot& s) const;
-  struct ParkedPulse {
-    size_t at;  ///< its place in active_
-    uint32_t index;
-    float position;
-    int loopIndex;
-    bool loopFresh;
-    bool childStale;
-  };
-
   Scene& scene_;
   std::vector<std::unique_ptr<TweenSlot[]>> chunks_;
   std::vector<std::unique_ptr<TweenCold[]>> coldChunks_;  ///< each hot slot's cold part, same index
   std::vector<uint32_t> freeSlots_;
   std::vector<ActiveEntry> active_;
-  int silent_ = 0;                   ///< >0: replaying a nested timeline, callbacks held back
-  uint64_t childApplies_ = 0;        ///< children a sequence has applied, ever
-  std::vector<ParkedPulse> parked_;  ///< the pulses of this frame's run whose stores were left out
-  // Resting pulses: a run that held through a frame is left out of the next
-  // ones altogether (not even its playheads move) until anything could tell:
-  // a handle reaching one, a kill, a pause, its owner gone, its writer
-  // storing nothing. Then each plays the frames it missed, from restLog_.
-  size_t resting_ = 0;
-  std::vector<float> restLog_;  ///< each frame's time since the first rest began
-  struct Writer {
-    uint32_t index;
-    uint32_t generation;
-  };
-  std::vector<Writer> restWriters_;
-  bool loggedThisFrame_ = false;  ///< this frame's time is restLog_'s last
-  bool stepping_ = false;         ///< inside Update...
-  size_t cursor_ = 0;             ///< ...at this entry of active_
+  int silent_ = 0;  ///< >0: replaying a nested timeline, callbacks held back
 };
 
 }  // namespace zaz::tween

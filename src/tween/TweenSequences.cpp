@@ -12,23 +12,6 @@
 
 namespace zaz::tween {
 
-namespace {
-
-// A plain child's loop and playhead after `elapsed` seconds of its own.
-void PlaceChild(TweenSlot& c, float elapsed) {
-  const float d = c.duration;
-  const int loops = c.loops < 1 ? 1 : c.loops;
-  if (d <= 0 || elapsed + kTimeEpsilon >= d * static_cast<float>(loops)) {
-    c.loopIndex = loops - 1;
-    c.position = d;
-  } else {
-    c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
-    c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
-  }
-}
-
-}  // namespace
-
 // Sequences ------------------------------------------------------------------------
 
 void TweenManager::AdvanceSequence(uint32_t index, float dt, bool finishAtLoopEnd) {
@@ -56,7 +39,6 @@ void TweenManager::AdvanceSequence(uint32_t index, float dt, bool finishAtLoopEn
 // loop has ended. Stops early when a callback kills the sequence.
 bool TweenManager::MoveSequence(uint32_t index, float dt, bool finishAtLoopEnd, bool nested) {
   TweenSlot& s = Slot(index);
-  if (s.childStale) RefreshChild(s);
   const uint32_t generation = s.generation;
   ++s.busy;
   bool finished = false;
@@ -97,6 +79,13 @@ bool TweenManager::MoveSequence(uint32_t index, float dt, bool finishAtLoopEnd, 
     return false;
   }
   return finished && s.generation == generation;
+}
+
+float TweenManager::TimelineTime(const TweenSlot& s, float loopPosition) const {
+  if (s.duration <= 0) return 0;
+  const float frac = Mathf::Clamp01(loopPosition / s.duration);
+  const bool backward = s.loopType == LoopType::Yoyo && (s.loopIndex & 1);
+  return s.duration * EaseAt(s.ease, backward ? 1 - frac : frac, s.overshoot);
 }
 
 // Plays the timeline from one time to another (either way); false when the
@@ -157,8 +146,15 @@ bool TweenManager::DriveChild(uint32_t parentIndex, uint32_t parentGeneration, S
   if (c.kind == TweenKind::Sequence) {
     DriveNestedSequence(e.child, elapsed);
   } else {
-    PlaceChild(c, elapsed);
-    ++childApplies_;
+    const float d = c.duration;
+    const int loops = c.loops < 1 ? 1 : c.loops;
+    if (d <= 0 || elapsed + kTimeEpsilon >= d * static_cast<float>(loops)) {
+      c.loopIndex = loops - 1;
+      c.position = d;
+    } else {
+      c.loopIndex = std::min(static_cast<int>(elapsed / d), loops - 1);
+      c.position = std::max(0.0f, elapsed - static_cast<float>(c.loopIndex) * d);
+    }
     ApplyAt(c, c.loopIndex, c.position);
   }
   if (!Valid(parentIndex, parentGeneration)) return false;
@@ -315,112 +311,6 @@ void TweenManager::AddCallback(const Tween& sequence, float atTime, std::functio
   entry.callback = std::move(f);
   seq->duration = std::max(seq->duration, entry.at);
   seq->cold->entries.push_back(std::move(entry));
-}
-
-// Pulses ---------------------------------------------------------------------------
-
-// PulseStore's look at the child (the shared header has the rest).
-const float* TweenManager::FindPulseStore(TweenSlot& s) {
-  const auto& entries = s.cold->entries;
-  if (entries.size() != 1) return nullptr;
-  const SequenceEntry& e = entries[0];
-  if (e.IsCallback() || e.at != 0 || e.span != s.duration || !Valid(e.child, e.childGeneration)) return nullptr;
-  const TweenSlot& c = Slot(e.child);
-  if (c.kind != TweenKind::Property || c.value != ValueKind::Float || !c.started || c.componentBound ||
-      c.hasOwner != s.hasOwner)
-    return nullptr;
-  if (s.hasOwner &&
-      (!s.ownerInScene || !c.ownerInScene || c.ownerIndex != s.ownerIndex || c.ownerGeneration != s.ownerGeneration))
-    return nullptr;
-  const TweenCold& cc = *c.cold;
-  if (!cc.storesTo || cc.delay != 0 || cc.onComplete || !cc.waiters.empty()) return nullptr;
-  s.cold->storesTo = cc.storesTo;
-  s.pulseKnown = true;
-  return cc.storesTo;
-}
-
-// The entry at i, the next the frame plays, is a live pulse on `store`.
-bool TweenManager::PulseFollows(size_t i, size_t count, const float* store) {
-  if (i >= count) return false;
-  const ActiveEntry e = active_[i];
-  TweenSlot& s = Slot(e.index);
-  return s.generation == e.generation && s.parent == kNoSlot && OwnerAlive(s) && PulseStore(s) == store;
-}
-
-// Puts a pulse's child where the last rendering of the sequence's playhead
-// would have left it (DriveChild's steps for it).
-void TweenManager::RefreshChild(TweenSlot& s) {
-  s.childStale = false;
-  SequenceEntry& e = s.cold->entries[0];
-  if (!Valid(e.child, e.childGeneration)) return;
-  TweenSlot& c = Slot(e.child);
-  const float local = std::clamp(TimelineTime(s, s.position) - e.at, 0.0f, e.span);
-  c.lastLocal = local;
-  const float elapsed = std::max(0.0f, local - c.cold->delay);
-  PlaceChild(c, elapsed);
-}
-
-// A handle on a resting pulse, its writer or a child of either could read
-// or change what the rest relies on.
-bool TweenManager::RestingReached(const TweenSlot& s) const {
-  if (resting_ == 0) return false;
-  if (s.resting || s.restWriter) return true;
-  if (s.parent == kNoSlot) return false;
-  const TweenSlot& parent = Slot(s.parent);
-  return parent.resting || parent.restWriter;
-}
-
-// Plays a resting entry's missed frames up to `end` (a place in restLog_)
-// and wakes it.
-void TweenManager::PlayRestedFrames(ActiveEntry& e, size_t end) {
-  TweenSlot& s = Slot(e.index);
-  for (size_t f = e.restFrom; f < end; ++f) StepPulseSilently(s, restLog_[f]);
-  s.resting = false;
-  e.restFrom = kAwake;
-  --resting_;
-}
-
-// Ends every rest. Inside a frame, a pulse the frame has passed has missed
-// this frame too; one it has yet to reach plays it in its turn.
-void TweenManager::WakeResting() {
-  const size_t all = restLog_.size();
-  const size_t beforeThisFrame = loggedThisFrame_ && stepping_ ? all - 1 : all;
-  for (size_t p = 0; p < active_.size() && resting_ > 0; ++p) {
-    ActiveEntry& e = active_[p];
-    if (e.restFrom == kAwake) continue;
-    PlayRestedFrames(e, stepping_ && p > cursor_ ? beforeThisFrame : all);
-  }
-  for (const Writer& w : restWriters_)
-    if (Valid(w.index, w.generation)) Slot(w.index).restWriter = false;
-  restWriters_.clear();
-  resting_ = 0;
-  restLog_.clear();
-}
-
-// The writer at `writerAt` stored nothing this frame: the run before it (the
-// pulses parked this frame, and the resting ones before them, which have not
-// moved this frame) plays the frame after all, in order, each from where the
-// frame found it.
-void TweenManager::PlayRunAfterAll(size_t writerAt, float dt) {
-  size_t first = parked_.empty() ? writerAt : parked_.front().at;
-  while (first > 0 && active_[first - 1].restFrom != kAwake) --first;
-  const size_t beforeThisFrame = loggedThisFrame_ ? restLog_.size() - 1 : restLog_.size();
-  size_t k = 0;
-  for (size_t p = first; p < writerAt; ++p) {
-    const uint32_t index = active_[p].index;
-    if (active_[p].restFrom != kAwake) {
-      PlayRestedFrames(active_[p], beforeThisFrame);
-    } else {
-      const ParkedPulse& parked = parked_[k++];
-      TweenSlot& q = Slot(index);
-      q.position = parked.position;
-      q.loopIndex = parked.loopIndex;
-      q.loopFresh = parked.loopFresh;
-      q.childStale = parked.childStale;
-    }
-    AdvanceSequence(index, dt, false);
-  }
-  Slot(active_[writerAt].index).restWriter = false;
 }
 
 }  // namespace zaz::tween

@@ -35,11 +35,8 @@ Tween LocalVector(Transform& t, Vector3 end, float duration, Vector3 Transform::
 
 Tween LocalAxis(Transform& t, float end, float duration, Vector3 Transform::*field, float Vector3::*axis) {
   float* v = &((t.*field).*axis);
-  TweenManager& m = Manager(t);
-  Tween tween = m.ToFloat(
+  return Manager(t).ToFloat(
       &t, Owner(t), [v] { return *v; }, [v](float x) { *v = x; }, end, duration);
-  m.StoresTo(tween, v);
-  return tween;
 }
 
 Tween WorldAxis(Transform& t, float end, float duration, float Vector3::*axis) {

@@ -53,9 +53,6 @@ struct alignas(64) TweenCold {
   std::function<void(float)> setFloat;
   std::function<void(Vector3)> setVector;
   std::function<void(Color)> setColor;
-  /// The one float the setter stores to and the getter reads, when that is
-  /// all they do (null: unknown); a pulse's, its child's.
-  const float* storesTo = nullptr;
 
   // --- read at start, completion, by the special kinds and the slow checks ---
   ObjectHandle owner;
@@ -117,12 +114,6 @@ struct alignas(64) TweenSlot {
   bool loopFresh : 1 = false;       ///< sequences: the loop has just begun (callbacks at its start are due)
   bool pendingRelease : 1 = false;  ///< killed while busy: freed when the move ends
   bool completeRequested : 1 = false;
-  /// A pulse whose stores were overwritten: its child's playhead is worked
-  /// out from the sequence's own before it is next read or played.
-  bool childStale : 1 = false;
-  bool pulseKnown : 1 = false;  ///< a pulse, its store in cold->storesTo (until a handle reaches it)
-  bool resting : 1 = false;     ///< a pulse left out of the frames while its run holds (TweenManager::Rest)
-  bool restWriter : 1 = false;  ///< the pulse whose stores the resting ones before it rely on
   TweenCold* cold = nullptr;
 };
 static_assert(sizeof(TweenSlot) <= 64, "a tween's hot part fits one cache line");

@@ -1,8 +1,8 @@
 // Endless pulses piled up on one float (an idle pulse started again while
-// the last still runs) play exactly as before when the library leaves out
-// the stores the next pulse overwrites: the same script on two scenes, one
-// with the transform shortcuts (whose stores the library knows) and one with
-// opaque setters on the same kind of field, gives the same bits every frame.
+// the last still runs) play the same through the transform shortcuts as
+// through opaque setters on the same kind of field: the same script on two
+// scenes gives the same bits every frame, kills, completes, pauses and reads
+// between frames included.
 #include <gtest/gtest.h>
 
 #include <cstring>
